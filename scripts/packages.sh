@@ -1,0 +1,14 @@
+# What the build, the tests and the demo need, from Debian's archive; installed only when missing.
+THRNWDS_PACKAGES=(g++ cmake make libgtest-dev libcli11-dev libtomlplusplus-dev)
+
+install_missing_packages() {
+    local missing=() p
+    for p in "${THRNWDS_PACKAGES[@]}" "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    done
+    ((${#missing[@]})) || return 0
+    local sudo=
+    [ "$(id -u)" -eq 0 ] || sudo=sudo
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}

@@ -1,0 +1,19 @@
+// Every chance of the module: bounded draws over one 15-bit congruential generator.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+
+int16_t g_rand(int16_t n);              // 0..n inclusive; n itself when n < 0
+int32_t l_rand(int32_t n);              // the same with a 32-bit bound
+int16_t DieRoll(int16_t count, int16_t sides);
+
+// Seeds from THRNWDS_SEED when it is set, otherwise from the time in seconds.
+void seed_random();
+void seed_random(uint32_t seed);
+int rand15();                           // the generator itself: 0..32767
+
+// For tests: the next draws of g_rand/l_rand return these values (each clamped to
+// the draw's range) before the generator is used again.
+void force_draws(std::initializer_list<int32_t> values);
+void clear_forced_draws();

@@ -1,0 +1,4 @@
+// The in-memory directory of every LORD player and module NPC.
+#pragma once
+
+void GetPlayersList(int with_npcs);

@@ -1,0 +1,22 @@
+// Every file open of the module: DOS sharing kinds, retried while another node holds the file.
+#pragma once
+
+#include <cstdio>
+
+// Sharing kinds of gopen.
+constexpr int GOPEN_DENY_NONE = 64;
+constexpr int GOPEN_DENY_WRITE = 1;
+constexpr int GOPEN_DENY_ALL = 16;  // every other value means the same
+
+// Sharing modes of myopen.
+constexpr int SH_DENYRW = 16;
+constexpr int SH_DENYWR = 32;
+
+// access: open(2) flags (O_RDONLY, O_RDWR, O_APPEND...); the file is created when missing.
+FILE* gopen(const char* name, int access, int kind);
+FILE* myopen(const char* name, const char* mode, int share);
+
+// name without LORD colour codes; the result lives in a static buffer the next call overwrites.
+const char* strip(const char* name);
+// True when pattern occurs in text, without regard to case.
+bool g_strstr(const char* text, const char* pattern);

@@ -1,0 +1,17 @@
+// Shared between the kit's own files; nothing outside src/platform includes it.
+#pragma once
+
+#include <string_view>
+
+#include "platform/screen_model.h"
+
+// The model of the caller's screen that every byte sent passes through.
+ScreenModel& kit_screen();
+
+// Sends CP437 bytes to the caller: into the screen model first, then to the backend
+// (translated to UTF-8 at the edge where the terminal wants it).
+void kit_emit(std::string_view bytes);
+
+// Output operations call this between writes so that a dropped line, a signal or
+// the time limit ends the visit promptly.
+void kit_check_line();

@@ -1,0 +1,220 @@
+// Our door kit and OS services: the only code that touches the terminal, signals, clocks and POSIX files.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "platform/fixed_string.h"
+
+// ---------------------------------------------------------------------------
+// The kit's control block
+// ---------------------------------------------------------------------------
+
+enum class Backend { Auto, Remote, Local, Headless };
+enum class Charset { Auto, Cp437, Utf8 };
+
+// Kit error codes kept in od_control.od_error.
+constexpr int ERR_NONE = 0;
+constexpr int ERR_NOREMOTE = 7;
+
+// Indices into od_control.od_box_chars, in the kit's order.
+enum BoxChar { BOX_UPPERLEFT, BOX_TOP, BOX_UPPERRIGHT, BOX_LEFT, BOX_LOWERLEFT, BOX_LOWERRIGHT, BOX_BOTTOM, BOX_RIGHT };
+
+struct DoorControl {
+    FixedString<41> od_prog_name;        // program name
+    FixedString<36> user_location;       // caller's location text
+    FixedString<36> user_name;           // caller's real name
+    FixedString<36> user_handle;         // caller's alias
+    int user_timelimit = 60;             // minutes left; the kit counts it down while on line
+    int port = 0;                        // 0-based port number
+    unsigned port_address = 0;
+    char port_irq = 0;
+    long baud = 0;                       // 0 runs the caller locally
+    int od_node = 0;
+    bool user_ansi = false;
+    bool user_avatar = false;
+    bool user_rip = false;
+    FixedString<60> info_path;           // door-information path (the LORD directory)
+    FixedString<128> logfile_name;
+    bool od_logfile_disable = false;     // DisableLogging
+    FixedString<41> sysop_name;
+    FixedString<41> system_name;
+    unsigned char od_box_chars[8] = {0xDA, 0xC4, 0xBF, 0xB3, 0xC0, 0xD9, 0xC4, 0xB3};
+    char od_colour_delimiter = '`';
+    FixedString<80> od_status_help;      // status-line help text
+    int od_inactivity = 0;               // seconds without a key before the visit ends; 0 = off
+    bool od_page_pausing = true;         // page pausing of displayed files
+    Charset od_charset = Charset::Auto;  // what the wire speaks: CP437, or UTF-8 on request
+    Backend od_backend = Backend::Auto;  // Auto: Local when baud is 0, else Remote
+    int od_error = ERR_NONE;             // last error
+    FixedString<128> od_config_filename;
+    // Called for every configuration line whose keyword the kit does not know itself.
+    void (*od_config_function)(const char* keyword, const char* value) = nullptr;
+    // Runs exactly once on every way out of the visit, before the process ends.
+    void (*od_before_exit)() = nullptr;
+};
+
+extern DoorControl od_control;
+
+// ---------------------------------------------------------------------------
+// Start and exit
+// ---------------------------------------------------------------------------
+
+// Starts the kit: reads the configuration file (od_config_filename), opens the log
+// and the line (backend by od_backend), starts the time limit and inactivity clocks.
+void od_init();
+
+// The one exit path: runs od_before_exit once, restores the terminal and ends the
+// process with errorlevel. In the headless backend it throws DoorExit instead.
+[[noreturn]] void od_exit(int errorlevel, bool term_call = false);
+
+struct DoorExit {
+    int errorlevel;
+};
+
+// Checks signals, carrier, time limit and inactivity; any of them ends the visit
+// through od_exit. Every kit operation calls it; long loops outside the kit may too.
+void od_kernel();
+
+bool od_carrier();
+
+// Appends a line to the kit's log (unless logging is disabled).
+bool od_log_write(const char* text);
+
+// Reads a configuration file with the kit's rules: a ';' starts a comment, the first
+// word is the keyword (any case), the rest without surrounding blanks is the value.
+// The kit's own keywords: SysopName, SystemName, BBSDir, DisableLogging, Charset
+// (CP437, UTF8 or AUTO); every other line goes to handler. Returns false if the file
+// cannot be read.
+bool od_read_config(const char* path, void (*handler)(const char* keyword, const char* value));
+
+// ---------------------------------------------------------------------------
+// Output: everything passes through the screen model, then the backend.
+// ---------------------------------------------------------------------------
+
+// Formats (at most 511 characters after formatting), then interprets colour codes
+// between od_colour_delimiter characters. Never pass outside text as fmt: use "%s".
+void od_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void od_disp_str(const char* text);                   // plain text, no colour codes
+void od_disp(const char* buffer, int size, bool local_echo);  // raw bytes
+void od_disp_emu(const char* text, bool remote_echo);  // text with ANSI sequences, emulated
+void od_putch(int ch);
+void od_repeat(char ch, int times);
+void od_set_attrib(int attribute);                     // PC attribute, e.g. 0x0A bright green
+void od_set_cursor(int row, int col);                  // 1-based, row 1..25, col 1..80
+void od_clr_scr();
+void od_clr_line();                                    // from the cursor to the end of the line
+void od_draw_box(int left, int top, int right, int bottom);  // with od_box_chars, current attribute
+
+// Colour code interpretation alone: the attribute a specification gives, starting
+// from grey on black (7). Exposed for tests and tools.
+int od_colour_from_spec(std::string_view spec);
+
+// Shows a .ANS, .ASC or .RIP file without paging; false when it cannot be read.
+bool od_send_file(const char* path);
+
+// ---------------------------------------------------------------------------
+// Input
+// ---------------------------------------------------------------------------
+
+// Keys above 255 are decoded function keys.
+enum Key : int {
+    KEY_NONE = 0,
+    KEY_UP = 0x100, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_HOME, KEY_END,
+    KEY_INSERT, KEY_DELETE, KEY_PGUP, KEY_PGDN, KEY_SHIFT_TAB,
+};
+
+int od_get_key(bool wait);                  // 0 when none is waiting and wait is false
+char od_get_answer(const char* choices);    // any case; returns the key as written in choices
+void od_input_str(char* buffer, int max_len, unsigned char min_char, unsigned char max_char);
+void od_clear_keybuffer();
+
+// Field editor. format: one character per position; '?' accepts any character.
+constexpr unsigned EDIT_FLAG_NORMAL = 0x0000;
+constexpr unsigned EDIT_FLAG_FIELD_MODE = 0x0001;        // Enter, Tab, arrows move between fields
+constexpr unsigned EDIT_FLAG_FIRST_KEY_REPLACES = 0x0002;
+constexpr unsigned EDIT_FLAG_EDIT_STRING = 0x0004;       // start from the buffer's contents
+constexpr unsigned EDIT_FLAG_ALLOW_CANCEL = 0x0020;      // Esc cancels
+constexpr unsigned EDIT_FLAG_AUTO_ENTER = 0x0080;        // accept as soon as the field is full
+constexpr int EDIT_RETURN_ERROR = 0;
+constexpr int EDIT_RETURN_CANCEL = 1;
+constexpr int EDIT_RETURN_ACCEPT = 2;
+constexpr int EDIT_RETURN_PREVIOUS = 3;
+constexpr int EDIT_RETURN_NEXT = 4;
+int od_edit_str(char* buffer, const char* format, int row, int col, int normal_colour,
+                int highlight_colour, char blank, unsigned flags);
+
+// Pop-up menu: items separated by '|', '^' marks an item's hot key. Returns the
+// 1-based item chosen, 0 for Esc, -1 on error.
+int od_popup_menu(const char* title, const char* text, int left, int top, int level, unsigned flags);
+
+// ---------------------------------------------------------------------------
+// Windows and screen save/restore: redrawn from the screen model.
+// ---------------------------------------------------------------------------
+
+// Returns a handle to restore what lay below, or nullptr.
+void* od_window_create(int left, int top, int right, int bottom, const char* title,
+                       int border_colour, int title_colour, int inside_colour, int flags);
+bool od_window_remove(void* window);
+
+constexpr int SCREEN_BUFFER_SIZE = 4005;  // 80x25 cells of character and attribute, cursor, attribute
+bool od_save_screen(void* buffer);
+bool od_restore_screen(void* buffer);
+
+// ---------------------------------------------------------------------------
+// Headless backend, for tests: keys from a script, output only into the screen
+// model, a virtual clock. When the script runs dry a key wait ends the visit as a
+// dropped line would.
+// ---------------------------------------------------------------------------
+
+void kit_use_headless(std::string_view keys);  // also resets the kit and the screen model
+void kit_push_keys(std::string_view keys);
+std::string kit_screen_row(int row);           // row 1..25, 80 CP437 characters
+std::string kit_screen_text();                 // every row, right-trimmed, joined by '\n'
+unsigned char kit_screen_char(int row, int col);
+unsigned char kit_screen_attr(int row, int col);
+int kit_cursor_row();
+int kit_cursor_col();
+int kit_current_attr();
+std::string kit_output();                      // every byte sent since the last kit_use_headless
+bool kit_exit_hook_ran();
+
+// ---------------------------------------------------------------------------
+// Clock
+// ---------------------------------------------------------------------------
+
+uint64_t kit_now_ms();                 // monotonic; virtual in the headless backend
+void kit_sleep_ms(uint64_t ms);        // virtual in the headless backend
+void od_release_slice();               // the multitasker's time-slice release: a short sleep
+
+// The module's wait: whole timer ticks of about 55 ms.
+int mswait_ticks(uint16_t ms);
+void mswait(uint16_t ms);
+
+// ---------------------------------------------------------------------------
+// Files: DOS names without regard to case, DOS sharing kinds as whole-file locks.
+// ---------------------------------------------------------------------------
+
+enum class Share { DenyNone, DenyWrite, DenyReadWrite };
+
+// The path as it lies on disk: each existing component matched without regard to
+// case; a missing last component keeps its spelling (new files get the code's name).
+std::string dos_path(std::string_view path);
+bool dos_exists(std::string_view path);
+bool dos_remove(std::string_view path);
+bool dos_rename(std::string_view from, std::string_view to);
+
+// Opens with open(2) flags (O_RDONLY, O_RDWR, O_CREAT, O_APPEND, O_TRUNC...) and takes
+// the sharing lock, never blocking. On failure returns -1 and sets *error to an errno
+// value: EACCES when another process holds a conflicting lock.
+int dos_open(std::string_view path, int flags, Share share, int* error);
+
+// The same, with a stream on the descriptor in mode ("rb", "r+b", "ab"...).
+FILE* dos_fopen(std::string_view path, int flags, Share share, const char* mode, int* error);
+
+struct DosDateTime {
+    int year, month, day, hour, minute, second;
+};
+DosDateTime dos_now();
