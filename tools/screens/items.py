@@ -1,0 +1,179 @@
+"""Item pictures shown behind the "view" window (OBJS0001-OBJS0008): the
+window covers rows 1-8, so each item sits on a table below it."""
+
+import random
+
+from canvas import Canvas
+import scenery as sc
+
+
+def table(name):
+    cv, rng = Canvas(name), random.Random(name)
+    cv.reserve(1, 5, 7, 75, "the description window")
+    cv.reserve(8, 25, 8, 53, "the window's key line")
+    sc.stars(cv, 9, 1, 20, 79, 14, rng)
+    cv.put(21, 8, "▄" * 64, "y")
+    cv.fill(22, 8, 22, 71, "▓", "y")
+    cv.put(23, 10, "█", "y")
+    cv.put(23, 69, "█", "y")
+    cv.put(24, 10, "▀", "y")
+    cv.put(24, 69, "▀", "y")
+    return cv, rng
+
+
+def show(name, art, mask, r=None, c=None, fg="w"):
+    cv, _ = table(name)
+    lines = art.split("\n")
+    h, w = len(lines), max(len(x) for x in lines)
+    cv.sprite(r or 21 - h, c or 40 - w // 2, art, mask, fg=fg)
+    return cv
+
+
+TORCH = """\
+   ░ ▒
+  ▒▓▒░
+ ░▓█▓▒
+  ▒▓▒
+  ▐█▌
+  ▐█▌
+  ▐█▌
+  ▐█▌
+  ▐█▌
+  ▀▀▀"""
+TORCH_MASK = """\
+   R Y
+  YYRR
+ RYWYR
+  RYR
+  wKw
+  yyy
+  yyy
+  yyy
+  yyy
+  yyy"""
+
+POTION = """\
+   ▄▄
+   ██
+  ▐░░▌
+ ▄▓▓▓▓▄
+▐▓▓▓▓▓▓▌
+▐▓▓▓▓▓▓▌
+ ▀▓▓▓▓▀"""
+POTION_MASK = """\
+   yy
+   ww
+  CwwC
+ RRRRRR
+RRRRRRRR
+RRRRRRRR
+ RRRRRR"""
+
+SCROLL = """\
+▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄
+█ ┌─┐  ╔═╗ ∩   ^^  █
+█ │ └──╢ ║     ^^  █
+█ └─┐  ╚═╝ ≈≈≈  X  █
+█   └──────┘≈≈     █
+▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀"""
+SCROLL_MASK = """\
+yyyyyyyyyyyyyyyyyyyy
+yyyyyyyKKKyWyyyGGyyy
+yyyyyyyKKKyyyyyGGyyy
+yyyyyyyKKKyBBByyRyyy
+yyyyyyyyyyyyBByyyyyy
+yyyyyyyyyyyyyyyyyyyy"""
+
+AMULET = """\
+ \\       /
+  \\     /
+   ▄█▄█▄
+ ▄▓▓▓▓▓▓▓▄
+▐▓▓▓▄█▄▓▓▓▌
+▐▓▓▓▀█▀▓▓▓▌
+ ▀▓▓▓▓▓▓▓▀
+   ▀▀█▀▀"""
+AMULET_MASK = """\
+ Y       Y
+  Y     Y
+   YYYYY
+ YYYYYYYYY
+YYYYRRRYYYY
+YYYYRRRYYYY
+ YYYYYYYYY
+   YYYYY"""
+
+HERBS = """\
+  ⌠ ⌡  ⌠
+  ║ ║ ⌠║
+ ▄█▄█▄█▄▄
+▐▓▓▓▓▓▓▓▓▌
+▐▓▓▓▓▓▓▓▓▌
+ ▀▓▓▓▓▓▓▀"""
+HERBS_MASK = """\
+  G M  G
+  g g Cg
+ yyyyyyyy
+yyyyyyyyyy
+yyyyyyyyyy
+ yyyyyyyy"""
+
+SWORD = """\
+          ▄
+  ▄▄▄▄▄▄▄██████████████████████████▀
+▐████▀▀▀▀██"""
+SWORD_MASK = """\
+          Y
+  yyyyyyyYYWWWWWWWWWWWWWWWWWWWWWWWW
+yyyyyyyyyYY"""
+
+RING = """\
+   ▄██▄
+  ▐▓▓▓▓▌
+   ▀██▀
+  ▄▀  ▀▄
+ █      █
+ █      █
+  ▀▄▄▄▄▀"""
+RING_MASK = """\
+   CCCC
+  CWCCCC
+   CCCC
+  YYYYYY
+ YY    YY
+ YY    YY
+  YYYYYY"""
+
+CHEST = """\
+  ▄▄▄▄▄▄▄▄▄▄▄▄▄▄
+ ▐▓▓▓▓▓▓▓▓▓▓▓▓▓▓▌
+ ▐██████▄▄██████▌
+ ▐▓▓▓▓▓▓██▓▓▓▓▓▓▌
+ ▐▓▓▓▓▓▓▀▀▓▓▓▓▓▓▌
+ ▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀"""
+CHEST_MASK = """\
+  yyyyyyyyyyyyyy
+ yyyyyyyyyyyyyyyy
+ YYYYYYYYYYYYYYYY
+ yyyyyyyYYyyyyyyy
+ yyyyyyyyyyyyyyyy
+ YYYYYYYYYYYYYYYY"""
+
+
+def coins():
+    cv = show("OBJS0008", CHEST, CHEST_MASK)
+    cv.put(20, 22, "° ° °°", "Y")
+    cv.put(20, 53, "°° °", "Y")
+    return cv
+
+
+SCREENS = {
+    "OBJS0001": (lambda: show("OBJS0001", TORCH, TORCH_MASK), "-=[ A torch ]=-"),
+    "OBJS0002": (lambda: show("OBJS0002", POTION, POTION_MASK), "-=[ A flask ]=-"),
+    "OBJS0003": (lambda: show("OBJS0003", SCROLL, SCROLL_MASK), "-=[ A map ]=-"),
+    "OBJS0004": (lambda: show("OBJS0004", AMULET, AMULET_MASK), "-=[ A talisman ]=-"),
+    "OBJS0005": (lambda: show("OBJS0005", HERBS, HERBS_MASK), "-=[ Reagents ]=-"),
+    "OBJS0006": (lambda: show("OBJS0006", SWORD, SWORD_MASK), "-=[ A blade ]=-"),
+    "OBJS0007": (lambda: show("OBJS0007", RING, RING_MASK), "-=[ A jewel ]=-"),
+    "OBJS0008": (coins, "-=[ A treasure ]=-"),
+}
