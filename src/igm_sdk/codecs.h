@@ -84,3 +84,31 @@ constexpr std::size_t MAP_FILE_SIZE = 2800;
 bool decode_map_file(std::span<const uint8_t> in, unsigned char cells[MAP_CELLS], unsigned char attrs[MAP_CELLS]);
 void encode_map_file(const unsigned char cells[MAP_CELLS], const unsigned char attrs[MAP_CELLS],
                      std::span<uint8_t, MAP_FILE_SIZE> out);
+
+// Item files and monster files begin with counts.
+constexpr std::size_t ITEM_FILE_HEADER_SIZE = 2;
+void encode_item_file_count(int16_t count, std::span<uint8_t, ITEM_FILE_HEADER_SIZE> out);
+bool decode_item_file_count(std::span<const uint8_t> in, int16_t& count);
+
+constexpr int MONSTER_BANDS = 6;
+struct MonsterFileHeader {
+    int16_t band_count[MONSTER_BANDS] = {};  // bands 1 to 6
+};
+void encode_monster_header(const MonsterFileHeader& h, std::span<uint8_t, MONSTER_HEADER_SIZE> out);
+bool decode_monster_header(std::span<const uint8_t> in, MonsterFileHeader& h);
+// Where a band's count lies in the header (USERMADE.MOn rewrites only its own band's).
+constexpr std::size_t monster_band_count_offset(int band) { return 2 * std::size_t(band - 1); }
+// Where record index i (0-based over all bands) starts in a monster file.
+constexpr std::size_t monster_record_offset(std::size_t index) { return MONSTER_HEADER_SIZE + index * MONSTER_RECORD_SIZE; }
+
+// ERRANDS.DAT: one int16 per account, the level of the last errand done; no header.
+constexpr std::size_t ERRAND_ENTRY_SIZE = 2;
+constexpr int ERRANDS_NEW_ENTRIES = 151;  // a new file covers accounts 0 to 150
+constexpr std::size_t errand_entry_offset(int account) { return ERRAND_ENTRY_SIZE * std::size_t(account); }
+void encode_errand_entry(int16_t level, std::span<uint8_t, ERRAND_ENTRY_SIZE> out);
+bool decode_errand_entry(std::span<const uint8_t> in, int16_t& level);
+
+// CELLINFO.DAT: the fairy vaults, 46 signed counts, byte k for vault k.
+constexpr std::size_t FAIRY_VAULTS = 46;
+void encode_fairy_vaults(const int8_t vaults[FAIRY_VAULTS], std::span<uint8_t, FAIRY_VAULTS> out);
+bool decode_fairy_vaults(std::span<const uint8_t> in, int8_t vaults[FAIRY_VAULTS]);

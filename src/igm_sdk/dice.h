@@ -13,6 +13,11 @@ void seed_random();
 void seed_random(uint32_t seed);
 int rand15();                           // the generator itself: 0..32767
 
+// The mapping of one generator value r (0..32767) onto the range of g_rand(n) and
+// l_rand(n); the draws are exactly these over rand15().
+int16_t g_rand_map(int r, int16_t n);
+int32_t l_rand_map(int r, int32_t n);
+
 // For tests: the next draws of g_rand/l_rand return these values (each clamped to
 // the draw's range) before the generator is used again.
 void force_draws(std::initializer_list<int32_t> values);

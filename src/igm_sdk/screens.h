@@ -14,3 +14,6 @@ void g_clr_scr();
 
 // The inverse of HelpDecrypt, for the tool that builds the archives.
 std::string HelpEncrypt(const std::string& line);
+// Whether a line survives HelpEncrypt and HelpDecrypt as one text line: the few bytes
+// that would scramble into a NUL, CR or LF cannot be stored.
+bool HelpEncryptable(const std::string& line);

@@ -11,10 +11,16 @@ constexpr int GOPEN_DENY_ALL = 16;  // every other value means the same
 // Sharing modes of myopen.
 constexpr int SH_DENYRW = 16;
 constexpr int SH_DENYWR = 32;
+constexpr int SH_DENYRD = 48;  // taken as deny read/write: a lock cannot deny reading alone
+constexpr int SH_DENYNO = 64;
 
 // access: open(2) flags (O_RDONLY, O_RDWR, O_APPEND...); the file is created when missing.
 FILE* gopen(const char* name, int access, int kind);
 FILE* myopen(const char* name, const char* mode, int share);
+
+// For tests: called after every failed attempt of gopen and myopen with the count of
+// failures so far, before any wait.
+extern void (*open_retry_hook)(const char* name, int failures);
 
 // name without LORD colour codes; the result lives in a static buffer the next call overwrites.
 const char* strip(const char* name);

@@ -64,10 +64,16 @@ extern DoorControl od_control;
 
 // Starts the kit: reads the configuration file (od_config_filename), opens the log
 // and the line (backend by od_backend), starts the time limit and inactivity clocks.
+// Runs once; the first output or key wait starts the kit if nobody did.
 void od_init();
 
 // The one exit path: runs od_before_exit once, restores the terminal and ends the
-// process with errorlevel. In the headless backend it throws DoorExit instead.
+// process with errorlevel. In the headless backend it throws DoorExit instead. A call
+// from inside the hook (or any later call) skips the hook and ends with its own
+// errorlevel; before the kit has started there is no visit to hand back and the hook
+// does not run. Carrier loss (EOF, EIO, hang-up, a failed write, SIGHUP, SIGTERM,
+// SIGINT) sets od_error to ERR_NOREMOTE and ends with errorlevel 0, as do the time
+// limit and the inactivity time-out (which leave od_error alone).
 [[noreturn]] void od_exit(int errorlevel, bool term_call = false);
 
 struct DoorExit {
@@ -80,14 +86,17 @@ void od_kernel();
 
 bool od_carrier();
 
-// Appends a line to the kit's log (unless logging is disabled).
+// Appends "YYYY-MM-DD HH:MM:SS text" to logfile_name, opening and closing the file
+// each time. False when nothing was written (logging disabled, no name, an error).
 bool od_log_write(const char* text);
 
 // Reads a configuration file with the kit's rules: a ';' starts a comment, the first
 // word is the keyword (any case), the rest without surrounding blanks is the value.
 // The kit's own keywords: SysopName, SystemName, BBSDir, DisableLogging, Charset
-// (CP437, UTF8 or AUTO); every other line goes to handler. Returns false if the file
-// cannot be read.
+// (CP437, UTF8 or AUTO); every other line goes to handler. BBSDir sets info_path with
+// a trailing '/'; an empty or over-long value keeps the path already set. Lines that
+// hold control characters or run over 1024 bytes are skipped. Returns false if the
+// file cannot be read.
 bool od_read_config(const char* path, void (*handler)(const char* keyword, const char* value));
 
 // ---------------------------------------------------------------------------
@@ -103,14 +112,14 @@ void od_disp_emu(const char* text, bool remote_echo);  // text with ANSI sequenc
 void od_putch(int ch);
 void od_repeat(char ch, int times);
 void od_set_attrib(int attribute);                     // PC attribute, e.g. 0x0A bright green
-void od_set_cursor(int row, int col);                  // 1-based, row 1..25, col 1..80
-void od_clr_scr();
+void od_set_cursor(int row, int col);                  // 1-based, row 1..25, col 1..80; ANSI callers only
+void od_clr_scr();                                     // ANSI: ESC[2J ESC[H; plain: form feed
 void od_clr_line();                                    // from the cursor to the end of the line
 void od_draw_box(int left, int top, int right, int bottom);  // with od_box_chars, current attribute
 
-// Colour code interpretation alone: the attribute a specification gives, starting
+// Colour code interpretation alone: the attribute a colour code gives, starting
 // from grey on black (7). Exposed for tests and tools.
-int od_colour_from_spec(std::string_view spec);
+int od_colour_from_code(std::string_view code);
 
 // Shows a .ANS, .ASC or .RIP file without paging; false when it cannot be read.
 bool od_send_file(const char* path);
@@ -126,12 +135,21 @@ enum Key : int {
     KEY_INSERT, KEY_DELETE, KEY_PGUP, KEY_PGDN, KEY_SHIFT_TAB,
 };
 
+// A lone ESC is a key after a short wait; ESC sequences decode to the KEY_* codes.
+// Enter arrives as '\r' (a CR LF or CR NUL from the line is folded into it).
 int od_get_key(bool wait);                  // 0 when none is waiting and wait is false
 char od_get_answer(const char* choices);    // any case; returns the key as written in choices
+// Line input with echo into buffer (max_len + 1 bytes): only characters from min_char
+// to max_char, at most max_len; backspace (8 or 127) erases; Enter ends it and is not
+// echoed (the caller moves to the next line).
 void od_input_str(char* buffer, int max_len, unsigned char min_char, unsigned char max_char);
-void od_clear_keybuffer();
+void od_clear_keybuffer();                  // drops every key that has already arrived
 
-// Field editor. format: one character per position; '?' accepts any character.
+// Field editor at row/col, buffer of strlen(format) + 1 bytes. format: one character
+// per position; '#' accepts a digit, 'A' a letter, '?' (and any other character) any
+// printable character. Drawn in highlight_colour with blank in the empty positions
+// while editing, then in normal_colour with spaces. Enter accepts; Insert toggles
+// overwrite; Home, End, arrows, Delete and backspace edit. Cancel leaves the buffer.
 constexpr unsigned EDIT_FLAG_NORMAL = 0x0000;
 constexpr unsigned EDIT_FLAG_FIELD_MODE = 0x0001;        // Enter, Tab, arrows move between fields
 constexpr unsigned EDIT_FLAG_FIRST_KEY_REPLACES = 0x0002;
@@ -146,15 +164,19 @@ constexpr int EDIT_RETURN_NEXT = 4;
 int od_edit_str(char* buffer, const char* format, int row, int col, int normal_colour,
                 int highlight_colour, char blank, unsigned flags);
 
-// Pop-up menu: items separated by '|', '^' marks an item's hot key. Returns the
-// 1-based item chosen, 0 for Esc, -1 on error.
+// Pop-up menu: items separated by '|', '^' marks an item's hot key. A box at left/top
+// (moved in where it would run off the screen) with the title in its top edge; arrows
+// or the number pad's 8 and 2 move the highlight, Enter chooses it, a hot key chooses
+// at once. What lay below is restored. Returns the 1-based item chosen, 0 for Esc, -1
+// on error (no items, too large). level and flags are accepted and not used.
 int od_popup_menu(const char* title, const char* text, int left, int top, int level, unsigned flags);
 
 // ---------------------------------------------------------------------------
 // Windows and screen save/restore: redrawn from the screen model.
 // ---------------------------------------------------------------------------
 
-// Returns a handle to restore what lay below, or nullptr.
+// Returns a handle to restore what lay below, or nullptr (bad coordinates, or a caller
+// without ANSI or RIP). Leaves the cursor inside the top-left corner in the inside colour.
 void* od_window_create(int left, int top, int right, int bottom, const char* title,
                        int border_colour, int title_colour, int inside_colour, int flags);
 bool od_window_remove(void* window);
@@ -165,12 +187,24 @@ bool od_restore_screen(void* buffer);
 
 // ---------------------------------------------------------------------------
 // Headless backend, for tests: keys from a script, output only into the screen
-// model, a virtual clock. When the script runs dry a key wait ends the visit as a
-// dropped line would.
+// model, a virtual clock. The caller types while the program waits: a waiting read
+// takes the next script key at once; a non-waiting read finds one only when the
+// virtual clock has moved (mswait, kit_sleep_ms) since the last key was typed, so a
+// poll loop such as the menu key wait gets its keys while a drain loop or a look for
+// a key during screen display takes none; od_clear_keybuffer never eats the script.
+// When the script runs dry a key wait ends the visit as a dropped line would
+// (od_error ERR_NOREMOTE, carrier gone, hook, DoorExit with errorlevel 0); a polling
+// loop runs on in virtual time until the time limit or the inactivity time-out ends
+// it. The headless terminal has no answer-back unless a test gives one: the first
+// non-waiting read after an ENQ (byte 5) is sent finds no key.
 // ---------------------------------------------------------------------------
 
-void kit_use_headless(std::string_view keys);  // also resets the kit and the screen model
+// Resets the kit (control block to its defaults, backend headless, screen model,
+// output, exit state, virtual clock at 0) and starts it; set od_control fields after.
+void kit_use_headless(std::string_view keys);
 void kit_push_keys(std::string_view keys);
+void kit_type_ahead(std::string_view keys);    // keys already typed: od_clear_keybuffer drops them
+void kit_answer_back(std::string_view bytes);  // what the terminal answers to ENQ
 std::string kit_screen_row(int row);           // row 1..25, 80 CP437 characters
 std::string kit_screen_text();                 // every row, right-trimmed, joined by '\n'
 unsigned char kit_screen_char(int row, int col);
@@ -213,6 +247,11 @@ int dos_open(std::string_view path, int flags, Share share, int* error);
 
 // The same, with a stream on the descriptor in mode ("rb", "r+b", "ab"...).
 FILE* dos_fopen(std::string_view path, int flags, Share share, const char* mode, int* error);
+
+// True while path still names the file open on fd (same device and inode). An
+// appender that locked a queue checks it: the receiver may have renamed the file
+// away between the open and the lock, and then the append must reopen.
+bool dos_same_file(int fd, std::string_view path);
 
 struct DosDateTime {
     int year, month, day, hour, minute, second;

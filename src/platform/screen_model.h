@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 constexpr int SCREEN_ROWS = 25;
 constexpr int SCREEN_COLS = 80;
@@ -25,7 +26,10 @@ public:
     // s u, J (2J clears and homes), K, m (0 1 5 7 8 30-37 40-47; bold is bright,
     // blink is the blink bit), CR, LF, BS, TAB, FF (clear), BEL (ignored),
     // wrap at column 80, scroll at the bottom. Bytes of an unfinished sequence are
-    // kept until the next feed.
+    // kept until the next feed. ESC[?7l (or ESC[=7l) stops the wrap, so that a
+    // redraw can fill column 80 of the last row without scrolling; ESC[?7h restores it.
+    // Erasing and scrolling fill with the current attribute. TAB moves the cursor
+    // without writing, to the next multiple of 8, at most to column 80.
     void feed(std::string_view bytes);
 
     const Cell& at(int row, int col) const;  // 1-based
@@ -49,8 +53,15 @@ public:
 
 private:
     void scroll_up();
+    void line_feed();
     void put_char(unsigned char ch);
+    void control(unsigned char ch);
+    void escape_byte(unsigned char ch);
     void apply_csi(char final, std::string_view params);
+    void apply_sgr(std::string_view params);
+    void erase_display(int mode);
+    void erase_line(int mode);
+    void fill(int from, int to);  // cell indices, inclusive, blanks in attr_
 
     std::array<Cell, SCREEN_ROWS * SCREEN_COLS> cells_{};
     int row_ = 0;
@@ -58,20 +69,42 @@ private:
     unsigned char attr_ = 7;
     int saved_row_ = 0;
     int saved_col_ = 0;
+    bool autowrap_ = true;
     std::string pending_;  // an escape sequence not yet complete
 };
 
-// The attribute a colour specification gives (the text between two delimiters).
-int colour_from_spec(std::string_view spec);  // starting from grey on black (7)
+// The attribute a colour code gives (the text between two delimiters).
+int colour_from_code(std::string_view code);  // starting from grey on black (7)
 
 // SGR bytes that take a terminal from any attribute to attr (ESC[0;...m form).
 std::string ansi_for_attribute(int attr);
 
+// Bytes the emulator shows as glyphs; NUL, BEL, BS, TAB, LF, FF, CR and ESC are controls.
+bool is_screen_glyph(unsigned char ch);
+
+// ESC[row;colH, clamped to the screen.
+std::string ansi_cursor(int row, int col);
+
+// Text with colour codes, cut into the runs to show and the attributes between them.
+// A delimiter without a closing one is shown as it stands, with the rest of the text.
+struct ColourPiece {
+    bool is_colour;         // true: attr is set; false: text is shown
+    int attr;
+    std::string_view text;  // points into the interpreted text
+};
+std::vector<ColourPiece> split_colour_codes(std::string_view text, char delimiter);
+
 // Code page 437 to UTF-8 and back, for terminals whose locale is UTF-8.
+// The terminal's controls NUL, BEL, BS, TAB, LF, FF, CR and ESC pass through unchanged;
+// the other bytes below 0x20 and 0x7F become their glyphs. Escape sequences are
+// ASCII after the ESC, which maps to itself, so they pass through with no state.
 std::string cp437_to_utf8(std::string_view cp437);
 // Folds complete UTF-8 sequences in input back to CP437; an incomplete tail is left in
 // pending for the next call. Characters without a CP437 form become '?'.
 std::string utf8_to_cp437(std::string_view utf8, std::string& pending);
-// The CP437 byte for one Unicode code point, or -1.
+// The CP437 byte for one Unicode code point, or -1. Code points below 0x80 are
+// themselves (controls included: keys such as Ctrl-E or DEL stay keys); the glyphs of
+// 0x01-0x1F and 0x7F and a few look-alikes (beta for sharp s, micro, ohm) fold too.
 int cp437_from_unicode(char32_t code_point);
+// The glyph of every byte as a DOS screen shows it (0x00 is U+0000).
 char32_t unicode_from_cp437(unsigned char ch);

@@ -6,17 +6,16 @@ import random
 from canvas import Canvas
 
 
-def framed(name, art, mask, title, frame="K", fg="w", top=2, left=56):
+def framed(name, art, mask, frame="K", fg="w", top=2, left=56):
     cv, rng = Canvas(name), random.Random(name)
     cv.reserve(3, 1, 15, 52, "the round text")
     cv.reserve(16, 1, 24, 79, "the blow messages")
     cv.box(1, 54, 15, 79, frame)
-    if title:
-        cv.center(15, " " + title + " ", "Y", 54, 79)
     cv.sprite(top, left, art, mask, fg=fg)
     return cv, rng
 
 
+# 0: a shapeless horror; also what callers summon
 SHADOW = """\
       ▄▄▄▄▄▄
     ▄▓▓▓▓▓▓▓▓▄
@@ -40,6 +39,7 @@ SHADOW_MASK = """\
  MM            MM
  M  M  M  M  M  M"""
 
+# 1: four-legged beasts
 WOLF = """\
           ▄   ▄
          ▐▓▌ ▐▓▌
@@ -60,6 +60,7 @@ WOLF_MASK = """\
  wwwwwwwwwwwwwwwww
 wwwwwwwwwwwwwwwwww"""
 
+# 2: spiders and insects
 SPIDER = """\
           │
           │
@@ -83,6 +84,7 @@ SPIDER_MASK = """\
  K   mmmmmmmmm   K
        mmmmm"""
 
+# 3: humanoid brutes
 TROLL = """\
       ▄▄▄▄▄
      ▐▓▀▓▀▓▌
@@ -108,31 +110,63 @@ TROLL_MASK = """\
      gggggggggg
     gggg gggg"""
 
-SKELETON = """\
-      ▄███▄
-     ██▀█▀██
-     ▐█▄▀▄█▌
-      ▀███▀    │
-   ▄▄▄▄▐█▌▄▄▄▄ │
-  ▐▌ ═══╬═══ ▐▌█
-  ▐▌ ═══╬═══ ▐▌│
- ▄██▄  ═╬═   ▐█▌
- ████   █   ▀▀▀
- ▀██▀  ▐ ▌
-      ▐▌ ▐▌
-      ▀▀ ▀▀"""
-SKELETON_MASK = """\
-      WWWWW
-     WWRWRWW
-     WWWWWWW
-      WWWWW    W
-   WWWWWWWWWWW W
-  WW WWWWWWW WWW
-  WW WWWWWWW WWW
- yyyy  WWW   yyy
- yyyy   W   yyy
- yyyy  W W"""
+# 4: winged creatures
+DRAGON = """\
+    ▄        ▄       ▄█
+    ▐▌▄▄▄▄▄▄▐▌    ▄▓▓█▌
+   ▄▓▓▓▓▓▓▓▓▓▓▄ ▄▓▓▓▓█▀
+  ▐▓▓▀▓▓▓▓▓▀▓▓▓▌▀▓▀▓▀▀
+  ▐▓▓▓▓▓▓▓▓▓▓▓▓▓▄▄▄▄
+   ▀▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▌
+    ▐▓▓▓▓▀▀▀▀▀▀▀▀▀▀▀▀▀
+    ▐▓▓▓▌▀▄▀▄▀▄▀▄
+    ▐▓▓▓▓▄▄▄▄▄▄▄▄▄▄▄▄▄
+     ▐▓▓▓▓▓▓▓▓▓▓▓▓▓▓▀
+      ▐▓▓▓▓▓▓▓▓▀▀"""
+DRAGON_MASK = """\
+    Y        Y       RR
+    YYrrrrrrYY    rrrRR
+   rrrrrrrrrrrr rrrrrRR
+  rrrYrrrrrYrrrrrrrrrr
+  rrrrrrrrrrrrrrrrrr
+   rrrrrrrrrrrrrrrrrrr
+    rrrrrrrrrrrrrrrrrr
+    rrrrrWWWWWWWWW
+    rrrrrrrrrrrrrrrrrr
+     rrrrrrrrrrrrrrrr
+      rrrrrrrrrrr"""
 
+# 5: serpents and great worms
+SERPENT = """\
+      ▄▄▄▄▄▄▄
+    ▄▓▓▓▓▓▓▓▓▓▄
+>─▄▓▓▀▓▓▓▓▓▓▓▓▓▌
+  ▀▀▀▀▀▓▓▓▓▓▓▓▓▌
+    ▀▀▀▀▀▀▐▓▓▓▓▌
+          ▐▓▓▓▌
+    ▄▄▄▄▄▄▓▓▓▓▀
+  ▄▓▓▓▓▓▓▓▓▓▓▓▓▓▄
+ ▐▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▌
+  ▀▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▄▄
+ ▄▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▌
+▐▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▌
+ ▀▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▀▀"""
+SERPENT_MASK = """\
+      gggggggg
+    ggggggggggg
+RRgggYgggggggggg
+  gRRRRggggggggg
+    gggggggggggg
+          ggggg
+    gggggggggggg
+  ggggggggggggggggg
+ gggGGGGGGGGGGGGgggg
+  gggggggggggggggggg
+ gggggggggggggggggggg
+gggGGGGGGGGGGGGGGGGggg
+ ggggggggggggggggggggggg"""
+
+# 6: spirits and ghosts
 WRAITH = """\
        ▄▄▄▄▄
      ▄▓▓▓▓▓▓▓▄
@@ -158,54 +192,35 @@ WRAITH_MASK = """\
     CCCCCCCCC
      C C C C"""
 
-DRAGON = """\
-    ▄        ▄
-    ▐▌▄▄▄▄▄▄▐▌
-   ▄▓▓▓▓▓▓▓▓▓▓▄
-  ▐▓▓▀▓▓▓▓▓▀▓▓▓▌
-  ▐▓▓▓▓▓▓▓▓▓▓▓▓▓▄▄▄▄
-   ▀▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▌
-    ▐▓▓▓▓▀▀▀▀▀▀▀▀▀▀▀▀▀
-    ▐▓▓▓▌▀▄▀▄▀▄▀▄
-    ▐▓▓▓▓▄▄▄▄▄▄▄▄▄▄▄▄▄
-     ▐▓▓▓▓▓▓▓▓▓▓▓▓▓▓▀
-      ▐▓▓▓▓▓▓▓▓▀▀"""
-DRAGON_MASK = """\
-    Y        Y
-    YYrrrrrrYY
-   rrrrrrrrrrrr
-  rrrYrrrrrYrrrr
-  rrrrrrrrrrrrrrrrrr
-   rrrrrrrrrrrrrrrrrrr
-    rrrrrrrrrrrrrrrrrr
-    rrrrrWWWWWWWWW
-    rrrrrrrrrrrrrrrrrr
-     rrrrrrrrrrrrrrrr
-      rrrrrrrrrrr"""
-
-BEAR = """\
-    ▄▄      ▄▄
-   ▐▓▓▌▄▄▄▄▐▓▓▌
-    ▓▓▓▓▓▓▓▓▓▓
-    ▓▓▀▓▓▓▓▀▓▓
-     ▓▓▓▄▄▓▓▓
-  ▄▄▓▓▓▀██▀▓▓▓▄▄
- ▐▓▓▓▓▓▓▓▓▓▓▓▓▓▓▌
- ▐▓▌▐▓▓▓▓▓▓▓▓▌▐▓▌
- ▀▀  ▐▓▓▓▓▓▓▌  ▀▀
-     ▐▓▓▓▌▐▓▓▌
-    ▀▀▀▀  ▀▀▀▀"""
-BEAR_MASK = """\
-    yy      yy
-   yyyyyyyyyyyyy
-    yyyyyyyyyy
-    yyRyyyyRyy
-     yyyKKyyy
-  yyyyyyKKyyyyyy"""
+# 7: skeletons and corpses
+SKELETON = """\
+      ▄███▄
+     ██▀█▀██
+     ▐█▄▀▄█▌
+      ▀███▀    │
+   ▄▄▄▄▐█▌▄▄▄▄ │
+  ▐▌ ═══╬═══ ▐▌█
+  ▐▌ ═══╬═══ ▐▌│
+ ▄██▄  ═╬═   ▐█▌
+ ████   █   ▀▀▀
+ ▀██▀  ▐ ▌
+      ▐▌ ▐▌
+      ▀▀ ▀▀"""
+SKELETON_MASK = """\
+      WWWWW
+     WWRWRWW
+     WWWWWWW
+      WWWWW    W
+   WWWWWWWWWWW W
+  WW WWWWWWW WWW
+  WW WWWWWWW WWW
+ yyyy  WWW   yyy
+ yyyy   W   yyy
+ yyyy  W W"""
 
 
-def mons(n, art, mask, title, frame="K", fg="w", top=2, left=56):
-    cv, rng = framed("MONS%04d" % n, art, mask, title, frame, fg, top, left)
+def mons(n, art, mask, frame="K", fg="w", top=2, left=56):
+    cv, rng = framed("MONS%04d" % n, art, mask, frame, fg, top, left)
     return cv
 
 
@@ -305,19 +320,19 @@ RANGER_MASK = """\
 
 
 def foe(n, art, mask, frame):
-    cv, _ = framed("QOR_%04d" % n, art, mask, None, frame)
+    cv, _ = framed("QOR_%04d" % n, art, mask, frame)
     return cv
 
 
 SCREENS = {
-    "MONS0000": (lambda: mons(0, SHADOW, SHADOW_MASK, "summoned", "m"), "-=[ A summoned horror ]=-"),
-    "MONS0001": (lambda: mons(1, WOLF, WOLF_MASK, "", "K", top=3, left=57), "-=[ A forest beast ]=-"),
-    "MONS0002": (lambda: mons(2, SPIDER, SPIDER_MASK, "", "m", top=1, left=57), "-=[ A creeping thing ]=-"),
-    "MONS0003": (lambda: mons(3, TROLL, TROLL_MASK, "", "g", top=2, left=57), "-=[ A hulking brute ]=-"),
-    "MONS0004": (lambda: mons(4, SKELETON, SKELETON_MASK, "", "K", top=2, left=58), "-=[ The restless dead ]=-"),
-    "MONS0005": (lambda: mons(5, WRAITH, WRAITH_MASK, "", "b", top=2, left=58), "-=[ A wailing spirit ]=-"),
-    "MONS0006": (lambda: mons(6, DRAGON, DRAGON_MASK, "", "r", top=2, left=56), "-=[ A winged terror ]=-"),
-    "MONS0007": (lambda: mons(7, BEAR, BEAR_MASK, "", "y", fg="y", top=2, left=58), "-=[ A great bear ]=-"),
+    "MONS0000": (lambda: mons(0, SHADOW, SHADOW_MASK, "m"), "-=[ A nameless horror ]=-"),
+    "MONS0001": (lambda: mons(1, WOLF, WOLF_MASK, "K", top=3, left=57), "-=[ A forest beast ]=-"),
+    "MONS0002": (lambda: mons(2, SPIDER, SPIDER_MASK, "m", top=1, left=57), "-=[ A creeping thing ]=-"),
+    "MONS0003": (lambda: mons(3, TROLL, TROLL_MASK, "g", top=2, left=57), "-=[ A hulking brute ]=-"),
+    "MONS0004": (lambda: mons(4, DRAGON, DRAGON_MASK, "r", top=2, left=55), "-=[ A winged terror ]=-"),
+    "MONS0005": (lambda: mons(5, SERPENT, SERPENT_MASK, "g", top=2, left=56), "-=[ A great serpent ]=-"),
+    "MONS0006": (lambda: mons(6, WRAITH, WRAITH_MASK, "b", top=2, left=58), "-=[ A wailing spirit ]=-"),
+    "MONS0007": (lambda: mons(7, SKELETON, SKELETON_MASK, "K", top=2, left=58), "-=[ The restless dead ]=-"),
     "QOR_0001": (lambda: foe(1, WARRIOR, WARRIOR_MASK, "b"), "-=[ A warrior blocks your way ]=-"),
     "QOR_0002": (lambda: foe(2, ROGUE, ROGUE_MASK, "g"), "-=[ A cutthroat blocks your way ]=-"),
     "QOR_0003": (lambda: foe(3, MAGE, MAGE_MASK, "B"), "-=[ A spellcaster blocks your way ]=-"),

@@ -29,6 +29,7 @@ def show(name, art, mask, r=None, c=None, fg="w"):
     return cv
 
 
+# 1: lights
 TORCH = """\
    ░ ▒
   ▒▓▒░
@@ -52,6 +53,7 @@ TORCH_MASK = """\
   yyy
   yyy"""
 
+# 2: potions and vials
 POTION = """\
    ▄▄
    ██
@@ -69,6 +71,23 @@ RRRRRRRR
 RRRRRRRR
  RRRRRR"""
 
+# 3: plants and herbs
+HERBS = """\
+  ⌠ ⌡  ⌠
+  ║ ║ ⌠║
+ ▄█▄█▄█▄▄
+▐▓▓▓▓▓▓▓▓▌
+▐▓▓▓▓▓▓▓▓▌
+ ▀▓▓▓▓▓▓▀"""
+HERBS_MASK = """\
+  G M  G
+  g g Cg
+ yyyyyyyy
+yyyyyyyyyy
+yyyyyyyyyy
+ yyyyyyyy"""
+
+# 4: parchment: scrolls, maps, books
 SCROLL = """\
 ▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄
 █ ┌─┐  ╔═╗ ∩   ^^  █
@@ -84,6 +103,7 @@ yyyyyyyKKKyBBByyRyyy
 yyyyyyyyyyyyBByyyyyy
 yyyyyyyyyyyyyyyyyyyy"""
 
+# 5: charms and jewellery
 AMULET = """\
  \\       /
   \\     /
@@ -103,21 +123,7 @@ YYYYRRRYYYY
  YYYYYYYYY
    YYYYY"""
 
-HERBS = """\
-  ⌠ ⌡  ⌠
-  ║ ║ ⌠║
- ▄█▄█▄█▄▄
-▐▓▓▓▓▓▓▓▓▌
-▐▓▓▓▓▓▓▓▓▌
- ▀▓▓▓▓▓▓▀"""
-HERBS_MASK = """\
-  G M  G
-  g g Cg
- yyyyyyyy
-yyyyyyyyyy
-yyyyyyyyyy
- yyyyyyyy"""
-
+# 6: arms and armour
 SWORD = """\
           ▄
   ▄▄▄▄▄▄▄██████████████████████████▀
@@ -127,23 +133,7 @@ SWORD_MASK = """\
   yyyyyyyYYWWWWWWWWWWWWWWWWWWWWWWWW
 yyyyyyyyyYY"""
 
-RING = """\
-   ▄██▄
-  ▐▓▓▓▓▌
-   ▀██▀
-  ▄▀  ▀▄
- █      █
- █      █
-  ▀▄▄▄▄▀"""
-RING_MASK = """\
-   CCCC
-  CWCCCC
-   CCCC
-  YYYYYY
- YY    YY
- YY    YY
-  YYYYYY"""
-
+# 7: riches
 CHEST = """\
   ▄▄▄▄▄▄▄▄▄▄▄▄▄▄
  ▐▓▓▓▓▓▓▓▓▓▓▓▓▓▓▌
@@ -161,19 +151,79 @@ CHEST_MASK = """\
 
 
 def coins():
-    cv = show("OBJS0008", CHEST, CHEST_MASK)
+    cv = show("OBJS0007", CHEST, CHEST_MASK)
     cv.put(20, 22, "° ° °°", "Y")
     cv.put(20, 53, "°° °", "Y")
     return cv
 
 
+# 8: beast parts and curios: a feather, a dragon's claw and a strip of snakeskin
+FEATHER = """\
+     ▄▄
+    ▐▓▓▌
+   ▐▓▓█▓▌
+   ▓▓▓█▓▓
+  ▐▓▓▓█▓▓▌
+   ▓▓ █▓▓▌
+  ▐▓▓▓█▓▓
+   ▓▓▓█ ▓▌
+    ▀▓█▓▀
+      █
+      ▀"""
+FEATHER_MASK = """\
+     CC
+    CCCC
+   CBBWBB
+   BBBWBB
+  BBBBWBBB
+   BB WBBB
+  bBBBWBBb
+   bbbW bb
+    bbWbb
+      W
+      W"""
+
+CLAW = """\
+       ▄▄▄▄▄
+    ▄▓██████▄▄
+   ▄▓▓██▀▀▀▀███▄
+  ▐▓▓██▀      ▀██▄
+  ▓▓▓██         ▀█▌
+ ▐▓▓▓▓▓▌          ▀
+ ▀▀▀▀▀▀▀"""
+CLAW_MASK = """\
+       WWWWW
+    yWWWWWWWWW
+   yyyWWWWWWWWW
+  yyyWWW      WWWW
+  yyyWW         WWW
+ rrrrrrr          W
+ rrrrrrr"""
+
+
+SKIN = """\
+▄▀▄▀▄▀▄▀▄▀▄
+▀▄▀▄▀▄▀▄▀▄▀▄▀▄"""
+SKIN_MASK = """\
+GgGgGgGgGgG
+gGgGgGgGgGgGgG"""
+
+
+def curios():
+    cv, _ = table("OBJS0008")
+    cv.sprite(10, 18, FEATHER, FEATHER_MASK)
+    cv.sprite(14, 32, CLAW, CLAW_MASK)
+    cv.sprite(19, 54, SKIN, SKIN_MASK)
+    return cv
+
+
 SCREENS = {
-    "OBJS0001": (lambda: show("OBJS0001", TORCH, TORCH_MASK), "-=[ A torch ]=-"),
+    "OBJS0001": (lambda: show("OBJS0001", TORCH, TORCH_MASK), "-=[ A light ]=-"),
     "OBJS0002": (lambda: show("OBJS0002", POTION, POTION_MASK), "-=[ A flask ]=-"),
-    "OBJS0003": (lambda: show("OBJS0003", SCROLL, SCROLL_MASK), "-=[ A map ]=-"),
-    "OBJS0004": (lambda: show("OBJS0004", AMULET, AMULET_MASK), "-=[ A talisman ]=-"),
-    "OBJS0005": (lambda: show("OBJS0005", HERBS, HERBS_MASK), "-=[ Reagents ]=-"),
-    "OBJS0006": (lambda: show("OBJS0006", SWORD, SWORD_MASK), "-=[ A blade ]=-"),
-    "OBJS0007": (lambda: show("OBJS0007", RING, RING_MASK), "-=[ A jewel ]=-"),
-    "OBJS0008": (coins, "-=[ A treasure ]=-"),
+    "OBJS0003": (lambda: show("OBJS0003", HERBS, HERBS_MASK), "-=[ Herbs and roots ]=-"),
+    "OBJS0004": (lambda: show("OBJS0004", SCROLL, SCROLL_MASK), "-=[ A parchment ]=-"),
+    "OBJS0005": (lambda: show("OBJS0005", AMULET, AMULET_MASK), "-=[ A charm ]=-"),
+    "OBJS0006": (lambda: show("OBJS0006", SWORD, SWORD_MASK), "-=[ Arms and armour ]=-"),
+    "OBJS0007": (coins, "-=[ A treasure ]=-"),
+    "OBJS0008": (curios, "-=[ Curios ]=-"),
 }

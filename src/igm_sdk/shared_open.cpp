@@ -1,0 +1,145 @@
+// Every file open of the module: a DOS sharing kind, retried while another node holds the file.
+#include "igm_sdk/shared_open.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include <fcntl.h>
+
+#include "platform/platform.h"
+
+void (*open_retry_hook)(const char* name, int failures) = nullptr;
+
+namespace {
+
+constexpr int MAX_RETRIES = 80;
+constexpr int RETRIES_PER_WAIT = 10;
+constexpr uint64_t RETRY_WAIT_MS = 50;
+
+char ascii_lower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool equal_any_case(const char* a, const char* b)
+{
+    while (*a && ascii_lower(*a) == ascii_lower(*b)) ++a, ++b;
+    return *a == *b;
+}
+
+// Called after every failed attempt; false when the budget is spent.
+bool retry_after(const char* name, int failures)
+{
+    if (open_retry_hook) open_retry_hook(name, failures);
+    if (failures > MAX_RETRIES) return false;
+    if (failures % RETRIES_PER_WAIT == 0) kit_sleep_ms(RETRY_WAIT_MS);
+    return true;
+}
+
+Share share_of_kind(int kind)
+{
+    if (kind == GOPEN_DENY_NONE) return Share::DenyNone;
+    if (kind == GOPEN_DENY_WRITE) return Share::DenyWrite;
+    return Share::DenyReadWrite;
+}
+
+Share share_of_mode(int share)
+{
+    if (share == SH_DENYWR) return Share::DenyWrite;
+    if (share == SH_DENYRW || share == SH_DENYRD) return Share::DenyReadWrite;
+    return Share::DenyNone;
+}
+
+// A stream mode ("r", "rb", "r+t", "w+b", "ab"...) as open(2) flags.
+int flags_of_mode(const char* mode)
+{
+    bool update = std::strchr(mode, '+') != nullptr;
+    switch (ascii_lower(mode[0])) {
+    case 'w': return (update ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+    case 'a': return (update ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+    default: return update ? O_RDWR : O_RDONLY;
+    }
+}
+
+// The mode fdopen understands: streams are binary here, so 't' goes.
+std::string stream_mode(const char* mode)
+{
+    std::string out;
+    for (const char* p = mode; *p; ++p)
+        if (ascii_lower(*p) != 't') out += ascii_lower(*p);
+    return out;
+}
+
+// A missing file opened for update is created rather than refused.
+std::string create_if_missing(const char* name, const char* mode)
+{
+    if (ascii_lower(mode[0]) != 'r' || mode[1] != '+' || dos_exists(name)) return mode;
+    if (equal_any_case(mode, "r+b")) return "w+b";
+    if (equal_any_case(mode, "r+t")) return "w+t";
+    return mode;
+}
+
+}  // namespace
+
+FILE* gopen(const char* name, int access, int kind)
+{
+    Share share = share_of_kind(kind);
+    int flags = access | O_CREAT;
+    if (share == Share::DenyReadWrite) flags = (access & ~O_ACCMODE) | O_RDWR | O_CREAT;
+    const char* mode = share == Share::DenyReadWrite ? "r+b" : "rb";
+
+    int failures = 0;
+    int error = 0;
+    FILE* f = nullptr;
+    for (;;) {
+        f = dos_fopen(name, flags, share, mode, &error);
+        if (f || error != EACCES) break;
+        if (!retry_after(name, ++failures)) break;
+    }
+    if (failures >= 41 && failures <= MAX_RETRIES)
+        od_printf("\r\n`BRIGHT RED`OPEN COLLISION - File: %s Count: %d\n\r", name, failures);
+    if (!f && error == EACCES) od_printf("\r\n`BRIGHT RED`GOPEN: ACCESS DENIED\n\r");
+    return f;
+}
+
+FILE* myopen(const char* name, const char* mode, int share)
+{
+    std::string actual = create_if_missing(name, mode);
+    int flags = flags_of_mode(actual.c_str());
+    std::string fmode = stream_mode(actual.c_str());
+
+    int failures = 0;
+    int error = 0;
+    for (;;) {
+        if (FILE* f = dos_fopen(name, flags, share_of_mode(share), fmode.c_str(), &error)) return f;
+        if (!retry_after(name, ++failures)) break;
+    }
+    od_printf("\n\r`BRIGHT RED`FILE OPEN: ACCESS DENIED\n\r");
+    return nullptr;
+}
+
+const char* strip(const char* name)
+{
+    static std::string plain;
+    plain.clear();
+    for (const char* p = name; *p; ++p) {
+        if (*p != '`') {
+            plain += *p;
+        } else if (p[1]) {
+            ++p;  // the code's character goes with the backtick
+        }
+    }
+    return plain.c_str();
+}
+
+bool g_strstr(const char* text, const char* pattern)
+{
+    std::size_t n = std::strlen(pattern);
+    for (const char* t = text;; ++t) {
+        std::size_t i = 0;
+        while (i < n && t[i] && ascii_lower(t[i]) == ascii_lower(pattern[i])) ++i;
+        if (i == n) return true;
+        if (!*t) return false;
+    }
+}

@@ -1,0 +1,211 @@
+// The real line: the caller's stdin/stdout (remote) or the sysop's own terminal (local).
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "platform/kit_core.h"
+#include "platform/kit_internal.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr int IN_FD = 0;
+constexpr int OUT_FD = 1;
+constexpr std::size_t PENDING_LIMIT = 4096;  // a flood of input is dropped beyond this
+
+constexpr unsigned char IAC = 255, SB = 250, SE = 240, WILL = 251, DONT = 254;
+
+// Telnet commands that a line may leak into the input: IAC IAC is a data byte 255,
+// option negotiation and subnegotiation are dropped.
+class TelnetFilter {
+public:
+    // True when ch is data.
+    bool pass(unsigned char ch)
+    {
+        switch (state_) {
+        case State::Data:
+            if (ch != IAC) return true;
+            state_ = State::Command;
+            return false;
+        case State::Command:
+            state_ = ch >= WILL && ch <= DONT ? State::Option : ch == SB ? State::Sub : State::Data;
+            return ch == IAC;
+        case State::Option: state_ = State::Data; return false;
+        case State::Sub: if (ch == IAC) state_ = State::SubCommand; return false;
+        case State::SubCommand: state_ = ch == SE ? State::Data : State::Sub; return false;
+        }
+        return false;
+    }
+
+private:
+    enum class State { Data, Command, Option, Sub, SubCommand };
+    State state_ = State::Data;
+};
+
+bool locale_is_utf8()
+{
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (!value || !*value) continue;
+        std::string lower(value);
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+        return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
+    }
+    return false;
+}
+
+bool wants_utf8(bool remote)
+{
+    if (od_control.od_charset != Charset::Auto) return od_control.od_charset == Charset::Utf8;
+    return !remote && locale_is_utf8();
+}
+
+// A bare LF becomes CR LF; the module's own "\n\r" and "\r\n" pass as they are.
+std::string with_cr(std::string_view in, bool& last_was_cr)
+{
+    std::string out;
+    out.reserve(in.size() + 8);
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        char ch = in[i];
+        bool cr_follows = i + 1 < in.size() && in[i + 1] == '\r';
+        if (ch == '\n' && !last_was_cr && !cr_follows) out += '\r';
+        out += ch;
+        last_was_cr = ch == '\r';
+    }
+    return out;
+}
+
+bool write_all(std::string_view data)
+{
+    while (!data.empty()) {
+        ssize_t n = ::write(OUT_FD, data.data(), data.size());
+        if (n > 0) {
+            data.remove_prefix(static_cast<std::size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) {
+            if (kit_signal_pending()) return true;  // the line check ends the visit
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd out{OUT_FD, POLLOUT, 0};
+            if (kit_poll(&out, 1, 1000) > 0 && (out.revents & (POLLERR | POLLHUP | POLLNVAL))) return false;
+            continue;
+        }
+        return false;  // EPIPE, EIO: the caller is gone
+    }
+    return true;
+}
+
+class TerminalBackend : public KitBackend {
+public:
+    explicit TerminalBackend(bool remote) : remote_(remote), utf8_(wants_utf8(remote)) { enter_raw_mode(); }
+
+    bool write(std::string_view cp437) override
+    {
+        std::string bytes = with_cr(cp437, last_out_cr_);
+        return write_all(utf8_ ? cp437_to_utf8(bytes) : bytes);
+    }
+
+    ReadStatus read(std::string& into, int timeout_ms, ReadKind) override
+    {
+        if (eof_) return ReadStatus::Lost;
+        pollfd in{IN_FD, POLLIN, 0};
+        int ready = kit_poll(&in, 1, timeout_ms);
+        if (ready < 0) return errno == EINTR ? ReadStatus::Timeout : lost();
+        if (ready == 0) return ReadStatus::Timeout;
+        if (in.revents & POLLNVAL) return lost();
+        unsigned char raw[512];
+        ssize_t n = ::read(IN_FD, raw, sizeof raw);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) return ReadStatus::Timeout;
+        if (n <= 0) return lost();  // EOF or EIO: the line dropped
+        std::size_t before = into.size();
+        take_input(raw, static_cast<std::size_t>(n), into);
+        return into.size() > before ? ReadStatus::Data : ReadStatus::Timeout;
+    }
+
+    ReadStatus absorb(std::string& into) override
+    {
+        ReadStatus status = ReadStatus::Data;
+        for (int round = 0; round < 16 && status == ReadStatus::Data && into.size() < PENDING_LIMIT; ++round)
+            status = read(into, 0, ReadKind::Key);
+        return status;
+    }
+
+    bool sleep_until(uint64_t deadline_ms) override
+    {
+        for (;;) {
+            uint64_t now = kit_now_ms();
+            if (now >= deadline_ms || kit_signal_pending()) return true;
+            int wait = static_cast<int>(std::min<uint64_t>(deadline_ms - now, INT_MAX));
+            // With no events asked for, poll still reports a hang-up at once.
+            pollfd in{IN_FD, 0, 0};
+            int ready = kit_poll(eof_ ? nullptr : &in, eof_ ? 0 : 1, wait);
+            if (ready > 0 && (in.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+                eof_ = true;
+                return false;
+            }
+        }
+    }
+
+    void restore() override
+    {
+        if (!remote_) write_all("\x1b[0m");
+        if (raw_) tcsetattr(IN_FD, TCSADRAIN, &saved_);
+        raw_ = false;
+    }
+
+private:
+    ReadStatus lost()
+    {
+        eof_ = true;
+        return ReadStatus::Lost;
+    }
+
+    void enter_raw_mode()
+    {
+        if (!isatty(IN_FD) || tcgetattr(IN_FD, &saved_) != 0) return;
+        termios raw = saved_;
+        cfmakeraw(&raw);
+        raw.c_cc[VMIN] = 1;
+        raw.c_cc[VTIME] = 0;
+        raw_ = tcsetattr(IN_FD, TCSANOW, &raw) == 0;
+    }
+
+    // Telnet commands out, CR LF and CR NUL folded to CR, NULs dropped, UTF-8 folded.
+    void take_input(const unsigned char* raw, std::size_t n, std::string& into)
+    {
+        std::string keys;
+        for (std::size_t i = 0; i < n; ++i) {
+            unsigned char ch = raw[i];
+            if (remote_ && !telnet_.pass(ch)) continue;
+            bool after_cr = last_in_cr_;
+            last_in_cr_ = ch == '\r';
+            if (ch == 0 || (after_cr && ch == '\n')) continue;
+            keys += static_cast<char>(ch);
+        }
+        if (into.size() >= PENDING_LIMIT) return;
+        into += utf8_ ? utf8_to_cp437(keys, utf8_pending_) : keys;
+    }
+
+    bool remote_;
+    bool utf8_;
+    bool raw_ = false;
+    bool eof_ = false;
+    bool last_out_cr_ = false;
+    bool last_in_cr_ = false;
+    termios saved_{};
+    TelnetFilter telnet_;
+    std::string utf8_pending_;
+};
+
+}  // namespace
+
+std::unique_ptr<KitBackend> make_terminal_backend(bool remote) { return std::make_unique<TerminalBackend>(remote); }

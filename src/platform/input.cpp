@@ -1,0 +1,162 @@
+// Keys from the caller: escape-sequence decoding, key waits, one-of-a-set answers and line input.
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/kit_core.h"
+#include "platform/kit_internal.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr char ESC = 0x1B;
+constexpr std::size_t LONGEST_PARAMETERS = 16;  // beyond this it is no key sequence
+
+struct Decoded {
+    int key = 0;            // 0: the bytes were swallowed (an unknown sequence)
+    std::size_t used = 0;
+    bool need_more = false;
+};
+
+int final_byte_key(char final)
+{
+    switch (final) {
+    case 'A': return KEY_UP;
+    case 'B': return KEY_DOWN;
+    case 'C': return KEY_RIGHT;
+    case 'D': return KEY_LEFT;
+    case 'H': return KEY_HOME;
+    case 'F': return KEY_END;
+    case 'Z': return KEY_SHIFT_TAB;
+    case 'M': return '\r';  // keypad Enter in application mode
+    default: return 0;
+    }
+}
+
+int tilde_key(int number)
+{
+    switch (number) {
+    case 1: case 7: return KEY_HOME;
+    case 2: return KEY_INSERT;
+    case 3: return KEY_DELETE;
+    case 4: case 8: return KEY_END;
+    case 5: return KEY_PGUP;
+    case 6: return KEY_PGDN;
+    default: return 0;
+    }
+}
+
+// ESC [ parameters final
+Decoded decode_csi(std::string_view in)
+{
+    std::size_t i = 2;
+    while (i < in.size() && in[i] >= 0x30 && in[i] <= 0x3F) {
+        if (i - 2 >= LONGEST_PARAMETERS) return {ESC, 1, false};
+        ++i;
+    }
+    if (i == in.size()) return {0, 0, true};
+    char final = in[i];
+    if (final < 0x40 || final > 0x7E) return {ESC, 1, false};
+    if (final != '~') return {final_byte_key(final), i + 1, false};
+    return {tilde_key(std::atoi(std::string(in.substr(2, i - 2)).c_str())), i + 1, false};
+}
+
+Decoded decode(std::string_view in)
+{
+    if (in.empty()) return {};
+    auto first = static_cast<unsigned char>(in[0]);
+    if (first != ESC) return {first, 1, false};
+    if (in.size() == 1) return {0, 0, true};
+    if (in[1] == '[') return decode_csi(in);
+    if (in[1] != 'O') return {ESC, 1, false};
+    if (in.size() == 2) return {0, 0, true};
+    return {final_byte_key(in[2]), 3, false};
+}
+
+// The next whole key from what has arrived, pulling the rest of a started escape
+// sequence from the line. 0 when nothing that makes a key is there.
+int next_arrived_key(KitBackend& backend, std::string& pending)
+{
+    while (!pending.empty()) {
+        Decoded d = decode(pending);
+        if (d.need_more) {
+            if (backend.read(pending, ESC_TIMEOUT_MS, ReadKind::Continuation) == ReadStatus::Data) continue;
+            d = {ESC, 1, false};  // a lone ESC
+        }
+        pending.erase(0, d.used);
+        if (d.key) return d.key;
+    }
+    return 0;
+}
+
+bool is_enter(int key) { return key == '\r' || key == '\n'; }
+bool is_backspace(int key) { return key == 8 || key == 127; }
+
+}  // namespace
+
+int od_get_key(bool wait)
+{
+    KitBackend& backend = kit_backend();
+    KitState& state = kit_state();
+    od_kernel();
+    for (;;) {
+        if (int key = next_arrived_key(backend, state.pending)) {
+            state.last_key_ms = kit_now_ms();
+            return key;
+        }
+        int timeout = !wait ? 0 : backend.is_headless() ? -1 : kit_ms_to_next_deadline();
+        ReadStatus status = backend.read(state.pending, timeout, ReadKind::Key);
+        if (status == ReadStatus::Lost) {
+            kit_mark_line_lost();
+            kit_check_line();
+            if (wait) od_exit(0);  // only while already exiting: no key will ever come
+        } else if (status == ReadStatus::Timeout) {
+            kit_check_line();
+        }
+        if (!wait && status != ReadStatus::Data) return 0;
+    }
+}
+
+char od_get_answer(const char* choices)
+{
+    if (!choices || !*choices) return 0;
+    for (;;) {
+        int key = od_get_key(true);
+        if (key <= 0 || key > 255) continue;
+        for (const char* choice = choices; *choice; ++choice)
+            if (std::toupper(static_cast<unsigned char>(*choice)) == std::toupper(key)) return *choice;
+    }
+}
+
+void od_input_str(char* buffer, int max_len, unsigned char min_char, unsigned char max_char)
+{
+    if (!buffer || max_len < 0) return;
+    std::string text;
+    for (;;) {
+        int key = od_get_key(true);
+        if (is_enter(key)) break;
+        if (is_backspace(key)) {
+            if (!text.empty()) {
+                text.pop_back();
+                kit_emit("\b \b");
+            }
+            continue;
+        }
+        if (key > 255 || key < min_char || key > max_char || text.size() >= static_cast<std::size_t>(max_len))
+            continue;
+        text += static_cast<char>(key);
+        kit_emit(std::string_view(&text.back(), 1));
+    }
+    std::memcpy(buffer, text.data(), text.size());
+    buffer[text.size()] = '\0';
+}
+
+void od_clear_keybuffer()
+{
+    KitState& state = kit_state();
+    if (!state.backend) return;
+    for (int round = 0; round < 64 && state.backend->absorb(state.pending) == ReadStatus::Data; ++round)
+        state.pending.clear();
+    state.pending.clear();
+}

@@ -1,0 +1,105 @@
+// The kit's start and its one exit path, the control block and the output edge.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/kit_core.h"
+#include "platform/kit_internal.h"
+#include "platform/platform.h"
+
+DoorControl od_control;
+
+namespace {
+
+std::unique_ptr<KitBackend> select_backend()
+{
+    Backend chosen = od_control.od_backend;
+    if (chosen == Backend::Auto) chosen = od_control.baud == 0 ? Backend::Local : Backend::Remote;
+    if (chosen == Backend::Headless) return make_headless_backend("");
+    return make_terminal_backend(chosen == Backend::Remote);
+}
+
+void log_start()
+{
+    char line[200];
+    std::snprintf(line, sizeof line, "%s entering %s on node %d", od_control.user_name.c_str(),
+                  od_control.od_prog_name.c_str(), od_control.od_node);
+    od_log_write(line);
+}
+
+// Everything after the hook: the log, the terminal, then the process or the test.
+[[noreturn]] void finish_exit(int errorlevel)
+{
+    KitState& state = kit_state();
+    char line[80];
+    std::snprintf(line, sizeof line, "Exiting with errorlevel %d", errorlevel);
+    od_log_write(line);
+    bool headless = state.backend && state.backend->is_headless();
+    if (state.backend) state.backend->restore();
+    std::fflush(stdout);
+    if (headless) throw DoorExit{errorlevel};
+    std::exit(errorlevel);
+}
+
+}  // namespace
+
+KitState& kit_state()
+{
+    static KitState state;
+    return state;
+}
+
+ScreenModel& kit_screen()
+{
+    static ScreenModel screen;
+    return screen;
+}
+
+KitBackend& kit_backend()
+{
+    KitState& state = kit_state();
+    if (!state.backend) od_init();
+    // Output from a configuration handler while od_init reads the file.
+    if (!state.backend) state.backend = select_backend();
+    return *state.backend;
+}
+
+void od_init()
+{
+    KitState& state = kit_state();
+    if (state.initialised) return;
+    state.initialised = true;
+    if (!od_control.od_config_filename.empty())
+        od_read_config(od_control.od_config_filename.c_str(), od_control.od_config_function);
+    kit_install_signal_handlers();
+    // A headless kit set up by a test keeps its script; anything else opens the line.
+    bool keep_headless = state.backend && state.backend->is_headless() && od_control.od_backend == Backend::Headless;
+    if (!keep_headless) state.backend = select_backend();
+    state.started = true;
+    kit_start_clocks();
+    log_start();
+}
+
+void od_exit(int errorlevel, bool /*term_call*/)
+{
+    KitState& state = kit_state();
+    bool nested = state.exiting;
+    state.exiting = true;
+    // A second call (from inside the hook, or after it) skips the hook; before the kit
+    // started there is no visit to hand back.
+    if (!nested && state.started && !state.hook_ran && od_control.od_before_exit) {
+        state.hook_ran = true;
+        od_control.od_before_exit();
+    }
+    finish_exit(errorlevel);
+}
+
+void kit_emit(std::string_view bytes)
+{
+    if (bytes.empty()) return;
+    KitBackend& backend = kit_backend();
+    KitState& state = kit_state();
+    kit_screen().feed(bytes);
+    if (!state.line_lost && !backend.write(bytes)) kit_mark_line_lost();
+    kit_check_line();
+}

@@ -1,0 +1,90 @@
+// The kit's configuration reader: its own keywords, everything else to the program's handler.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <strings.h>
+
+#include "platform/platform.h"
+
+namespace {
+
+constexpr std::size_t LONGEST_LINE = 1024;  // a longer line is no configuration line
+
+using Handler = void (*)(const char* keyword, const char* value);
+
+bool same_word(std::string_view a, const char* b)
+{
+    return a.size() == std::strlen(b) && strncasecmp(a.data(), b, a.size()) == 0;
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    constexpr const char* BLANKS = " \t\r\n";
+    std::size_t first = text.find_first_not_of(BLANKS);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(BLANKS) - first + 1);
+}
+
+// Binary junk, or a control character other than a tab: not a line of text.
+bool readable(std::string_view line)
+{
+    for (char c : line) {
+        auto ch = static_cast<unsigned char>(c);
+        if (ch < 32 && ch != '\t' && ch != '\r' && ch != '\n') return false;
+    }
+    return true;
+}
+
+// An empty or over-long directory keeps the one the command line gave: LORD's files
+// must never be looked for in "/" or in a cut-off path.
+void set_info_path(std::string_view dir)
+{
+    if (dir.empty()) return;
+    std::string path(dir);
+    if (path.back() != '/' && path.back() != '\\') path += '/';
+    if (path.size() > od_control.info_path.capacity()) return;
+    od_control.info_path = path;
+}
+
+void set_charset(std::string_view value)
+{
+    if (same_word(value, "CP437")) od_control.od_charset = Charset::Cp437;
+    else if (same_word(value, "UTF8") || same_word(value, "UTF-8")) od_control.od_charset = Charset::Utf8;
+    else if (same_word(value, "AUTO")) od_control.od_charset = Charset::Auto;
+}
+
+void apply_line(std::string_view line, Handler handler)
+{
+    if (!readable(line)) return;
+    line = trimmed(line.substr(0, line.find(';')));
+    if (line.empty()) return;
+    std::size_t blank = line.find_first_of(" \t");
+    std::string_view keyword = line.substr(0, blank);
+    std::string_view value = blank == std::string_view::npos ? std::string_view() : trimmed(line.substr(blank));
+    if (same_word(keyword, "SysopName")) od_control.sysop_name = value;
+    else if (same_word(keyword, "SystemName")) od_control.system_name = value;
+    else if (same_word(keyword, "BBSDir")) set_info_path(value);
+    else if (same_word(keyword, "DisableLogging")) od_control.od_logfile_disable = true;
+    else if (same_word(keyword, "Charset")) set_charset(value);
+    else if (handler) handler(std::string(keyword).c_str(), std::string(value).c_str());
+}
+
+}  // namespace
+
+bool od_read_config(const char* path, Handler handler)
+{
+    if (!path || !*path) return false;
+    FILE* file = std::fopen(dos_path(path).c_str(), "rb");
+    if (!file) return false;
+    char* line = nullptr;
+    std::size_t capacity = 0;
+    ssize_t length;
+    while ((length = getline(&line, &capacity, file)) >= 0) {
+        if (static_cast<std::size_t>(length) <= LONGEST_LINE)
+            apply_line(std::string_view(line, static_cast<std::size_t>(length)), handler);
+    }
+    std::free(line);
+    std::fclose(file);
+    return true;
+}

@@ -1,0 +1,77 @@
+// The kit core's own state and back-end seam, shared by the kit's core files only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+// What a read from the line brought.
+enum class ReadStatus { Data, Timeout, Lost };
+
+// Whether a read starts a new key or continues an escape sequence already begun.
+enum class ReadKind { Key, Continuation };
+
+// One way to the caller: the real line (remote, local) or a key script (headless).
+class KitBackend {
+public:
+    virtual ~KitBackend() = default;
+    // Sends CP437 bytes; the back end translates at its edge. False when the line is gone.
+    virtual bool write(std::string_view cp437) = 0;
+    // Appends CP437 input to into, waiting at most timeout_ms (0: no wait, -1: no limit).
+    // Timeout also covers a wait cut short by a signal or input that held no key bytes.
+    virtual ReadStatus read(std::string& into, int timeout_ms, ReadKind kind) = 0;
+    // Sleeps until the monotonic deadline, waking early only when the line drops or a
+    // signal arrives. False when the line dropped.
+    virtual bool sleep_until(uint64_t deadline_ms) = 0;
+    // Gives the terminal back as it was found.
+    virtual void restore() {}
+    // Takes in whatever input has already arrived, without waiting. The headless
+    // script's keys arrive only when a read asks for them.
+    virtual ReadStatus absorb(std::string& /*into*/) { return ReadStatus::Timeout; }
+    virtual bool is_headless() const { return false; }
+};
+
+std::unique_ptr<KitBackend> make_terminal_backend(bool remote);
+std::unique_ptr<KitBackend> make_headless_backend(std::string_view keys);
+
+struct KitState {
+    bool initialised = false;  // od_init ran
+    bool started = false;      // the line is open (od_init, or the headless kit set up)
+    bool closing = false;      // the kit is ending the visit itself: line checks stand still
+    bool exiting = false;      // od_exit is under way
+    bool hook_ran = false;
+    bool line_lost = false;    // carrier gone: EOF, EIO, hang-up, failed write, script dry
+    uint64_t virtual_ms = 0;   // the headless clock
+    uint64_t minute_mark_ms = 0;  // when the time limit last counted a minute down
+    uint64_t last_key_ms = 0;     // for the inactivity time-out
+    std::string pending;       // CP437 input received and not yet taken as keys
+    std::unique_ptr<KitBackend> backend;
+};
+
+KitState& kit_state();
+
+// The back end, starting the kit first if nobody did.
+KitBackend& kit_backend();
+
+// Sets the caller's line as lost (od_error and carrier); the next check ends the visit.
+void kit_mark_line_lost();
+
+// Signal flags set by the handlers; read by the line checks.
+bool kit_signal_pending();
+void kit_install_signal_handlers();
+void kit_clear_signal_flags();
+
+// poll() that a signal of ours always interrupts, however it races the call.
+struct pollfd;
+int kit_poll(pollfd* fds, unsigned long count, int timeout_ms);
+
+// Milliseconds until the next moment the kit must look at its clocks (time limit
+// minute, inactivity), at least 1.
+int kit_ms_to_next_deadline();
+
+// Restarts the time-limit and inactivity clocks at the current time.
+void kit_start_clocks();
+
+// The time a lone ESC is given before it counts as a key on its own.
+constexpr int ESC_TIMEOUT_MS = 50;

@@ -1,0 +1,129 @@
+// Text to the caller: formatted output with colour codes, attributes, cursor and screen files.
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+#include "platform/kit_internal.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr int PRINTF_BUFFER = 512;  // 511 characters and the terminator
+constexpr std::size_t FILE_CHUNK = 1024;
+constexpr char DOS_EOF = 0x1A;
+
+bool caller_has_ansi() { return od_control.user_ansi || od_control.user_rip; }
+
+void emit_coloured(std::string_view text)
+{
+    for (const ColourPiece& piece : split_colour_codes(text, od_control.od_colour_delimiter)) {
+        if (piece.is_colour) od_set_attrib(piece.attr);
+        else kit_emit(piece.text);
+    }
+}
+
+// The whole file, or false when it cannot be read.
+bool read_whole_file(const std::string& path, std::string& data)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    char chunk[4096];
+    std::size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) data.append(chunk, n);
+    bool ok = !std::ferror(file);
+    std::fclose(file);
+    return ok;
+}
+
+}  // namespace
+
+void od_printf(const char* fmt, ...)
+{
+    if (!fmt) return;
+    char buffer[PRINTF_BUFFER];
+    va_list args;
+    va_start(args, fmt);
+    int length = std::vsnprintf(buffer, sizeof buffer, fmt, args);
+    va_end(args);
+    if (length < 0) return;
+    emit_coloured(std::string_view(buffer, std::min(length, PRINTF_BUFFER - 1)));
+}
+
+void od_disp_str(const char* text)
+{
+    if (text) kit_emit(text);
+}
+
+void od_disp(const char* buffer, int size, bool /*local_echo: the model always sees it*/)
+{
+    if (buffer && size > 0) kit_emit(std::string_view(buffer, static_cast<std::size_t>(size)));
+}
+
+void od_disp_emu(const char* text, bool /*remote_echo*/)
+{
+    if (text) kit_emit(text);
+}
+
+void od_putch(int ch)
+{
+    char byte = static_cast<char>(ch);
+    kit_emit(std::string_view(&byte, 1));
+}
+
+void od_repeat(char ch, int times)
+{
+    if (times > 0) kit_emit(std::string(static_cast<std::size_t>(times), ch));
+}
+
+void od_set_attrib(int attribute)
+{
+    if (attribute < 0) return;  // "no change"
+    attribute &= 0xFF;
+    ScreenModel& screen = kit_screen();
+    if (!caller_has_ansi()) {
+        screen.set_attr(attribute);  // a plain terminal has no colours to change
+    } else if (attribute != screen.attr()) {
+        kit_emit(ansi_for_attribute(attribute));
+    }
+}
+
+void od_set_cursor(int row, int col)
+{
+    if (caller_has_ansi()) kit_emit(ansi_cursor(row, col));
+}
+
+void od_clr_scr()
+{
+    // ANSI.SYS homes on 2J but not every terminal does; the explicit home keeps both in step.
+    kit_emit(caller_has_ansi() ? std::string_view("\x1b[2J\x1b[H") : std::string_view("\f"));
+}
+
+void od_clr_line()
+{
+    if (caller_has_ansi()) {
+        kit_emit("\x1b[K");
+        return;
+    }
+    // Spaces up to column 79 (column 80 would wrap), then back to where we were.
+    int count = SCREEN_COLS - kit_screen().cursor_col();
+    if (count <= 0) return;
+    std::string blank(static_cast<std::size_t>(count), ' ');
+    kit_emit(blank + std::string(static_cast<std::size_t>(count), '\b'));
+}
+
+bool od_send_file(const char* path)
+{
+    if (!path || !*path) return false;
+    std::string data;
+    if (!read_whole_file(dos_path(path), data)) return false;
+    std::size_t end = data.find(DOS_EOF);
+    if (end != std::string::npos) data.resize(end);  // a SAUCE record may follow
+    std::string_view rest(data);
+    while (!rest.empty()) {  // in chunks, so that a dropped line stops the display soon
+        std::string_view chunk = rest.substr(0, FILE_CHUNK);
+        kit_emit(chunk);
+        rest.remove_prefix(chunk.size());
+    }
+    return true;
+}

@@ -1,0 +1,307 @@
+// The screen model: an ANSI.SYS-style emulator over 80x25 cells of CP437 character and PC attribute.
+#include "platform/screen_model.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int CELLS = SCREEN_ROWS * SCREEN_COLS;
+constexpr std::size_t MAX_SEQUENCE = 64;  // longer "sequences" are noise, not ANSI
+constexpr unsigned char ESC = 0x1B;
+
+// ANSI colour order (black red green yellow ...) to PC order (black blue green cyan ...);
+// the mapping is its own inverse.
+constexpr int ANSI_TO_PC[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+int clamp_row(int row) { return std::clamp(row, 1, SCREEN_ROWS); }
+int clamp_col(int col) { return std::clamp(col, 1, SCREEN_COLS); }
+
+// Numeric parameters of a CSI sequence; a missing one is -1.
+struct Params {
+    int values[16];
+    int count = 0;
+    char prefix = 0;  // '?' or '=' for private modes
+
+    explicit Params(std::string_view text)
+    {
+        if (!text.empty() && (text[0] == '?' || text[0] == '=')) {
+            prefix = text[0];
+            text.remove_prefix(1);
+        }
+        int value = -1;
+        for (char c : text) {
+            if (c >= '0' && c <= '9') {
+                value = std::min((value < 0 ? 0 : value) * 10 + (c - '0'), 9999);
+            } else if (c == ';') {
+                push(value);
+                value = -1;
+            }
+        }
+        push(value);
+    }
+    void push(int value)
+    {
+        if (count < 16) values[count++] = value;
+    }
+    int get(int i, int fallback) const { return i < count && values[i] >= 0 ? values[i] : fallback; }
+    // Cursor counts and positions treat 0 as 1, as ANSI.SYS does.
+    int at_least_one(int i) const { return std::max(get(i, 1), 1); }
+};
+
+}  // namespace
+
+bool is_screen_glyph(unsigned char ch)
+{
+    switch (ch) {
+    case 0x00: case 0x07: case 0x08: case 0x09: case 0x0A: case 0x0C: case 0x0D: case ESC:
+        return false;
+    default:
+        return true;
+    }
+}
+
+std::string ansi_cursor(int row, int col)
+{
+    return "\x1b[" + std::to_string(clamp_row(row)) + ";" + std::to_string(clamp_col(col)) + "H";
+}
+
+void ScreenModel::reset()
+{
+    cells_.fill(Cell{});
+    row_ = col_ = 0;
+    saved_row_ = saved_col_ = 0;
+    attr_ = 7;
+    autowrap_ = true;
+    pending_.clear();
+}
+
+void ScreenModel::feed(std::string_view bytes)
+{
+    for (char c : bytes) {
+        auto ch = static_cast<unsigned char>(c);
+        if (!pending_.empty())
+            escape_byte(ch);
+        else if (ch == ESC)
+            pending_.push_back(c);
+        else if (is_screen_glyph(ch))
+            put_char(ch);
+        else
+            control(ch);
+    }
+}
+
+void ScreenModel::control(unsigned char ch)
+{
+    switch (ch) {
+    case 0x08:
+        if (col_ > 0) --col_;
+        break;
+    case 0x09:
+        col_ = std::min((col_ / 8 + 1) * 8, SCREEN_COLS - 1);
+        break;
+    case 0x0A:
+        line_feed();
+        break;
+    case 0x0C:
+        erase_display(2);
+        break;
+    case 0x0D:
+        col_ = 0;
+        break;
+    default:  // NUL and BEL show nothing
+        break;
+    }
+}
+
+void ScreenModel::escape_byte(unsigned char ch)
+{
+    pending_.push_back(static_cast<char>(ch));
+    if (pending_.size() == 2) {
+        if (ch == '[') return;
+        // Not a control sequence: ANSI.SYS drops the ESC and goes on with the byte.
+        pending_.clear();
+        feed(std::string_view(reinterpret_cast<const char*>(&ch), 1));
+        return;
+    }
+    if (ch >= 0x40 && ch <= 0x7E) {
+        std::string sequence;
+        sequence.swap(pending_);
+        apply_csi(static_cast<char>(ch), std::string_view(sequence).substr(2, sequence.size() - 3));
+        return;
+    }
+    if (ch >= 0x20 && ch <= 0x3F && pending_.size() <= MAX_SEQUENCE) return;
+    // A broken sequence: forget it and treat the byte on its own.
+    pending_.clear();
+    if (ch < 0x20 || ch > 0x3F) feed(std::string_view(reinterpret_cast<const char*>(&ch), 1));
+}
+
+void ScreenModel::apply_csi(char final, std::string_view text)
+{
+    Params p(text);
+    switch (final) {
+    case 'H':
+    case 'f':
+        set_cursor(p.at_least_one(0), p.at_least_one(1));
+        break;
+    case 'A': row_ = std::max(row_ - p.at_least_one(0), 0); break;
+    case 'B': row_ = std::min(row_ + p.at_least_one(0), SCREEN_ROWS - 1); break;
+    case 'C': col_ = std::min(col_ + p.at_least_one(0), SCREEN_COLS - 1); break;
+    case 'D': col_ = std::max(col_ - p.at_least_one(0), 0); break;
+    case 's':
+        saved_row_ = row_;
+        saved_col_ = col_;
+        break;
+    case 'u':
+        row_ = saved_row_;
+        col_ = saved_col_;
+        break;
+    case 'J': erase_display(p.get(0, 0)); break;
+    case 'K': erase_line(p.get(0, 0)); break;
+    case 'm': apply_sgr(text); break;
+    case 'h':
+    case 'l':
+        if (p.prefix && p.get(0, 0) == 7) autowrap_ = final == 'h';
+        break;
+    default:  // everything else ANSI.SYS ignores too
+        break;
+    }
+}
+
+void ScreenModel::apply_sgr(std::string_view text)
+{
+    Params p(text);
+    for (int i = 0; i < p.count; ++i) {
+        int v = p.get(i, 0);
+        int fg = attr_ & 0x07, bg = (attr_ >> 4) & 0x07;
+        if (v == 0) attr_ = 7;
+        else if (v == 1) attr_ |= 0x08;
+        else if (v == 5) attr_ |= 0x80;
+        else if (v == 7) attr_ = static_cast<unsigned char>((attr_ & 0x88) | (fg << 4) | bg);
+        else if (v == 8) attr_ = static_cast<unsigned char>((attr_ & 0xF0) | bg);
+        else if (v == 22) attr_ &= ~0x08;
+        else if (v == 25) attr_ &= ~0x80;
+        else if (v >= 30 && v <= 37) attr_ = static_cast<unsigned char>((attr_ & 0xF8) | ANSI_TO_PC[v - 30]);
+        else if (v >= 40 && v <= 47) attr_ = static_cast<unsigned char>((attr_ & 0x8F) | (ANSI_TO_PC[v - 40] << 4));
+    }
+}
+
+void ScreenModel::fill(int from, int to)
+{
+    for (int i = std::max(from, 0); i <= std::min(to, CELLS - 1); ++i) cells_[i] = Cell{' ', attr_};
+}
+
+void ScreenModel::erase_display(int mode)
+{
+    int here = row_ * SCREEN_COLS + col_;
+    if (mode == 0) {
+        fill(here, CELLS - 1);
+    } else if (mode == 1) {
+        fill(0, here);
+    } else {
+        fill(0, CELLS - 1);
+        row_ = col_ = 0;
+    }
+}
+
+void ScreenModel::erase_line(int mode)
+{
+    int start = row_ * SCREEN_COLS;
+    if (mode == 0) fill(start + col_, start + SCREEN_COLS - 1);
+    else if (mode == 1) fill(start, start + col_);
+    else fill(start, start + SCREEN_COLS - 1);
+}
+
+void ScreenModel::put_char(unsigned char ch)
+{
+    cells_[row_ * SCREEN_COLS + col_] = Cell{ch, attr_};
+    if (col_ < SCREEN_COLS - 1) {
+        ++col_;
+    } else if (autowrap_) {
+        col_ = 0;
+        line_feed();
+    }
+}
+
+void ScreenModel::line_feed()
+{
+    if (row_ < SCREEN_ROWS - 1) ++row_;
+    else scroll_up();
+}
+
+void ScreenModel::scroll_up()
+{
+    std::copy(cells_.begin() + SCREEN_COLS, cells_.end(), cells_.begin());
+    fill(CELLS - SCREEN_COLS, CELLS - 1);
+}
+
+const Cell& ScreenModel::at(int row, int col) const
+{
+    return cells_[(clamp_row(row) - 1) * SCREEN_COLS + clamp_col(col) - 1];
+}
+
+void ScreenModel::put(int row, int col, Cell cell)
+{
+    if (row < 1 || row > SCREEN_ROWS || col < 1 || col > SCREEN_COLS) return;
+    cells_[(row - 1) * SCREEN_COLS + col - 1] = cell;
+}
+
+void ScreenModel::set_cursor(int row, int col)
+{
+    row_ = clamp_row(row) - 1;
+    col_ = clamp_col(col) - 1;
+}
+
+std::string ScreenModel::row_text(int row) const
+{
+    std::string text(SCREEN_COLS, ' ');
+    for (int col = 1; col <= SCREEN_COLS; ++col) text[col - 1] = static_cast<char>(at(row, col).ch);
+    return text;
+}
+
+void ScreenModel::save(unsigned char* buffer) const
+{
+    for (int i = 0; i < CELLS; ++i) {
+        buffer[2 * i] = cells_[i].ch;
+        buffer[2 * i + 1] = cells_[i].attr;
+    }
+    buffer[2 * CELLS] = static_cast<unsigned char>(row_ + 1);
+    buffer[2 * CELLS + 1] = static_cast<unsigned char>(col_ + 1);
+    buffer[2 * CELLS + 2] = attr_;
+    buffer[2 * CELLS + 3] = 0;
+    buffer[2 * CELLS + 4] = 0;
+}
+
+void ScreenModel::restore(const unsigned char* buffer)
+{
+    for (int i = 0; i < CELLS; ++i) cells_[i] = Cell{buffer[2 * i], buffer[2 * i + 1]};
+    set_cursor(buffer[2 * CELLS], buffer[2 * CELLS + 1]);
+    attr_ = buffer[2 * CELLS + 2];
+    pending_.clear();
+}
+
+std::string ScreenModel::redraw_ansi(int top, int left, int bottom, int right) const
+{
+    top = clamp_row(top);
+    bottom = clamp_row(bottom);
+    left = clamp_col(left);
+    right = clamp_col(right);
+    // No wrap while drawing, so that column 80 of row 25 does not scroll the screen.
+    std::string out = "\x1b[?7l";
+    int current = -1;
+    for (int row = top; row <= bottom; ++row) {
+        out += ansi_cursor(row, left);
+        for (int col = left; col <= right; ++col) {
+            const Cell& cell = at(row, col);
+            if (cell.attr != current) {
+                current = cell.attr;
+                out += ansi_for_attribute(current);
+            }
+            out += static_cast<char>(is_screen_glyph(cell.ch) ? cell.ch : ' ');
+        }
+    }
+    out += "\x1b[?7h";
+    out += ansi_for_attribute(attr_);
+    out += ansi_cursor(row_ + 1, col_ + 1);
+    return out;
+}

@@ -1,0 +1,170 @@
+// DOS names without regard to case and the sharing kinds as whole-file locks.
+#include <cerrno>
+#include <filesystem>
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/platform.h"
+#include "support/fixture.h"
+
+namespace {
+
+class DosFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directories(tmp.path() / "Door" / "sub");
+        fixture::write_file(tmp.path() / "Door" / "THRNANS.ART", "archive");
+        fixture::write_file(tmp.path() / "Door" / "sub" / "File.dat", "data");
+    }
+    std::string at(const std::string& relative) const { return tmp.dir() + relative; }
+
+    fixture::TempDir tmp;
+};
+
+TEST_F(DosFiles, PathMatchesEachExistingComponentInAnyCase)
+{
+    struct Case {
+        const char* asked;
+        const char* found;
+    };
+    const Case cases[] = {
+        {"Door/THRNANS.ART", "Door/THRNANS.ART"},
+        {"door/thrnans.art", "Door/THRNANS.ART"},
+        {"DOOR/SUB/file.DAT", "Door/sub/File.dat"},
+        {"door/NewFile.Dat", "Door/NewFile.Dat"},    // a new file keeps the code's spelling
+        {"door/Missing/x.DAT", "Door/Missing/x.DAT"},
+        {"door/./sub/../THRNans.art", "Door/./sub/../THRNANS.ART"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(dos_path(at(c.asked)), at(c.found)) << c.asked;
+}
+
+TEST_F(DosFiles, PathPrefersTheExactSpellingThenTheSameChoiceEveryTime)
+{
+    fixture::write_file(tmp.path() / "Door" / "thrnans.art", "second");
+    EXPECT_EQ(dos_path(at("Door/thrnans.art")), at("Door/thrnans.art"));
+    EXPECT_EQ(dos_path(at("Door/THRNANS.ART")), at("Door/THRNANS.ART"));
+    EXPECT_EQ(dos_path(at("Door/ThrnAns.Art")), at("Door/THRNANS.ART"));
+}
+
+TEST_F(DosFiles, ExistsRemoveAndRenameResolveBothNames)
+{
+    EXPECT_TRUE(dos_exists(at("DOOR/thrnans.ART")));
+    EXPECT_FALSE(dos_exists(at("door/thrnrip.art")));
+    ASSERT_TRUE(dos_rename(at("door/Sub/FILE.DAT"), at("DOOR/SUB/Moved.Dat")));
+    EXPECT_EQ(fixture::read_file(tmp.path() / "Door" / "sub" / "Moved.Dat"), "data");
+    EXPECT_TRUE(dos_remove(at("door/sub/moved.dat")));
+    EXPECT_FALSE(dos_exists(at("door/sub/moved.dat")));
+    EXPECT_FALSE(dos_remove(at("door/sub/moved.dat")));
+}
+
+TEST_F(DosFiles, NewFilesAreCreatedReadableAndWritableByAll)
+{
+    mode_t old = ::umask(0);
+    int error = 0;
+    int fd = dos_open(at("door/New.Dat"), O_RDWR | O_CREAT, Share::DenyReadWrite, &error);
+    ::umask(old);
+    ASSERT_GE(fd, 0) << error;
+    ::close(fd);
+    struct stat st;
+    ASSERT_EQ(::stat(at("Door/New.Dat").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666u);
+}
+
+TEST_F(DosFiles, SharingKindsConflictAsDosDoes)
+{
+    struct Case {
+        Share held;
+        int held_flags;
+        Share asked;
+        int asked_flags;
+        bool opens;
+    };
+    const Case cases[] = {
+        {Share::DenyWrite, O_RDONLY, Share::DenyWrite, O_RDONLY, true},       // readers share
+        {Share::DenyWrite, O_RDONLY, Share::DenyReadWrite, O_RDWR, false},    // a reader keeps writers out
+        {Share::DenyReadWrite, O_RDWR, Share::DenyWrite, O_RDONLY, false},    // a writer keeps readers out
+        {Share::DenyReadWrite, O_RDWR, Share::DenyReadWrite, O_RDWR, false},
+        {Share::DenyReadWrite, O_RDONLY, Share::DenyWrite, O_RDONLY, false},  // asked read-only, still exclusive
+        {Share::DenyWrite, O_WRONLY, Share::DenyReadWrite, O_RDWR, false},    // asked write-only, still a reader's lock
+        {Share::DenyReadWrite, O_RDWR, Share::DenyNone, O_RDONLY, true},      // deny none takes no lock
+        {Share::DenyNone, O_RDWR, Share::DenyReadWrite, O_RDWR, true},
+    };
+    std::string file = at("Door/THRNANS.ART");
+    for (const Case& c : cases) {
+        int error = 0;
+        int held = dos_open(file, c.held_flags, c.held, &error);
+        ASSERT_GE(held, 0) << error;
+        int fd = dos_open(file, c.asked_flags, c.asked, &error);
+        EXPECT_EQ(fd >= 0, c.opens) << static_cast<int>(c.held) << " then " << static_cast<int>(c.asked);
+        if (fd >= 0)
+            ::close(fd);
+        else
+            EXPECT_EQ(error, EACCES);
+        ::close(held);
+    }
+}
+
+TEST_F(DosFiles, ClosingAnotherDescriptorOfTheFileKeepsTheLock)
+{
+    std::string file = at("Door/THRNANS.ART");
+    int error = 0;
+    int held = dos_open(file, O_RDWR, Share::DenyReadWrite, &error);
+    ASSERT_GE(held, 0);
+    ::close(::open(file.c_str(), O_RDONLY));
+    EXPECT_LT(dos_open(file, O_RDONLY, Share::DenyWrite, &error), 0);
+    EXPECT_EQ(error, EACCES);
+    ::close(held);
+}
+
+TEST_F(DosFiles, RefusedTruncatingOpenLeavesTheHeldFileWhole)
+{
+    std::string file = at("Door/THRNANS.ART");
+    int error = 0;
+    int held = dos_open(file, O_RDONLY, Share::DenyWrite, &error);
+    ASSERT_GE(held, 0);
+    EXPECT_EQ(dos_open(file, O_WRONLY | O_TRUNC, Share::DenyReadWrite, &error), -1);
+    EXPECT_EQ(fixture::read_file(file), "archive");
+    ::close(held);
+
+    int fd = dos_open(file, O_WRONLY | O_TRUNC, Share::DenyReadWrite, &error);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    EXPECT_EQ(fixture::read_file(file), "");
+}
+
+TEST_F(DosFiles, OtherFailuresKeepTheirOwnError)
+{
+    int error = 0;
+    EXPECT_EQ(dos_open(at("nowhere/x.dat"), O_RDWR | O_CREAT, Share::DenyReadWrite, &error), -1);
+    EXPECT_EQ(error, ENOENT);
+    EXPECT_EQ(dos_fopen(at("Door/none.dat"), O_RDONLY, Share::DenyWrite, "rb", &error), nullptr);
+    EXPECT_EQ(error, ENOENT);
+}
+
+TEST_F(DosFiles, SameFileNoticesAQueueRenamedAway)
+{
+    std::string queue = at("Door/ACTION.1");
+    int error = 0;
+    int fd = dos_open(queue, O_WRONLY | O_APPEND | O_CREAT, Share::DenyReadWrite, &error);
+    ASSERT_GE(fd, 0);
+    EXPECT_TRUE(dos_same_file(fd, at("door/action.1")));
+    ASSERT_TRUE(dos_rename(queue, at("Door/ACTTEMP.1")));
+    EXPECT_FALSE(dos_same_file(fd, queue));
+    fixture::write_file(queue, "");
+    EXPECT_FALSE(dos_same_file(fd, queue));
+    ::close(fd);
+}
+
+TEST(DosNow, GivesACalendarDate)
+{
+    DosDateTime t = dos_now();
+    EXPECT_GE(t.year, 2024);
+    EXPECT_TRUE(t.month >= 1 && t.month <= 12 && t.day >= 1 && t.day <= 31);
+    EXPECT_TRUE(t.hour >= 0 && t.hour < 24 && t.minute >= 0 && t.minute < 60);
+}
+
+}  // namespace

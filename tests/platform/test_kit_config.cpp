@@ -1,0 +1,110 @@
+// The kit's configuration reader: comments, keywords in any case, values with blanks, the handler, logging.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/platform.h"
+#include "support/fixture.h"
+
+namespace {
+
+std::vector<std::pair<std::string, std::string>> g_handed;
+
+void record(const char* keyword, const char* value) { g_handed.emplace_back(keyword, value); }
+
+class KitConfig : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        kit_use_headless("");
+        g_handed.clear();
+    }
+
+    bool read(const std::string& text)
+    {
+        fixture::write_file(dir.path() / "BRISGAL.CFG", text);
+        return od_read_config((dir.dir() + "BRISGAL.CFG").c_str(), record);
+    }
+
+    fixture::TempDir dir;
+};
+
+TEST_F(KitConfig, KitKeywordsAreTakenAndTheRestGoesToTheHandler)
+{
+    ASSERT_TRUE(read("SysopName   Ann  Smith  \r\n"
+                     "systemname The Board ; the comment is cut\r\n"
+                     "BBSDIR /bbs/lord\r\n"
+                     "Nodes 4\r\n"
+                     "  POLLTIME\t 0 \n"
+                     ";DisableLogging\n"
+                     ";TRUE\n"
+                     "\n"
+                     "Multitasker\n"));
+    EXPECT_EQ(od_control.sysop_name, "Ann  Smith");
+    EXPECT_EQ(od_control.system_name, "The Board");
+    EXPECT_EQ(od_control.info_path, "/bbs/lord/");
+    EXPECT_FALSE(od_control.od_logfile_disable);
+    std::vector<std::pair<std::string, std::string>> expected = {{"Nodes", "4"}, {"POLLTIME", "0"}, {"Multitasker", ""}};
+    EXPECT_EQ(g_handed, expected);
+}
+
+TEST_F(KitConfig, UnreadableAndOverlongLinesAreSkipped)
+{
+    std::string binary("Nodes\0 9\n", 9);
+    ASSERT_TRUE(read(binary + "Total_NPCs " + std::string(2000, '7') + "\nTotal_NPCs 12\n\x01\x02 junk\n"));
+    std::vector<std::pair<std::string, std::string>> expected = {{"Total_NPCs", "12"}};
+    EXPECT_EQ(g_handed, expected);
+}
+
+TEST_F(KitConfig, DirectoryKeepsOrGainsItsSlashAndBadValuesKeepTheOldOne)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"BBSDir /a/b/\n", "/a/b/"},
+        {"BBSDir /a/b\n", "/a/b/"},
+        {"BBSDir\n", "/old/"},                                 // no value: never "/"
+        {"BBSDir /" + std::string(70, 'x') + "\n", "/old/"},  // would be cut off
+    };
+    for (const auto& [line, path] : cases) {
+        od_control.info_path = "/old/";
+        ASSERT_TRUE(read(line));
+        EXPECT_EQ(od_control.info_path, path) << line;
+    }
+}
+
+TEST_F(KitConfig, CharsetAndDisableLogging)
+{
+    ASSERT_TRUE(read("Charset utf8\nDisableLogging\n"));
+    EXPECT_EQ(od_control.od_charset, Charset::Utf8);
+    EXPECT_TRUE(od_control.od_logfile_disable);
+    ASSERT_TRUE(read("CHARSET Cp437\n"));
+    EXPECT_EQ(od_control.od_charset, Charset::Cp437);
+}
+
+TEST_F(KitConfig, MissingFileIsReportedAndFoundWhateverItsCase)
+{
+    EXPECT_FALSE(od_read_config((dir.dir() + "NOPE.CFG").c_str(), record));
+    fixture::write_file(dir.path() / "brisgal.cfg", "Nodes 3\n");
+    EXPECT_TRUE(od_read_config((dir.dir() + "BRISGAL.CFG").c_str(), record));
+    ASSERT_EQ(g_handed.size(), 1u);
+}
+
+TEST_F(KitConfig, InitReadsTheFileAndLogsUnlessDisabled)
+{
+    const std::pair<const char*, bool> cases[] = {{";DisableLogging\n", true}, {"DisableLogging\n", false}};
+    for (const auto& [line, logged] : cases) {
+        kit_use_headless("");
+        fixture::write_file(dir.path() / "BRISGAL.CFG", std::string("Nodes 2\n") + line);
+        std::filesystem::remove(dir.path() / "THRN001.LOG");
+        od_control.od_config_filename = dir.dir() + "BRISGAL.CFG";
+        od_control.od_config_function = record;
+        od_control.logfile_name = dir.dir() + "THRN001.LOG";
+        od_init();
+        od_log_write("a line\nwith a break");
+        std::string log = fixture::read_file(dir.path() / "THRN001.LOG");
+        EXPECT_EQ(log.find("a line with a break\n") != std::string::npos, logged) << line << log;
+    }
+}
+
+}  // namespace

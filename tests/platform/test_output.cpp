@@ -1,0 +1,208 @@
+// Output through the headless kit: colour codes, the 511-character limit, screen files, windows, save/restore.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/screen_model.h"
+#include "support/fixture.h"
+
+namespace {
+
+class Output : public testing::Test {
+protected:
+    void start(bool ansi)
+    {
+        kit_use_headless("");
+        od_control.user_ansi = ansi;
+        od_control.user_rip = false;
+        od_control.od_colour_delimiter = '`';
+        const unsigned char module_box[8] = {0xDA, 0xC4, 0xB7, 0xB3, 0xD4, 0xBC, 0xCD, 0xBA};
+        std::copy(module_box, module_box + 8, od_control.od_box_chars);
+    }
+    void SetUp() override { start(true); }
+
+    static std::vector<unsigned char> screen()
+    {
+        std::vector<unsigned char> buffer(SCREEN_BUFFER_SIZE);
+        od_save_screen(buffer.data());
+        return buffer;
+    }
+
+    // A coloured picture as a screen file, shown with od_send_file.
+    void show_picture()
+    {
+        std::string art = "\x1b[2J\x1b[1;33;44m THE THORNWILD \x1b[0m\r\n";
+        for (int row = 2; row <= 24; ++row)
+            art += "\x1b[0;" + std::to_string(30 + row % 8) + ";4" + std::to_string(row % 3) + "m" +
+                   std::string(79, static_cast<char>(0xB0 + row % 3)) + "\r\n";
+        art += "\x1b[1;32m\x1b[25;1Hbottom line\x1b[12;40H";
+        fixture::write_file(dir.path() / "PICTURE.ANS", art + "\x1a" + "SAUCE00 not shown");
+        ASSERT_TRUE(od_send_file((dir.dir() + "picture.ans").c_str()));
+    }
+
+    static std::string row_text(const std::vector<unsigned char>& buffer, int row)
+    {
+        std::string text;
+        for (int col = 0; col < SCREEN_COLS; ++col) text += static_cast<char>(buffer[((row - 1) * SCREEN_COLS + col) * 2]);
+        return text;
+    }
+
+    fixture::TempDir dir;
+};
+
+// Every colour example, printed: the attribute of the text that follows it.
+TEST_F(Output, ColourCodesSetTheAttributeForAnsiAndPlainCallers)
+{
+    const struct {
+        const char* code;
+        int attr;
+    } cases[] = {
+        {"bright green", 10}, {"Dark green", 2},   {"BRIGHT RED", 12},          {"yellow", 6},
+        {"bright yellow", 14}, {"black on brown", 0x60}, {"bright white on flashing red", 0xCF},
+        {"bright purple", 15}, {"", 7},
+    };
+    for (bool ansi : {true, false}) {
+        for (const auto& c : cases) {
+            start(ansi);
+            od_printf("`red`a`%s`Q", c.code);
+            EXPECT_EQ(kit_screen_char(1, 2), 'Q') << c.code;
+            EXPECT_EQ(kit_screen_attr(1, 2), c.attr) << c.code << (ansi ? " ansi" : " plain");
+            EXPECT_EQ(kit_current_attr(), c.attr);
+        }
+    }
+}
+
+TEST_F(Output, PlainCallerGetsTextOnlyAnsiCallerGetsSgr)
+{
+    start(false);
+    od_printf("`bright green`Hi `red`%d\n\r", 42);
+    EXPECT_EQ(kit_output(), "Hi 42\n\r");
+    EXPECT_EQ(kit_screen_attr(1, 1), 10);
+    EXPECT_EQ(kit_screen_attr(1, 4), 4);
+
+    start(true);
+    od_printf("`bright green`Hi `bright green`%d", 42);
+    EXPECT_EQ(kit_output(), "\x1b[0;1;32;40mHi 42");  // no change, nothing sent
+
+    // With another delimiter, backticks are shown as they stand.
+    start(false);
+    od_control.od_colour_delimiter = '~';
+    od_printf("Type `bright red` for ~bright red~red");
+    EXPECT_EQ(kit_output(), "Type `bright red` for red");
+    EXPECT_EQ(kit_screen_attr(1, 23), 12);
+}
+
+TEST_F(Output, FormattedTextStopsAt511Characters)
+{
+    start(false);
+    std::string long_text(700, 'x');
+    od_printf("%s%s", long_text.c_str(), "tail");
+    EXPECT_EQ(kit_output(), std::string(511, 'x'));
+    EXPECT_EQ(kit_screen_char(7, 31), 'x');  // 511 = 6 * 80 + 31
+    EXPECT_EQ(kit_screen_char(7, 32), ' ');
+
+    // Colour codes count before they are interpreted.
+    start(false);
+    od_printf("`bright red`%s", long_text.c_str());
+    EXPECT_EQ(kit_output().size(), 511u - 12u);
+}
+
+TEST_F(Output, ClearScreenCursorAndLine)
+{
+    od_printf("junk");
+    od_clr_scr();
+    od_set_cursor(5, 10);
+    od_printf("abc");
+    EXPECT_EQ(kit_output(), "junk\x1b[2J\x1b[H\x1b[5;10Habc");
+    EXPECT_EQ(kit_screen_char(1, 1), ' ');
+    EXPECT_EQ(kit_screen_char(5, 10), 'a');
+
+    start(false);
+    od_printf("junk");
+    od_clr_scr();
+    od_set_cursor(5, 10);  // a plain terminal cannot be positioned
+    EXPECT_EQ(kit_output(), "junk\f");
+    EXPECT_EQ(kit_cursor_row(), 1);
+
+    for (bool ansi : {true, false}) {
+        start(ansi);
+        od_printf("abcdefgh\r\nsecond\rab");
+        od_clr_line();
+        EXPECT_EQ(kit_screen_row(2).substr(0, 8), "ab      ");
+        EXPECT_EQ(kit_screen_row(1).substr(0, 8), "abcdefgh");
+        EXPECT_EQ(kit_cursor_col(), 3);
+    }
+}
+
+TEST_F(Output, ScreenFileIsShownUpToDosEof)
+{
+    show_picture();
+    EXPECT_EQ(kit_screen_row(1).substr(0, 16), " THE THORNWILD  ");
+    EXPECT_EQ(kit_screen_attr(1, 2), 0x1E);
+    EXPECT_EQ(kit_screen_row(25).substr(0, 11), "bottom line");
+    EXPECT_EQ(kit_output().find("SAUCE"), std::string::npos);
+    EXPECT_FALSE(od_send_file((dir.dir() + "missing.ans").c_str()));
+    EXPECT_FALSE(od_send_file(dir.dir().c_str()));  // a directory is not a screen
+}
+
+TEST_F(Output, WindowOverAPictureIsRemovedWithoutATrace)
+{
+    show_picture();
+    std::vector<unsigned char> before = screen();
+    void* w = od_window_create(5, 10, 75, 13, "Make your choice", 9, 11, 0, 0);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(kit_screen_char(10, 5), 0xDA);
+    EXPECT_EQ(kit_screen_attr(10, 5), 9);
+    EXPECT_EQ(kit_screen_char(10, 75), 0xB7);
+    EXPECT_EQ(kit_screen_char(13, 5), 0xD4);
+    EXPECT_EQ(kit_screen_char(13, 40), 0xCD);
+    EXPECT_EQ(kit_screen_char(13, 75), 0xBC);
+    EXPECT_EQ(kit_screen_char(11, 75), 0xBA);
+    EXPECT_EQ(kit_screen_row(10).substr(4, 71).find(" Make your choice "), 26u);  // centred
+    EXPECT_EQ(kit_screen_attr(10, 32), 11);
+    EXPECT_EQ(kit_screen_char(12, 40), ' ');
+    EXPECT_EQ(kit_screen_attr(12, 40), 0);
+
+    od_set_cursor(11, 7);
+    od_printf("`cyan`Something in the window");
+    void* inner = od_window_create(1, 20, 80, 25, "Corner", 2, 10, 2, 0);  // reaches the last cell
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(kit_screen_char(25, 80), 0xBC);
+    EXPECT_EQ(kit_screen_char(1, 2), 'T');  // nothing scrolled
+    EXPECT_TRUE(od_window_remove(inner));
+    EXPECT_TRUE(od_window_remove(w));
+    EXPECT_EQ(screen(), before);
+}
+
+TEST_F(Output, BadWindowsAreRefused)
+{
+    EXPECT_EQ(od_window_create(0, 1, 10, 5, "x", 1, 1, 1, 0), nullptr);
+    EXPECT_EQ(od_window_create(10, 5, 10, 9, "x", 1, 1, 1, 0), nullptr);
+    EXPECT_EQ(od_window_create(1, 1, 81, 5, "x", 1, 1, 1, 0), nullptr);
+    EXPECT_FALSE(od_window_remove(nullptr));
+}
+
+TEST_F(Output, SaveAndRestoreTheScreen)
+{
+    show_picture();
+    std::vector<unsigned char> saved = screen();
+    od_clr_scr();
+    od_printf("`bright red flashing`Warning!\n\rsomething else");
+    ASSERT_TRUE(od_restore_screen(saved.data()));
+    EXPECT_EQ(screen(), saved);
+
+    // A plain caller gets the text back, without cursor positioning.
+    start(false);
+    od_printf("`green`first line\n\r\n\r`bright white`third line\n\r");
+    saved = screen();
+    od_clr_scr();
+    od_printf("over it");
+    ASSERT_TRUE(od_restore_screen(saved.data()));
+    EXPECT_EQ(kit_output().find('\x1b'), std::string::npos);
+    for (int row = 1; row <= 25; ++row) EXPECT_EQ(kit_screen_row(row), row_text(saved, row)) << row;
+    EXPECT_EQ(kit_screen_attr(3, 1), 15);
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+// The remote backend in a real child process on a pseudo-terminal: keys, telnet leaks, CR LF, hang-up.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/platform.h"
+#include "support/fixture.h"
+
+namespace {
+
+std::string g_marker;
+
+void child_hook()
+{
+    std::string line = "hook " + std::to_string(od_control.od_error) + (od_carrier() ? " carrier\n" : " gone\n");
+    FILE* file = std::fopen(g_marker.c_str(), "a");
+    std::fputs(line.c_str(), file);
+    std::fclose(file);
+}
+
+// The door side: greets with a CP437 block, then echoes every key's code until 'q'.
+[[noreturn]] void run_child(const std::string& marker, Charset charset)
+{
+    try {
+        g_marker = marker;
+        od_control = DoorControl{};
+        od_control.baud = 38400;
+        od_control.od_charset = charset;
+        od_control.od_before_exit = child_hook;
+        od_init();
+        od_disp_str("\xfe ready\n");
+        for (;;) {
+            int key = od_get_key(true);
+            od_printf("[%d]\n", key);
+            if (key == 'q') od_exit(3);
+        }
+    } catch (...) {
+    }
+    _exit(99);
+}
+
+class RemoteBackend : public testing::Test {
+protected:
+    void SetUp() override { start(Charset::Auto); }
+
+    // The greeting as it arrived.
+    std::string start(Charset charset)
+    {
+        TearDown();
+        pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
+        if (pid_ == 0) run_child((dir_.path() / "marker").string(), charset);
+        std::string greeting = read_until("ready\r\n");
+        EXPECT_NE(greeting.find("ready\r\n"), std::string::npos) << testing::PrintToString(greeting);
+        return greeting;
+    }
+    void TearDown() override
+    {
+        if (master_ >= 0) close(master_);
+        master_ = -1;
+        if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        pid_ = -1;
+    }
+
+    // What the door sends, until text appears or the door goes quiet for long.
+    std::string read_until(const std::string& text)
+    {
+        std::string got;
+        while (got.find(text) == std::string::npos) {
+            pollfd in{master_, POLLIN, 0};
+            if (poll(&in, 1, 10000) <= 0) break;
+            char buffer[256];
+            ssize_t n = read(master_, buffer, sizeof buffer);
+            if (n <= 0) break;
+            got.append(buffer, static_cast<std::size_t>(n));
+        }
+        return got;
+    }
+
+    void send(const std::string& bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+
+    int exit_status()
+    {
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    fixture::TempDir dir_;
+    int master_ = -1;
+    pid_t pid_ = -1;
+};
+
+TEST_F(RemoteBackend, DecodesKeysSkipsTelnetAndSendsCrLf)
+{
+    send(std::string("\xff\xfb\x01" "a\xff\xfa\x18\x01\xff\xf0" "\r\n" "\x1b[A" "\xff\xff" "q"));
+    std::string got = read_until("[113]");
+    EXPECT_NE(got.find("[97]\r\n[13]\r\n[256]\r\n[255]\r\n[113]\r\n"), std::string::npos) << got;
+    EXPECT_EQ(exit_status(), 3);
+    EXPECT_EQ(fixture::read_file(dir_.path() / "marker"), "hook 0 carrier\n");
+}
+
+TEST_F(RemoteBackend, HangUpRunsTheHookOnceAndEndsWithErrorlevelZero)
+{
+    close(master_);
+    master_ = -1;
+    EXPECT_EQ(exit_status(), 0);
+    EXPECT_EQ(fixture::read_file(dir_.path() / "marker"), "hook 7 gone\n");
+}
+
+TEST_F(RemoteBackend, LoneEscIsAKeyAfterAShortWait)
+{
+    send("\x1b");
+    EXPECT_NE(read_until("[27]").find("[27]\r\n"), std::string::npos);
+    send("q");
+    EXPECT_EQ(exit_status(), 3);
+}
+
+TEST_F(RemoteBackend, SpeaksCp437UnlessUtf8IsAskedFor)
+{
+    send("\xfe\xc3\xa9q");  // CP437 in: three keys, the last two no UTF-8 for this line
+    EXPECT_NE(read_until("[113]").find("[254]\r\n[195]\r\n[169]\r\n"), std::string::npos);
+    EXPECT_EQ(exit_status(), 3);
+
+    std::string greeting = start(Charset::Utf8);
+    EXPECT_EQ(greeting.substr(0, 3), "\xe2\x96\xa0");  // the block, in UTF-8
+    send("\xc3\xa9q");
+    EXPECT_NE(read_until("[113]").find("[130]\r\n[113]"), std::string::npos);  // e acute folded to CP437
+    EXPECT_EQ(exit_status(), 3);
+}
+
+}  // namespace

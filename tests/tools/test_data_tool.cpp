@@ -1,0 +1,349 @@
+// thrnwds-data as a program: build and validate refuse broken data with a message naming it,
+// the shipped data passes, and dump reports damaged files instead of crashing.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <regex>
+#include <sys/wait.h>
+
+#include "igm_sdk/codecs.h"
+#include "support/fixture.h"
+
+#ifndef THRNWDS_DATA_BIN
+#define THRNWDS_DATA_BIN THRNWDS_BUILD_DIR "/thrnwds-data"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+    int status;  // exit status; -1 when the program did not end normally (a crash)
+    std::string output;
+};
+
+ToolRun run_tool(const std::string& args)
+{
+    std::string cmd = std::string(THRNWDS_DATA_BIN) + " " + args + " 2>&1";
+    ToolRun r{-1, ""};
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf;
+    std::size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+    int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+// ---------------------------------------------------------------------------
+// A small source tree that passes: nine tiny maps, the special items, one of everything else
+// ---------------------------------------------------------------------------
+
+const char* const kSpecialNames[33] = {
+    "Torch", "Charm", "Ring", "Bell", "Shaw of Redemption", "Healing Potion", "Great Healing Potion",
+    "Love Potion", "Feather", "Stone", "Reed Flute", "Water Reeds", "Snake Scales", "Flowers", "Silverware",
+    "Forest Map", "Belladona Sprig", "Dragon Claw", "Eye of Newt", "Fairy Wing", "Bulb of Garlic", "Incense Stick",
+    "Night Mushroom", "Quartz Dust", "Wolfsbane Sprig", "Talisman", "Nightshade", "Boktok Root", "Spider Silk",
+    "Toad Stools", "Flower of Shryad", "Krutak Tree Sap", "Druid Ankh"};
+
+struct Sources {
+    std::map<int, std::vector<std::u32string>> maps;
+    std::vector<std::string> special = std::vector<std::string>(std::begin(kSpecialNames), std::end(kSpecialNames));
+    std::string special_extra;  // appended to the first item
+    std::string forest_extra;   // appended to the first monster
+    std::vector<int> forest_bands = {1, 2, 3, 4, 5, 6};
+};
+
+// A map of a few cells: an exit below a corner, a dead end or a location at the end of
+// its path, and the passages asked for, each between two dead ends.
+std::vector<std::u32string> tiny_map(bool location, bool up, bool down)
+{
+    std::vector<std::u32string> m(MAP_ROWS, std::u32string(MAP_COLS, U' '));
+    m[0].replace(0, 3, location ? U"┌─Ω" : U"┌─►");
+    m[1][0] = U'∩';
+    for (auto [on, col, glyph] : {std::tuple{up, 6, U'⌠'}, std::tuple{down, 10, U'⌡'}}) {
+        if (!on) continue;
+        m[0][col] = U'▲';
+        m[1][col] = glyph;
+        m[2][col] = U'▼';
+    }
+    return m;
+}
+
+Sources valid_sources()
+{
+    Sources s;
+    for (int n = 1; n <= 9; ++n) s.maps[n] = tiny_map(n == 5 || n == 6 || n == 7 || n == 9, n < 9, n > 1);
+    return s;
+}
+
+std::string utf8(const std::u32string& s)
+{
+    std::string out;
+    for (char32_t c : s) {
+        if (c < 0x80) out += char(c);
+        else if (c < 0x800) out += char(0xC0 | (c >> 6)), out += char(0x80 | (c & 0x3F));
+        else out += char(0xE0 | (c >> 12)), out += char(0x80 | ((c >> 6) & 0x3F)), out += char(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+std::string item_toml(int number, const std::string& name, const std::string& extra)
+{
+    return "[[item]]\nnumber = " + std::to_string(number) + "\nname = \"" + name +
+           "\"\ndescription = [\"a\", \"b\", \"c\", \"d\", \"e\", \"f\"]\nuses = 3\n" + extra + "\n";
+}
+
+std::string monster_toml(int band, const std::string& extra)
+{
+    return "[[monster]]\nband = " + std::to_string(band) +
+           "\nname = \"Wolf\"\nsex = \"male\"\ndescription = [\"a\", \"b\", \"c\", \"d\", \"e\", \"f\"]\n"
+           "hit_points = 10\nstrength = 5\n" + extra + "\n";
+}
+
+void write_sources(const Sources& s, const fs::path& root)
+{
+    fs::create_directories(root / "items");
+    fs::create_directories(root / "monsters");
+    fs::create_directories(root / "maps");
+    fs::create_directories(root / "screens");
+    std::string special;
+    for (std::size_t i = 0; i < s.special.size(); ++i)
+        special += item_toml(-int(i + 1), s.special[i], i == 0 ? s.special_extra : "");
+    fixture::write_file(root / "items" / "special.toml", special);
+    fixture::write_file(root / "items" / "treasure.toml", item_toml(1, "Gold Ring", ""));
+    std::string forest;
+    for (std::size_t i = 0; i < s.forest_bands.size(); ++i)
+        forest += monster_toml(s.forest_bands[i], i == 0 ? s.forest_extra : "");
+    fixture::write_file(root / "monsters" / "forest.toml", forest);
+    fixture::write_file(root / "monsters" / "undead.toml", forest);
+    fixture::write_file(root / "maps" / "colours.toml", "path = 2\ndead_end = 6\nlocation = 13\nexit = 14\npassage = 11\n");
+    for (const auto& [n, lines] : s.maps) {
+        std::string text;
+        for (const auto& l : lines) text += utf8(l) + "\n";
+        char name[32];
+        std::snprintf(name, sizeof name, "MAPS%04d.txt", n);
+        fixture::write_file(root / "maps" / name, text);
+    }
+    fixture::write_file(root / "screens" / "EMPTY.ANS", "\x1b[2J");
+}
+
+struct Built {
+    fixture::TempDir tmp;
+    ToolRun build, validate;
+};
+
+void build_and_validate(const Sources& s, Built& b)
+{
+    write_sources(s, b.tmp.path() / "src");
+    b.build = run_tool("build " + (b.tmp.path() / "src").string() + " " + (b.tmp.path() / "door").string());
+    b.validate = run_tool("validate " + (b.tmp.path() / "door").string());
+}
+
+TEST(DataTool, SmallSourceTreeBuildsAndValidates)
+{
+    Built b;
+    build_and_validate(valid_sources(), b);
+    ASSERT_EQ(b.build.status, 0) << b.build.output;
+    EXPECT_EQ(b.validate.status, 0) << b.validate.output;
+    for (const char* f : {"SPECIAL.DAT", "TREASURE.DAT", "FOREST.MON", "UNDEAD.MON", "MAPS0005.BIN", "MAPS0005.ANS",
+                          "MAPS0005.ASC", "EMPTY.ANS"})
+        EXPECT_TRUE(fs::exists(b.tmp.path() / "door" / f)) << f;
+    EXPECT_EQ(fs::file_size(b.tmp.path() / "door" / "SPECIAL.DAT"), 2u + 33u * ITEM_RECORD_SIZE);
+    EXPECT_EQ(fs::file_size(b.tmp.path() / "door" / "FOREST.MON"), 12u + 6u * MONSTER_RECORD_SIZE);
+}
+
+TEST(DataTool, MapViewPutsEachCellWhereTheGamePrintsTheCallersX)
+{
+    Built b;
+    build_and_validate(valid_sources(), b);
+    ASSERT_EQ(b.build.status, 0) << b.build.output;
+    std::string ans = fixture::read_file(b.tmp.path() / "door" / "MAPS0005.ANS");
+    // grid row 0 is screen row 2, grid column 0 screen column 5, behind the frame at column 4
+    EXPECT_NE(ans.find("\x1b[2;4H"), std::string::npos);
+    std::size_t row2 = ans.find("\x1b[2;4H");
+    std::string row = ans.substr(row2, ans.find("\r\n", row2) - row2);
+    row = std::regex_replace(row, std::regex("\x1b\\[[0-9;]*[A-Za-z]"), "");
+    EXPECT_EQ(row.substr(0, 4), "\xB3\xDA\xC4\xEA") << "the frame, then ┌─Ω from column 5";
+    std::string asc = fixture::read_file(b.tmp.path() / "door" / "MAPS0005.ASC");
+    EXPECT_EQ(asc.find("Map of the Thornwild, area 5") != std::string::npos, true);
+    EXPECT_EQ(asc.substr(asc.find("\r\n") + 2, 7), "   \xB3\xDA\xC4\xEA");
+}
+
+struct BrokenCase {
+    const char* name;
+    std::function<void(Sources&)> breakit;
+    bool at_build;         // refused by build (the source), else by validate (the installed data)
+    const char* message;   // part of the message naming the file, record or cell
+};
+
+const BrokenCase kBroken[] = {
+    {"move leaves the grid", [](Sources& s) { s.maps[1][0][0] = U'┼'; }, false,
+     "MAPS0001.BIN row 1, column 1 ('┼'): move north leaves the map"},
+    {"move lands on a space", [](Sources& s) { s.maps[1][0][2] = U'─'; }, false,
+     "MAPS0001.BIN row 1, column 3 ('─'): move east lands on a space"},
+    {"unreachable path", [](Sources& s) { s.maps[2][10].replace(20, 2, U"◄►"); }, false,
+     "MAPS0002.BIN row 11, column 21 ('◄'): cannot be reached"},
+    {"no exit", [](Sources& s) { s.maps[3][1][0] = U'▼'; }, false, "MAPS0003.BIN: has no exit cell"},
+    {"location on a map without a place", [](Sources& s) { s.maps[4][0][2] = U'Ω'; }, false,
+     "MAPS0004.BIN: has a location cell"},
+    {"location missing", [](Sources& s) { s.maps[7][0][2] = U'►'; }, false, "MAPS0007.BIN: has no location cell"},
+    {"passage past the highest map", [](Sources& s) { s.maps[9] = tiny_map(true, true, true); }, false,
+     "MAPS0009.BIN: passage ⌠ leads to map 10, which does not exist"},
+    {"passage before map 1", [](Sources& s) { s.maps[1] = tiny_map(false, true, true); }, false,
+     "MAPS0001.BIN: passage ⌡ leads to map 0"},
+    {"passage without a cell north", [](Sources& s) { s.maps[2][0][6] = U' '; }, false,
+     "MAPS0002.BIN row 2, column 7 ('⌠'): passage without a walkable cell north"},
+    {"road map missing", [](Sources& s) { s.maps.erase(8); s.maps[7] = tiny_map(true, false, true); }, false,
+     "map 8 is missing"},
+    {"special item missing", [](Sources& s) { s.special.pop_back(); }, false,
+     "SPECIAL.DAT: special item -33 is missing (\"Druid Ankh\")"},
+    {"reagent misnamed", [](Sources& s) { s.special[19] = "Fairy Wings"; }, false,
+     "SPECIAL.DAT: item -20 (\"Fairy Wings\"): must be named \"Fairy Wing\""},
+    {"torch misnamed", [](Sources& s) { s.special[0] = "Candle"; }, false,
+     "SPECIAL.DAT: item -1 (\"Candle\"): must have \"torch\" in its name"},
+    {"monster band empty", [](Sources& s) { s.forest_bands = {1, 2, 4, 5, 6}; }, false, "FOREST.MON: band 3 is empty"},
+    {"name longer than its field", [](Sources& s) { s.special[1] = std::string(31, 'x'); }, true,
+     "special.toml: item -2: name is 31 characters, longer than its field of 30"},
+    {"line longer than its field", [](Sources& s) { s.special_extra = "used = \"" + std::string(80, 'u') + "\""; }, true,
+     "special.toml: item -1 (\"Torch\"): used is 80 characters, longer than its field of 79"},
+    {"unknown key", [](Sources& s) { s.forest_extra = "colour = 3"; }, true,
+     "forest.toml: monster 1 (\"Wolf\"): unknown key colour"},
+    {"band out of range", [](Sources& s) { s.forest_bands[0] = 7; }, true,
+     "forest.toml: monster 1 (\"Wolf\"): band = 7 is out of range 1..6"},
+    {"gem price out of range", [](Sources& s) { s.special_extra = "gem_price = -1"; }, true, "gem_price = -1 is out of range"},
+    {"map line too short", [](Sources& s) { s.maps[2][5].pop_back(); }, true,
+     "MAPS0002.txt line 6: 69 characters, a map line has exactly 70"},
+    {"not a map character", [](Sources& s) { s.maps[2][5][3] = U'#'; }, true,
+     "MAPS0002.txt line 6, column 4: not a map character"},
+};
+
+TEST(DataTool, BrokenDataIsRefusedWithAMessageNamingIt)
+{
+    for (const BrokenCase& c : kBroken) {
+        SCOPED_TRACE(c.name);
+        Sources s = valid_sources();
+        c.breakit(s);
+        Built b;
+        build_and_validate(s, b);
+        const ToolRun& refused = c.at_build ? b.build : b.validate;
+        if (!c.at_build) {
+            ASSERT_EQ(b.build.status, 0) << b.build.output;
+        }
+        EXPECT_EQ(refused.status, 1) << refused.output;
+        EXPECT_NE(refused.output.find(c.message), std::string::npos) << refused.output;
+    }
+}
+
+TEST(DataTool, ValidateRefusesInstalledTextWithoutItsTerminator)
+{
+    Built b;
+    build_and_validate(valid_sources(), b);
+    ASSERT_EQ(b.validate.status, 0) << b.validate.output;
+    fs::path special = b.tmp.path() / "door" / "SPECIAL.DAT";
+    std::string bytes = fixture::read_file(special);
+    std::size_t item2 = ITEM_FILE_HEADER_SIZE + ITEM_RECORD_SIZE;
+    bytes.replace(item2, 31, std::string(31, 'N'));                 // name fills its field
+    bytes.replace(item2 + 31 + 80 * 3, 80, std::string(80, 'D'));   // and so does line 4
+    fixture::write_file(special, bytes);
+    ToolRun r = run_tool("validate " + (b.tmp.path() / "door").string());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("item -2 (\"" + std::string(30, 'N') + "\"): name is longer than its field"), std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("text line 4 is longer than its field"), std::string::npos) << r.output;
+
+    fs::resize_file(b.tmp.path() / "door" / "UNDEAD.MON", 12 + MONSTER_RECORD_SIZE + 5);
+    r = run_tool("validate " + (b.tmp.path() / "door").string());
+    EXPECT_NE(r.output.find("UNDEAD.MON: band counts add up to 6 records"), std::string::npos) << r.output;
+}
+
+TEST(DataTool, ShippedDataPasses)
+{
+    fs::path src = fs::path(THRNWDS_SOURCE_DIR) / "data" / "src";
+    if (!fs::exists(src / "items" / "special.toml") || !fs::exists(src / "monsters" / "forest.toml"))
+        GTEST_SKIP() << "the game's data sources are not there yet";
+    fixture::TempDir tmp;
+    ToolRun build = run_tool("build " + src.string() + " " + tmp.dir() + "door");
+    ASSERT_EQ(build.status, 0) << build.output;
+    ToolRun validate = run_tool("validate " + tmp.dir() + "door");
+    EXPECT_EQ(validate.status, 0) << validate.output;
+}
+
+// ---------------------------------------------------------------------------
+// dump
+// ---------------------------------------------------------------------------
+
+std::string bytes_of(std::size_t n, char fill) { return std::string(n, fill); }
+
+TEST(DataTool, DumpReportsDamagedFilesWithoutCrashing)
+{
+    std::string bad_length(HOST_RECORD_SIZE, '\0');
+    bad_length[0] = char(200);  // a name longer than its field
+    std::string item_count(2, '\0');
+    item_count[0] = 5;
+    struct Case {
+        const char* file;
+        std::string bytes;
+        const char* message;
+    } cases[] = {
+        {"SPECIAL.DAT", item_count + bytes_of(100, 'x'), "count says 5 records, 0 are there"},
+        {"TREASURE.DAT", "\x01", "too short for its record count"},
+        {"FOREST.MON", bytes_of(7, '\x01'), "too short for its six band counts"},
+        {"USERMADE.MO3", std::string("\0\0\0\0\x09\0\0\0\0\0\0\0", 12), "band counts name more records than the file holds"},
+        {"MAPS0003.BIN", bytes_of(10, 'x'), "must be 2800 bytes, holds 10"},
+        {"MAPS0003.DAT", bytes_of(27, '\0'), "ends in a short record of 1 bytes"},
+        {"PLAYER.DAT", bad_length, "account 0: damaged"},
+        {"NPC.DAT", bytes_of(300, '\0'), "ends in a short record of 64 bytes"},
+        {"PLAYERS.INV", bytes_of(721, '\0'), "ends in a short record of 1 bytes"},
+        {"GYPSY.DAT", "abc", "too short for the purse"},
+        {"ERRANDS.DAT", "abc", "ends in a short record of 1 bytes"},
+        {"CELLINFO.DAT", bytes_of(10, '\x01'), "too short for the 46 vaults"},
+        {"CURRENT.DAY", "a", "too short for its day word"},
+        {"QOR_IGMS.2", bytes_of(20, 'x'), "too short for a presence record"},
+        {"ACTION.3", bytes_of(400, '\xff'), "ends in a short record of 8 bytes"},
+        {"ACTTEMP.3", "", ""},
+        {"README.TXT", "hello", "not a data file this tool knows by name"},
+    };
+    fixture::TempDir tmp;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        fixture::write_file(tmp.path() / c.file, c.bytes);
+        ToolRun r = run_tool("dump " + (tmp.path() / c.file).string());
+        ASSERT_NE(r.status, -1) << "crashed";
+        EXPECT_EQ(r.status, *c.message ? 1 : 0) << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    }
+    ToolRun missing = run_tool("dump " + (tmp.path() / "GONE.DAT").string());
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.output.find("missing or unreadable"), std::string::npos);
+}
+
+TEST(DataTool, DumpShowsPlayersWithTheirInventoryRecords)
+{
+    PlayerRecord p;
+    p.name = "`2Bob";
+    p.real_name = "Robert";
+    p.inv_item[2] = -17;
+    p.inv_data[2] = 4;
+    p.death_cry = "Farewell!";
+    std::string host(HOST_RECORD_SIZE, '\0'), inv(INVENTORY_RECORD_SIZE, '\0');
+    encode_host_record(p, std::span<uint8_t, HOST_RECORD_SIZE>(reinterpret_cast<uint8_t*>(host.data()), HOST_RECORD_SIZE));
+    encode_inventory_record(p, std::span<uint8_t, INVENTORY_RECORD_SIZE>(reinterpret_cast<uint8_t*>(inv.data()),
+                                                                         INVENTORY_RECORD_SIZE));
+    fixture::TempDir tmp;
+    fixture::write_file(tmp.path() / "PLAYER.DAT", host + host);
+    fixture::write_file(tmp.path() / "players.inv", inv);  // found whatever its case
+    ToolRun r = run_tool("dump " + (tmp.path() / "PLAYER.DAT").string());
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("plain_name: \"Bob\""), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("inventory: C=-17x4"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("death_cry: \"Farewell!\""), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("account 1"), std::string::npos);
+    EXPECT_NE(r.output.find("inventory: no record"), std::string::npos) << "the second account has none";
+}
+
+}  // namespace

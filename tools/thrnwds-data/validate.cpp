@@ -1,0 +1,75 @@
+// `validate DIR`: refuses data the game cannot use; monster files are checked here.
+#include "validate.h"
+
+#include <iostream>
+
+#include "cp437.h"
+#include "data_files.h"
+
+namespace {
+
+struct TextField {
+    const char* what;
+    std::size_t offset, width;
+};
+constexpr TextField kMonsterTexts[] = {
+    {"name", 0, 31},           {"description line 1", 32, 80}, {"description line 2", 112, 80},
+    {"description line 3", 192, 80}, {"description line 4", 272, 80}, {"description line 5", 352, 80},
+    {"description line 6", 432, 80}, {"death text", 512, 80},  {"kill text", 592, 80},
+    {"weapon", 680, 31},       {"armour", 711, 31},
+};
+
+void check_monster(std::span<const uint8_t> rec, const std::string& where, Report& report)
+{
+    for (const TextField& t : kMonsterTexts)
+        if (!text_fits(rec, t.offset, t.width))
+            report.error(where, std::string(t.what) + " is longer than its field of " + std::to_string(t.width - 1) +
+                                    " characters");
+    MonsterRecord m;
+    decode_monster_record(rec, m);
+    if (m.monster_sex != 0 && m.monster_sex != LORD_YES) report.error(where, "sex must be 0 (male) or 5 (female)");
+    if (m.monster_hit_max < 1) report.error(where, "hit points must be 1 or more");
+}
+
+void validate_monster_file(const fs::path& dir, const char* name, Report& report)
+{
+    RecordFile file;
+    MonsterFileHeader header;
+    if (!load_monster_file(find_nocase(dir, name), file, header, report) && file.bytes.size() < MONSTER_HEADER_SIZE)
+        return;
+    std::size_t index = 0;
+    for (int b = 0; b < MONSTER_BANDS; ++b) {
+        if (header.band_count[b] <= 0) report.error(name, "band " + std::to_string(b + 1) + " is empty");
+        for (int i = 0; i < header.band_count[b] && index < file.offsets.size(); ++i, ++index) {
+            auto rec = file.record(index, MONSTER_RECORD_SIZE);
+            MonsterRecord m;
+            decode_monster_record(rec, m);
+            check_monster(rec,
+                          std::string(name) + ": band " + std::to_string(b + 1) + " monster " + std::to_string(i + 1) +
+                              " (\"" + cp437_text(m.monster_name.view()) + "\")",
+                          report);
+        }
+    }
+}
+
+}  // namespace
+
+void validate_monsters(const fs::path& dir, Report& report)
+{
+    validate_monster_file(dir, "FOREST.MON", report);
+    validate_monster_file(dir, "UNDEAD.MON", report);
+}
+
+int command_validate(const fs::path& dir)
+{
+    Report report;
+    if (!fs::is_directory(dir)) {
+        report.error(dir.string(), "not a directory");
+        return 1;
+    }
+    validate_items(dir, report);
+    validate_monsters(dir, report);
+    validate_maps(dir, report);
+    if (report.errors()) std::cerr << dir.string() << ": " << report.errors() << " problem(s)\n";
+    return report.errors() ? 1 : 0;
+}
