@@ -3,5 +3,14 @@
 
 #include <cstdint>
 
+#include "igm_sdk/codecs.h"
+
 void Alive();
 void UpdateGypsy(int32_t gold, int16_t gems);
+
+// The purse after a deposit: a sum past the cap halves the old amount instead.
+GypsyPurse gypsy_deposit(GypsyPurse purse, int32_t gold, int16_t gems);
+// Minerva's fee for raising the caller.
+int32_t minerva_price(int16_t level, int16_t hit_max);
+// Takes back every spell bonus whose time is up; true when at least one wore off.
+bool wear_off_spells(PlayerRecord& p, int16_t spells[6], int minutes_left);

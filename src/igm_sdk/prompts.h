@@ -2,6 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <unistd.h>
+
+// POSIX has its own int pause(void) in <unistd.h>; ours keeps its name in the code
+// and links as pause_prompt. <unistd.h> comes first so that it never sees the macro.
+#define pause pause_prompt
 
 int GetMenu();
 int PromptBox(const char* line1, const char* line2, const char* keys, int position);

@@ -1,4 +1,5 @@
 // The record codecs: every field at its offset, round trips, short and damaged records.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -22,8 +23,9 @@ Bytes le32(int32_t v)
 Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 Bytes pstring(const std::string& s)
 {
-    Bytes b{uint8_t(s.size())};
-    b.insert(b.end(), s.begin(), s.end());
+    Bytes b(1 + s.size());
+    b[0] = uint8_t(s.size());
+    std::copy(s.begin(), s.end(), b.begin() + 1);
     return b;
 }
 

@@ -5,7 +5,11 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <stdio.h>
 #include <stdlib.h>
+
+#include "common/board.h"
+#include "forest/startup.h"
 
 namespace fixture {
 
@@ -34,6 +38,55 @@ std::string read_file(const std::filesystem::path& path)
     std::ostringstream all;
     all << in.rdbuf();
     return all.str();
+}
+
+Board::Board(int characters)
+{
+    std::filesystem::create_directories(lord());
+    std::filesystem::create_directories(door());
+    board::write_records(lord() + "PLAYER.DAT", board::demo_characters(characters));
+    board::write_records(door() + "NPC.DAT", board::npc_population(10));
+    // The NPCs have already grown for the caller of INFO.1.
+    std::string last = board::demo_characters(1)[0].real_name.str();
+    board::write_text(door() + "LASTONE.ON", last + std::string(51 - last.size(), '\0'));
+    board::write_info(lord(), 1, board::InfoFile{});
+    board::write_node_dat(lord(), 1);
+    board::BoardConfig config;
+    config.bbs_dir = lord();
+    board::write_config(door(), config);
+}
+
+int Board::visit(const std::vector<std::string>& args, std::string_view keys, const std::function<void()>& setup) const
+{
+    std::vector<std::string> words{program()};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    setenv("THRNWDS_SEED", "7", 1);
+    kit_use_headless(keys);
+    od_control.od_inactivity = 30;
+    if (setup) setup();
+    try {
+        return thrnwds_main(static_cast<int>(words.size()), argv.data());
+    } catch (const DoorExit& e) {
+        return e.errorlevel;
+    }
+}
+
+void Board::enter(std::string_view keys) const
+{
+    kit_use_headless(keys);
+    snprintf(doorpath, sizeof doorpath, "%s", door().c_str());
+    snprintf(node, sizeof node, "1");
+    od_control.info_path = lord();
+    od_control.logfile_name = door() + "thrn001.LOG";
+}
+
+PlayerRecord Board::record(int account) const
+{
+    std::vector<PlayerRecord> all = board::read_records(lord() + "PLAYER.DAT");
+    return account >= 0 && account < static_cast<int>(all.size()) ? all[account] : PlayerRecord{};
 }
 
 }  // namespace fixture

@@ -121,7 +121,8 @@ TEST_F(Archive, LongLinesAreStoredInPiecesAndShownWhole)
 TEST_F(Archive, AKeyStopsTheScreenAfterTheLineAndIsUsedUp)
 {
     write_archive("THRNANS.ART", {{"THRN0003", "line 1\r\nline 2\r\nline 3\r\n"}}, false);
-    kit_use_headless("q");
+    kit_use_headless("");
+    kit_type_ahead("q");
     EXPECT_EQ(SendArchive("thrn0003", ARCHIVE_ANSI), 1);
     EXPECT_NE(screen().find("line 1"), std::string::npos);
     EXPECT_EQ(screen().find("line 2"), std::string::npos);

@@ -1,0 +1,154 @@
+// Start-up time to the path menu on a board of 200 players, then idle processor use and memory there.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "common/board.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int PLAYERS = 200;
+constexpr double SPECIFIED_WAITS_MS = 2 * 495.0;  // the terminal test and the opening box, 9 ticks each
+
+fs::path make_board()
+{
+    fs::path root = fs::temp_directory_path() / ("thrnwds-bench-" + std::to_string(getpid()));
+    fs::create_directories(root / "door");
+    fs::create_directories(root / "lord");
+    for (const auto& entry : fs::directory_iterator(std::string(THRNWDS_BUILD_DIR) + "/door"))
+        fs::create_symlink(entry.path(), root / "door" / entry.path().filename());
+    board::BoardConfig config;
+    config.bbs_dir = (root / "lord").string() + "/";
+    config.nodes = 1;
+    board::write_config(root / "door", config);
+    std::vector<PlayerRecord> players;
+    for (int i = 0; i < PLAYERS; ++i)
+        players.push_back(board::make_character("Player" + std::to_string(i), "Real " + std::to_string(i), 1 + i % 12));
+    board::write_records(root / "lord" / "PLAYER.DAT", players);
+    std::vector<PlayerRecord> npcs;  // NPCs already there: no announcements hold the first menu
+    for (int i = 0; i < 10; ++i) npcs.push_back(board::make_character("Npc" + std::to_string(i), "NPC " + std::to_string(i), 3));
+    board::write_records(root / "door" / "NPC.DAT", npcs);
+    board::InfoFile info;
+    board::write_info(root / "lord", 1, info);
+    board::write_node_dat(root / "lord", 1);
+    return root;
+}
+
+struct Visit {
+    pid_t pid = -1;
+    int master = -1;
+    std::string output;
+};
+
+Visit start(const fs::path& root)
+{
+    Visit v;
+    std::string program = (root / "door" / "thrnwds").string();
+    std::string lord = (root / "lord").string() + "/";
+    v.pid = forkpty(&v.master, nullptr, nullptr, nullptr);
+    if (v.pid == 0) {
+        setenv("LC_ALL", "C", 1);
+        execl(program.c_str(), program.c_str(), "1", lord.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return v;
+}
+
+bool wait_for(Visit& v, const std::string& text, int timeout_ms)
+{
+    auto until = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (v.output.find(text) == std::string::npos) {
+        int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count());
+        pollfd p{v.master, POLLIN, 0};
+        if (left <= 0 || poll(&p, 1, left) <= 0) return false;
+        char buffer[4096];
+        ssize_t got = read(v.master, buffer, sizeof buffer);
+        if (got <= 0) return false;
+        v.output.append(buffer, static_cast<std::size_t>(got));
+    }
+    return true;
+}
+
+void stop(Visit& v)
+{
+    kill(v.pid, SIGKILL);
+    waitpid(v.pid, nullptr, 0);
+    close(v.master);
+}
+
+double cpu_seconds(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::istringstream fields(all.substr(all.rfind(')') + 2));
+    std::string skip;
+    for (int i = 3; i < 14; ++i) fields >> skip;
+    long utime = 0, stime = 0;
+    fields >> utime >> stime;
+    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
+long rss_kb(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    int idle_seconds = argc > 1 ? std::atoi(argv[1]) : 30;
+    fs::path root = make_board();
+    std::vector<double> starts;
+    for (int run = 0; run < 5; ++run) {
+        fs::remove(root / "door" / "LASTONE.ON");  // every run a new caller for the NPC upkeep
+        auto t0 = Clock::now();
+        Visit v = start(root);
+        bool ok = wait_for(v, ")ourney back", 20000);
+        double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        if (!ok) {
+            std::printf("run %d: the path menu did not appear\n", run);
+            stop(v);
+            continue;
+        }
+        starts.push_back(ms);
+        if (run < 4) {
+            stop(v);
+            continue;
+        }
+        std::sort(starts.begin(), starts.end());
+        double median = starts[starts.size() / 2];
+        std::printf("start to path menu, %d players: median %.1f ms (min %.1f, max %.1f)\n", PLAYERS, median,
+                    starts.front(), starts.back());
+        std::printf("  less the two specified 495 ms waits: %.1f ms (goal <= 20 ms)\n", median - SPECIFIED_WAITS_MS);
+
+        double before = cpu_seconds(v.pid);
+        sleep(static_cast<unsigned>(idle_seconds));
+        double used = cpu_seconds(v.pid) - before;
+        std::printf("idle in the path menu for %d s: %.3f s of processor, %.3f%% of one core (goal <= 0.2%%)\n",
+                    idle_seconds, used, 100.0 * used / idle_seconds);
+        std::printf("resident memory in the path menu: %ld kB (goal <= 2048 kB)\n", rss_kb(v.pid));
+        stop(v);
+    }
+    fs::remove_all(root);
+    return 0;
+}

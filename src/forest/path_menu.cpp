@@ -1,0 +1,73 @@
+// The path at the edge of the forest: the hub of a visit.
+#include "forest/path_menu.h"
+
+#include "forest/information.h"
+#include "igm_sdk/courier.h"
+#include "igm_sdk/death.h"
+#include "igm_sdk/dice.h"
+#include "igm_sdk/igm_sdk.h"
+#include "igm_sdk/node_actions.h"
+#include "igm_sdk/online_list.h"
+#include "igm_sdk/player_info.h"
+#include "igm_sdk/prompts.h"
+#include "igm_sdk/screens.h"
+#include "igm_sdk/telegrams.h"
+
+namespace {
+
+void draw_path()
+{
+    g_clr_scr();
+    g_send_file("THRN0006");
+    if (od_control.user_ansi) od_set_cursor(1, 1);
+    od_printf("`Dark green`You walk along the well formed path for several minutes and come across\n\r");
+    od_printf("`Dark green`a small, unkept hut.  It looks as if it has been deserted for years.  \n\r");
+    od_printf("`Dark green`Ahead, the path splits into two paths that lead into a very dense forest. \n\r");
+    od_printf("`Dark green`Which way do you go? \n\r\n\r");
+    od_printf("`bright green`E`Dark green`)nter the `bright red`H`dark red`ermit's `bright red`H`dark red`ut\n\r");
+    od_printf("`bright green`N`Dark green`)orth into the forest\n\r");
+    od_printf("`bright green`S`Dark green`)outh into the forest\n\r");
+    od_printf("`bright green`W`Dark green`)est into the forest\n\r\n\r");
+    od_printf("`bright green`C`Dark green`)heck your inventory\n\r");
+    od_printf("`bright green`L`Dark green`)ist other travelers\n\r");
+    od_printf("`bright green`P`Dark green`)age courier\n\r");
+    od_printf("`bright green`T`Dark green`)elegram\n\r");
+    od_printf("`bright green`V`Dark green`)iew IGM information\n\r");
+    od_printf("`bright green`Y`Dark green`)our information\n\r");
+    od_printf("\n\r`bright green`J`Dark green`)ourney back\n\r");
+}
+
+// The nest in the tree by the path: a fall costs anything up to every hit point.
+void climb_tree()
+{
+    player.hit_points = static_cast<int16_t>(player.hit_points - g_rand(player.hit_points));
+    PromptBox("Climbing the tree to steal an egg from that nest was a bad idea.", "Next time watch what you are doing.",
+              "ANY", 0);
+}
+
+}  // namespace
+
+void Title()
+{
+    for (;;) {
+        ProcessIGMAction(0);
+        Alive();
+        draw_path();
+        switch (GetMenu()) {
+        case 'P': Courier(); break;
+        case 'L':
+            ListOnLine();
+            pause();
+            break;
+        case 'V':
+            Information();
+            pause();
+            break;
+        case 'Y': PlayersInfo(player); break;
+        case 'T': SendTelegram(); break;
+        case '!': climb_tree(); break;
+        case 'J': return;
+        default: break;  // the hut, the forest and the pack open with their places
+        }
+    }
+}

@@ -1,0 +1,89 @@
+// The queue hand-off between nodes: whole records appended under the lock, the queue renamed away under it.
+#include <cerrno>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "igm_sdk/node_actions.h"
+#include "igm_sdk/shared_open.h"
+
+namespace {
+
+constexpr int REOPEN_ATTEMPTS = 81;
+
+}  // namespace
+
+bool append_action(const std::string& queue_path, const ActionRecord& record)
+{
+    uint8_t bytes[ACTION_RECORD_SIZE];
+    encode_action_record(record, bytes);
+    for (int attempt = 0; attempt < REOPEN_ATTEMPTS; ++attempt) {
+        FILE* f = gopen(queue_path.c_str(), O_RDWR, GOPEN_DENY_ALL);
+        if (!f) return false;
+        // The owner may have renamed the file away between our open and our lock:
+        // only a file that still bears the queue's name may be written.
+        if (!dos_same_file(fileno(f), queue_path)) {
+            std::fclose(f);
+            continue;
+        }
+        // Whole records only: a torn record left by a writer that died is overwritten.
+        off_t size = lseek(fileno(f), 0, SEEK_END);
+        off_t at = size < 0 ? 0 : size - size % static_cast<off_t>(ACTION_RECORD_SIZE);
+        bool ok = pwrite(fileno(f), bytes, sizeof bytes, at) == static_cast<ssize_t>(sizeof bytes);
+        return (std::fclose(f) == 0) && ok;
+    }
+    return false;
+}
+
+std::vector<ActionRecord> take_action_queue(const std::string& queue_path, const std::string& work_path,
+                                            bool& taken)
+{
+    std::vector<ActionRecord> records;
+    taken = false;
+    int error = 0;
+    // No retry: a sender holds the queue for one write; the next poll comes soon.
+    FILE* f = dos_fopen(queue_path, O_RDWR, Share::DenyReadWrite, "r+b", &error);
+    if (!f) return records;
+    if (!dos_rename(queue_path, work_path)) {
+        std::fclose(f);
+        return records;
+    }
+    taken = true;
+    std::vector<uint8_t> all;
+    uint8_t chunk[ACTION_RECORD_SIZE * 8];
+    ssize_t got;
+    off_t at = 0;
+    while ((got = pread(fileno(f), chunk, sizeof chunk, at)) > 0) {
+        all.insert(all.end(), chunk, chunk + got);
+        at += got;
+    }
+    std::fclose(f);
+    dos_remove(work_path);
+    for (std::size_t off = 0; off + ACTION_RECORD_SIZE <= all.size(); off += ACTION_RECORD_SIZE) {
+        ActionRecord r;
+        decode_action_record(std::span<const uint8_t>(all.data() + off, ACTION_RECORD_SIZE), r);
+        records.push_back(r);
+    }
+    return records;
+}
+
+void apply_action(PlayerRecord& p, const ActionRecord& r)
+{
+    // Plain wrapping additions in the fields' widths, as the record format has it.
+    auto add16 = [](int16_t& field, int16_t d) { field = static_cast<int16_t>(uint16_t(field) + uint16_t(d)); };
+    auto add32 = [](int32_t& field, int32_t d) { field = static_cast<int32_t>(uint32_t(field) + uint32_t(d)); };
+    add16(p.hit_points, r.d_hit_points);
+    add16(p.hit_max, r.d_hit_max);
+    add16(p.charm, r.d_charm);
+    add32(p.experience, r.d_experience);
+    add32(p.gold, r.d_gold);
+    add32(p.bank, r.d_bank);
+    add16(p.lays, r.d_lays);
+    add16(p.kids, r.d_kids);
+    add16(p.strength, r.d_strength);
+    add16(p.defence, r.d_defence);
+    add16(p.forest_fights, r.d_forest_fights);
+    add16(p.player_fights, r.d_player_fights);
+    add16(p.gems, r.d_gems);
+}

@@ -1,0 +1,326 @@
+// The operator's configuration screen and the installation into LORD's list of other places.
+#include "igm_sdk/config_program.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <strings.h>
+#include <unistd.h>
+
+#include "igm_sdk/igm_sdk.h"
+#include "igm_sdk/shared_open.h"
+
+namespace {
+
+struct ConfigValues {
+    std::string sysop = "No Name", bbs = "No Board", lord_directory, nodes = "2", npcs = "10", polltime = "50";
+    char logging = 'Y', show_uninstalled = 'Y', mbbs = 'N', multitasker = 'N';
+    std::string marker = ";FALSE";
+};
+
+ConfigValues values;
+
+std::string value_of(const std::string& line)
+{
+    size_t space = line.find(' ');
+    return space == std::string::npos ? "" : line.substr(space + 1);
+}
+
+// The door directory as an absolute path: LORD starts the module from its own directory.
+std::string absolute_doorpath()
+{
+    std::string dir = doorpath;
+    if (!dir.empty() && dir[0] == '/') return dir;
+    char cwd[512];
+    if (!getcwd(cwd, sizeof cwd)) return dir;
+    if (dir.rfind("./", 0) == 0) dir.erase(0, 2);
+    return std::string(cwd) + "/" + dir;
+}
+
+// On Linux the module's directory usually lies inside LORD's.
+std::string default_lord_directory()
+{
+    std::string dir = absolute_doorpath();
+    if (dir.size() > 1) dir.pop_back();
+    size_t slash = dir.rfind('/');
+    return slash == std::string::npos ? "/" : dir.substr(0, slash + 1);
+}
+
+bool read_lines(const std::string& path, std::vector<std::string>& lines, bool& crlf)
+{
+    FILE* f = myopen(path.c_str(), "rt", SH_DENYWR);
+    if (!f) return false;
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, f)) {
+        std::string line = buffer;
+        if (line.find("\r\n") != std::string::npos) crlf = true;
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+        lines.push_back(line.substr(0, 139));
+    }
+    fclose(f);
+    return true;
+}
+
+void load_values()
+{
+    values = ConfigValues{};
+    values.lord_directory = default_lord_directory();
+    std::vector<std::string> l;
+    bool crlf = false;
+    if (!dos_exists(configfile) || !read_lines(configfile, l, crlf)) return;
+    l.resize(11, std::string("\x01"));  // missing lines keep their defaults
+    auto take = [](const std::string& line, std::string& into) {
+        if (line != "\x01") into = value_of(line);
+    };
+    take(l[0], values.sysop);
+    take(l[1], values.bbs);
+    take(l[2], values.lord_directory);
+    take(l[3], values.nodes);
+    take(l[4], values.npcs);
+    if (l[5] != "\x01") values.logging = strcasecmp(l[5].c_str(), "DisableLogging") == 0 ? 'N' : 'Y';
+    if (l[6] != "\x01") values.marker = l[6];
+    if (l[7] != "\x01") values.show_uninstalled = value_of(l[7]) == "FALSE" ? 'N' : 'Y';
+    if (l[8] != "\x01") values.mbbs = value_of(l[8]) == "TRUE" ? 'Y' : 'N';
+    take(l[9], values.polltime);
+    if (l[10] != "\x01") {
+        std::string m = value_of(l[10]);
+        values.multitasker = strcasecmp(m.c_str(), "DV") == 0    ? 'D'
+                             : strcasecmp(m.c_str(), "WIN") == 0 ? 'W'
+                             : strcasecmp(m.c_str(), "OS2") == 0 ? 'O'
+                                                                 : 'N';
+    }
+}
+
+bool save_values()
+{
+    FILE* f = myopen(configfile, "w", SH_DENYRW);
+    if (!f) return false;
+    const ConfigValues& v = values;
+    fprintf(f, "SysopName %s\nSystemName %s\nBBSDir %s\n", v.sysop.c_str(), v.bbs.c_str(), v.lord_directory.c_str());
+    fprintf(f, "Nodes %s\nTotal_NPCs %s\n", v.nodes.c_str(), v.npcs.c_str());
+    fprintf(f, "%s\n%s\n", v.logging == 'N' ? "DisableLogging" : ";DisableLogging", v.marker.c_str());
+    fprintf(f, "ShowUninstalled %s\n", v.show_uninstalled == 'N' ? "FALSE" : "TRUE");
+    fprintf(f, "MBBS %s\nPollTime %s\n", v.mbbs == 'Y' ? "TRUE" : "FALSE", v.polltime.c_str());
+    const char* m = v.multitasker == 'D' ? "DV" : v.multitasker == 'O' ? "OS2" : v.multitasker == 'W' ? "WIN" : "NONE";
+    fprintf(f, "Multitasker %s\n", m);
+    bool ok = !ferror(f);
+    return fclose(f) == 0 && ok;
+}
+
+bool graphics()
+{
+    return od_control.user_ansi || od_control.user_avatar || od_control.user_rip;
+}
+
+void draw_menu()
+{
+    const char* name = od_control.od_prog_name.c_str();
+    od_clr_scr();
+    od_printf("`bright red`                    %s Configuration\n\r`dark red`", name);
+    od_repeat(od_control.user_ansi || od_control.user_avatar ? static_cast<char>(0xC4) : '-', 79);
+    od_printf("\n\r`dark green`");
+    const ConfigValues& v = values;
+    od_printf("`dark green`  [`bright green`1`dark green`] SysOp Name: `yellow`%s     ", v.sysop.c_str());
+    od_printf("`dark green`  [`bright green`2`dark green`] BBS Name: `yellow`%s\n\r", v.bbs.c_str());
+    od_printf("`dark green`  [`bright green`3`dark green`] Lord Directory: `yellow`%s\n\r", v.lord_directory.c_str());
+    od_printf("`dark green`  [`bright green`4`dark green`] Use Logging: `yellow`%c\n\r", v.logging);
+    od_printf("`dark green`  [`bright green`5`dark green`] Total Number of Nodes: `yellow`%s\n\r", v.nodes.c_str());
+    od_printf("`dark green`  [`bright green`6`dark green`] Number of Alive NPCs: `yellow`%s\n\r", v.npcs.c_str());
+    od_printf("`dark green`  [`bright green`7`dark green`] Show Uninstalled Inter-IGMs: `yellow`%c\n\r", v.show_uninstalled);
+    od_printf("`dark green`  [`bright green`8`dark green`] Is this a Major BBS System: `yellow`%c\n\r", v.mbbs);
+    od_printf("`dark green`  [`bright green`9`dark green`] Keyboard Polling Rate (in ms): `yellow`%s\n\r", v.polltime.c_str());
+    od_printf("`dark green`  [`bright green`0`dark green`] Multitasker O)S/2, D)esqView, W)indows or N)one: `yellow`%c\n\r",
+              v.multitasker);
+    od_printf("\n\r`dark green`  [`bright green`I`dark green`] Install %s\n\r", name);
+    od_printf("`dark green`  [`bright green`U`dark green`] Uninstall %s\n\r", name);
+    od_printf("`dark green`  [`bright green`Q`dark green`] Quit Configuration");
+}
+
+void second_line()
+{
+    if (graphics())
+        od_set_cursor(15, 7);
+    else
+        od_printf("\n\r");
+}
+
+void message(const char* first, const char* second)
+{
+    od_printf("%s", first);
+    second_line();
+    od_printf("%s", second);
+    od_get_key(true);
+}
+
+std::string ask(const char* question, int max_len, unsigned char low, unsigned char high, bool below = false)
+{
+    od_printf("%s", question);
+    if (below) second_line();
+    char buffer[160] = "";
+    od_input_str(buffer, max_len, low, high);
+    return buffer;
+}
+
+}  // namespace
+
+std::string install_line(const std::string& lord_directory, bool mbbs)
+{
+    return absolute_doorpath() + executable + " * " + lord_directory + (mbbs ? " MBBS" : "");
+}
+
+std::vector<std::string> without_module(const std::vector<std::string>& lines, const std::string& command)
+{
+    std::vector<std::string> kept;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (strcasecmp(lines[i].c_str(), command.c_str()) == 0)
+            ++i;  // its description goes with it
+        else
+            kept.push_back(lines[i]);
+    }
+    return kept;
+}
+
+namespace {
+
+std::string third_party_file()
+{
+    return values.lord_directory + "3RDPARTY.DAT";
+}
+
+void install()
+{
+    std::string path = third_party_file();
+    const char* name = od_control.od_prog_name.c_str();
+    std::vector<std::string> lines;
+    bool crlf = false;
+    if (dos_exists(path)) read_lines(path, lines, crlf);
+    const char* eol = crlf || lines.empty() ? "\r\n" : "\n";  // LORD's own files end lines in CR LF
+    FILE* f = myopen(path.c_str(), "a", SH_DENYRW);
+    if (!f) {
+        od_printf("`bright red`Unable to open %s.\n\r", path.c_str());
+        second_line();
+        od_printf("Didn't install %s, Hit any key\n\r", name);
+        od_get_key(true);
+        return;
+    }
+    std::string command = install_line(values.lord_directory, values.mbbs == 'Y');
+    fprintf(f, "%s%s%s%s", command.c_str(), eol, description, eol);
+    fclose(f);
+    values.marker = ";TRUE";
+    od_printf("`bright red`%s has been installed!\n\r", name);
+    second_line();
+    od_printf("Hit a key\n\r");
+    od_get_key(true);
+}
+
+// Written beside the list and renamed over it, so that a failed write leaves it whole.
+bool rewrite_lines(const std::string& path, const std::vector<std::string>& lines, const char* eol)
+{
+    std::string real = dos_path(path);
+    std::string temp = real + ".new";
+    FILE* f = myopen(temp.c_str(), "w", SH_DENYRW);
+    if (!f) return false;
+    for (const std::string& line : lines) fprintf(f, "%s%s", line.c_str(), eol);
+    bool ok = !ferror(f);
+    ok = fclose(f) == 0 && ok;
+    if (ok && dos_rename(temp, real)) return true;
+    dos_remove(temp);
+    return false;
+}
+
+void uninstall()
+{
+    std::string path = third_party_file();
+    const char* name = od_control.od_prog_name.c_str();
+    std::vector<std::string> lines;
+    bool crlf = false;
+    if (!dos_exists(path) || !read_lines(path, lines, crlf)) {
+        od_printf("`bright red`Unable to open %s.\n\r", path.c_str());
+        second_line();
+        od_printf("Didn't uninstall %s, Press any key\n\r", name);
+        od_get_key(true);
+        return;
+    }
+    if (lines.empty()) od_exit(0);
+    std::string command = install_line(values.lord_directory, values.mbbs == 'Y');
+    if (!rewrite_lines(path, without_module(lines, command), crlf ? "\r\n" : "\n")) {
+        od_printf("`bright red`Unable to open %s.\n\r", path.c_str());
+        second_line();
+        od_printf("Didn't uninstall %s\n\r", name);
+        od_get_key(true);
+        return;
+    }
+    values.marker = ";FALSE";
+    od_printf("`bright red`%s has been uninstalled!\n\r", name);
+    second_line();
+    od_printf("Hit a key\n\r");
+    od_get_key(true);
+}
+
+void quit()
+{
+    od_printf("`green`Save any changes (Choose `bright green`Y`green` if you Installed or Uninstalled)? (`bright "
+              "green`Y`green`/`bright green`N`green`) ");
+    if (od_get_answer("YN") == 'Y' && !save_values()) message("`bright red`Unable to write the configuration file.", "");
+    od_exit(0);
+}
+
+std::string directory_entry(std::string dir)
+{
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    return dir;
+}
+
+void act(char key)
+{
+    ConfigValues& v = values;
+    switch (key) {
+    case '1': v.sysop = ask("`bright green`Enter the SysOp Name: `yellow`", 80, 32, 127); break;
+    case '2': v.bbs = ask("`bright green`Enter the BBS Name: `yellow`", 80, 32, 127); break;
+    case '3':
+        // The kit keeps the LORD directory in 59 characters, the trailing '/' included.
+        v.lord_directory = directory_entry(ask("`bright green`Enter the Lord Directory: `yellow`", 58, 32, 127, true));
+        break;
+    case '4': v.logging = v.logging == 'Y' ? 'N' : 'Y'; break;
+    case '5': v.nodes = ask("`bright green`Enter the Total Number of Nodes: `yellow`", 4, '0', '9'); break;
+    case '6': v.npcs = ask("`bright green`Enter the Total Number of NPCs to be alive at once: `yellow`", 4, '0', '9'); break;
+    case '7': v.show_uninstalled = v.show_uninstalled == 'Y' ? 'N' : 'Y'; break;
+    case '8': v.mbbs = v.mbbs == 'Y' ? 'N' : 'Y'; break;
+    case '9':
+        od_printf("`bright green`Higher poll times reduce CPU usage (0 - wait for user input)`yellow`");
+        v.polltime = ask("`bright green`Enter poll time in milliseconds (50 default): `yellow`", 10, '0', '9', true);
+        break;
+    case '0': v.multitasker = v.multitasker == 'O' ? 'D' : v.multitasker == 'D' ? 'W' : v.multitasker == 'W' ? 'N' : 'O'; break;
+    case 'I': install(); break;
+    case 'U': uninstall(); break;
+    case 'Q': quit(); break;
+    default: break;
+    }
+}
+
+}  // namespace
+
+void Config()
+{
+    od_control.baud = 0;  // the operator sits at the board's own screen
+    od_control.user_ansi = true;
+    od_control.od_config_filename = "";
+    od_control.od_logfile_disable = true;
+    od_control.od_before_exit = nullptr;
+    od_control.od_status_help = "[F1]=User Info [F10]=Disable Status Line";
+    static const unsigned char box[8] = {0xDA, 0xC4, 0xB7, 0xB3, 0xD4, 0xBC, 0xCD, 0xBA};
+    memcpy(od_control.od_box_chars, box, sizeof box);
+    od_init();
+    load_values();
+    for (;;) {
+        draw_menu();
+        char key = od_get_answer("1234567890IUQ");
+        if (graphics()) {
+            od_draw_box(5, 12, 75, 16);
+            od_set_cursor(14, 7);
+        } else {
+            od_printf("\n\r");
+        }
+        act(key);
+    }
+}

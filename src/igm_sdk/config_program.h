@@ -1,0 +1,15 @@
+// The operator's configuration screen and the installation into LORD's list of other places.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Returns only when an uninstall found LORD's list empty; otherwise ends through the kit.
+void Config();
+
+// The command line LORD runs the module with, as installed into 3RDPARTY.DAT.
+std::string install_line(const std::string& lord_directory, bool mbbs);
+
+// 3RDPARTY.DAT's lines without the module's: a line equal to command (any case) goes
+// with the description line after it.
+std::vector<std::string> without_module(const std::vector<std::string>& lines, const std::string& command);

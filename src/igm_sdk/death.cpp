@@ -1,0 +1,196 @@
+// Death and its rescues (the fairy, Minerva), the wearing off of spells, and the gypsy's purse.
+#include "igm_sdk/death.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+#include "igm_sdk/dice.h"
+#include "igm_sdk/node_actions.h"
+#include "igm_sdk/player_record.h"
+#include "igm_sdk/prompts.h"
+#include "igm_sdk/screens.h"
+#include "igm_sdk/shared_open.h"
+
+namespace {
+
+constexpr uint8_t UNLIMITED = 255;
+
+void announce(const char* keyword)
+{
+    ChatAction(player.plain_name.c_str(), keyword, ALL_NODES, 0, 0);
+}
+
+int32_t clamp32(int64_t v)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
+void lose_gold_and_experience()
+{
+    UpdateGypsy(player.gold, 0);
+    player.gold = 0;
+    player.experience -= player.experience / 10;
+}
+
+[[noreturn]] void final_death()
+{
+    lose_gold_and_experience();
+    player.dead = LORD_YES;
+    od_printf("\n\r`Dark green`Press any key to enter the after life...\n\r");
+    od_get_key(true);
+    od_exit(0);
+}
+
+void show_fall()
+{
+    mswait(500);
+    g_clr_scr();
+    g_send_file("QOR_0006");
+    od_get_key(true);
+}
+
+// No resurrection left today: nobody comes.
+[[noreturn]] void death_without_rescue()
+{
+    show_fall();
+    announce("DEAD!USER");
+    player.dead = LORD_YES;
+    lose_gold_and_experience();
+    if (od_control.user_ansi || od_control.user_rip) {
+        void* w = od_window_create(5, 10, 75, 13, "You have been killed", 9, 11, 0, 0);
+        od_set_cursor(11, 7);
+        od_printf("`Bright red`There is no-one to save you this time.");
+        od_set_cursor(12, 7);
+        od_set_attrib(3);
+        od_printf("`Dark green`Press any key to enter the afterlife...");
+        od_get_key(true);
+        od_window_remove(w);
+    } else {
+        od_printf("`Bright Red`You have been killed!!!");
+        od_printf("There is no-one to save you this time.");
+        od_printf("`Dark green`Press any key to enter the afterlife...");
+        od_get_key(true);
+    }
+    od_exit(0);
+}
+
+void fairy_rescue()
+{
+    od_printf("`green`As your soul is departing your body, you hear a faint hum coming\n\r");
+    od_printf("from your pocket.  The fairy is getting away!  As she lunges skyward\n\r");
+    od_printf("you start to feel better.  You actually feel ALIVE again!  \n\r\n\rShe is truly a saint for "
+              "showing you mercy.\n\r\n\r");
+    player.hit_points = player.hit_max;
+    player.dead = 0;
+    announce("FAIRYALIVE");
+    lord.fairy = 0;
+    WritePlayerInfo(player, lord.account, SOURCE_PLAYERS);
+    pause();
+}
+
+void revive()
+{
+    player.hit_points = player.hit_max;
+    player.dead = 0;
+    announce("REVIVEUSER");
+    od_printf("`Dark green`You awaken to the old woman chanting above your body.  As you notice her\n\r");
+    od_printf("`Dark green`bulging pockets, you begin to realize that hiring protection may not be such a\n\r");
+    od_printf("`Dark green`bad idea.\n\r\n\r");
+    pause();
+    WritePlayerInfo(player, lord.account, SOURCE_PLAYERS);
+}
+
+char minerva_question()
+{
+    od_printf("`Dark Green`As your soul is departing your body, a being seems to call to you.  Realizing \n\r");
+    od_printf("`Dark Green`that it is the Gypsy woman Minerva who has healed you so many times \n\r");
+    od_printf("`Dark green`before, you listen intently.\n\r\n\r");
+    od_printf("`Bright Blue`\"Warrior, do you wish me to revive your body?  It will cost you dearly, but I\n\r");
+    od_printf("`Bright blue`would like even more of your gold than what is in this pouch!\"\n\r");
+    od_printf(" `Dark green` - Minerva\n\r\n\r");
+    od_printf("`Dark Green`Do you will Minerva to resurrect you (`Bright green`Y`Dark green`/`Bright green`n`dark "
+              "green`)? \n\r");
+    return od_get_answer("YNG");
+}
+
+void minerva()
+{
+    char answer = minerva_question();
+    if (answer == 'N') {
+        od_printf("`Bright Blue`Very well, I will just take what is in your pouch and let you die!\" `dark green` - "
+                  "Minerva\n\r");
+        final_death();
+    }
+    ++player.resurrections;
+    int32_t price = minerva_price(player.level, player.hit_max);
+    if (answer == 'Y' && player.bank >= price) {
+        od_printf("`Bright Blue`\"It is a very good thing that you are a rich warrior or you would be dead now.\n\r");
+        od_printf("`Bright Blue`For my services, I have taken the gold from your pouch and more out of\n\r");
+        od_printf("`Bright Blue` your bank.  You should feel lucky to escape death so easily\" `dark green` - "
+                  "Minerva\n\r\n\r");
+        UpdateGypsy(clamp32(int64_t(player.gold) + price), 0);
+        player.gold = 0;
+        player.bank -= price;
+        revive();
+    } else if (answer == 'G' && player.gems >= 3) {
+        od_printf("`Bright Blue`\"You are a brilliant warrior to know that I prefer gems over gold.\n\r");
+        od_printf("`Bright Blue`For my services, I have taken the gold from your pouch and some of\n\r");
+        od_printf("`Bright Blue`your gems.  You should feel lucky to escape death so cheaply\" `dark green` - "
+                  "Minerva\n\r\n\r");
+        int16_t taken = g_rand(player.gems);
+        UpdateGypsy(player.gold, taken);
+        player.gold = 0;
+        player.gems = static_cast<int16_t>(player.gems - taken);
+        revive();
+    } else {
+        od_printf("`Bright Blue`\"You do not have enough gold for me in your bank account!\n\r");
+        od_printf("`Bright Blue`I will just take what is in your pouch and let you die!\" `dark green` - "
+                  "Minerva\n\r\n\r");
+        final_death();
+    }
+}
+
+}  // namespace
+
+int32_t minerva_price(int16_t level, int16_t hit_max)
+{
+    return clamp32(20 * int64_t(level) * hit_max);
+}
+
+bool wear_off_spells(PlayerRecord& p, int16_t spells[6], int minutes_left)
+{
+    int16_t* stats[3] = {&p.defence, &p.strength, &p.hit_points};
+    bool any = false;
+    for (int k = 0; k < 3; ++k) {
+        int16_t& bonus = spells[2 * k];
+        int16_t& mark = spells[2 * k + 1];
+        if (mark == 0 && bonus == 0) continue;
+        if (minutes_left > mark - 2) continue;
+        *stats[k] = static_cast<int16_t>(*stats[k] - bonus);
+        bonus = 0;
+        mark = 0;
+        any = true;
+    }
+    return any;
+}
+
+void Alive()
+{
+    if (player.hit_points > 0) {
+        if (wear_off_spells(player, spell, od_control.user_timelimit))
+            PromptBox("One or more of your spells wore off.", "Press a key to continue", "ANY", 0);
+        return;
+    }
+    if (max_resurrections != UNLIMITED && player.resurrections >= max_resurrections) death_without_rescue();
+    show_fall();
+    g_clr_scr();
+    announce("DEAD!USER");
+    od_printf("`Bright Red`You have been killed!!!\n\r\n\r");
+    if (lord.fairy == 1) {
+        fairy_rescue();
+        return;
+    }
+    minerva();
+}

@@ -1,0 +1,55 @@
+// The gypsy's purse in GYPSY.DAT, shared with the other modules of the family.
+#include <cstdint>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "igm_sdk/death.h"
+#include "igm_sdk/shared_open.h"
+
+namespace {
+
+constexpr int64_t PURSE_GOLD_CAP = 10000000;
+constexpr int32_t PURSE_GEMS_CAP = 3000;
+
+}  // namespace
+
+GypsyPurse gypsy_deposit(GypsyPurse purse, int32_t gold, int16_t gems)
+{
+    if (int64_t(purse.gold) + gold > PURSE_GOLD_CAP)
+        purse.gold /= 2;
+    else
+        purse.gold += gold;
+    if (int32_t(purse.gems) + gems > PURSE_GEMS_CAP)
+        purse.gems = static_cast<int16_t>(purse.gems / 2);
+    else
+        purse.gems = static_cast<int16_t>(purse.gems + gems);
+    return purse;
+}
+
+void UpdateGypsy(int32_t gold, int16_t gems)
+{
+    std::string path = std::string(doorpath) + "GYPSY.DAT";
+    bool existed = dos_exists(path);
+    // Read and rewrite under one exclusive open: two nodes paying in at once both count.
+    FILE* f = gopen(path.c_str(), O_RDWR, GOPEN_DENY_ALL);
+    if (!f) {
+        od_printf("`bright red`ERROR OPENING %s\n\r", path.c_str());
+        od_log_write(("ERROR Opening: " + path).c_str());
+        return;
+    }
+    uint8_t bytes[GYPSY_RECORD_SIZE] = {};
+    ssize_t got = pread(fileno(f), bytes, sizeof bytes, 0);
+    GypsyPurse purse;
+    bool fresh = got == 0 && !existed;
+    if (!fresh && (got < 6 || !decode_gypsy_purse(std::span<const uint8_t>(bytes, std::size_t(got)), purse))) {
+        // A purse that was there but could not be read is left alone, not overwritten.
+        std::fclose(f);
+        od_log_write(("ERROR Reading: " + path).c_str());
+        return;
+    }
+    encode_gypsy_purse(gypsy_deposit(purse, gold, gems), bytes);
+    if (pwrite(fileno(f), bytes, sizeof bytes, 0) != ssize_t(sizeof bytes)) od_log_write(("ERROR Writing: " + path).c_str());
+    std::fclose(f);
+}

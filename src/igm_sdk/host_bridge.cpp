@@ -1,0 +1,208 @@
+// LORD's hand-over files: INFO.<node> and NODE<node>.DAT read at start, INFO.<node> rewritten at exit.
+#include "igm_sdk/host_bridge.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <fcntl.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include "igm_sdk/codecs.h"
+#include "igm_sdk/player_record.h"
+#include "igm_sdk/shared_open.h"
+
+namespace {
+
+constexpr int INFO_LINES = 14;
+
+struct InfoLines {
+    std::string line[INFO_LINES];
+};
+
+bool read_line(FILE* f, std::string& out)
+{
+    char buffer[256];
+    if (!fgets(buffer, sizeof buffer, f)) return false;
+    out = buffer;
+    if (out.find('\n') == std::string::npos) {  // an overlong line: drop the rest of it
+        int c;
+        while ((c = fgetc(f)) != EOF && c != '\n') {}
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    return true;
+}
+
+bool is_decimal(const std::string& text)
+{
+    if (text.empty() || text.size() > 5) return false;
+    for (char c : text)
+        if (!isdigit(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+void set_graphics(const InfoLines& in)
+{
+    od_control.user_ansi = atoi(in.line[1].c_str()) >= 3;
+    od_control.user_rip = false;
+    if (strcasecmp(in.line[2].c_str(), "RIP YES") == 0) od_control.user_ansi = od_control.user_rip = true;
+}
+
+// The line speed LORD hands over; 0 runs the caller locally.
+long line_speed()
+{
+    long speed;
+    if (lord.first_rate == 0 && !majorbbs)
+        speed = 0;
+    else if (lord.first_rate != 0 && lord.second_rate == 0)
+        speed = lord.first_rate;
+    else
+        speed = lord.second_rate;
+    return lord.com_port == '0' ? 0 : speed;
+}
+
+void apply_info(const InfoLines& in)
+{
+    lord.account = static_cast<int16_t>(atoi(in.line[0].c_str()));
+    set_graphics(in);
+    if (strcasecmp(in.line[3].c_str(), "FAIRY YES") == 0) lord.fairy = 1;
+    od_control.user_timelimit = atoi(in.line[4].c_str());
+    od_control.user_handle = in.line[5];
+    lord.first_name = in.line[6];
+    lord.last_name = in.line[7];
+    lord.com_port = in.line[8].empty() ? '0' : in.line[8][0];
+    lord.first_rate = atol(in.line[9].c_str());
+    lord.second_rate = atol(in.line[10].c_str());
+    lord.status_line = in.line[12];
+    if (strcasecmp(in.line[13].c_str(), "CLEAN MODE ON") == 0) lord.clean_mode = 1;
+
+    std::string user = lord.first_name.str();
+    if (!lord.last_name.empty()) user += " " + lord.last_name.str();
+    od_control.user_name = user;
+    od_control.port = (lord.com_port >= '1' && lord.com_port <= '9') ? lord.com_port - '1' : 0;
+    od_control.baud = line_speed();
+}
+
+void read_info_file()
+{
+    std::string path = lord_dir() + "INFO." + node;
+    if (!dos_exists(path)) {
+        printf("ERROR:\a\a %s Does not exist!\n\r", path.c_str());
+        startup_fail();
+    }
+    FILE* f = myopen(path.c_str(), "rb", SH_DENYWR);
+    if (!f) {
+        printf("\a\aERROR OPENING %s\n\r", path.c_str());
+        startup_fail();
+    }
+    InfoLines in;
+    int count = 0;
+    while (count < INFO_LINES && read_line(f, in.line[count])) ++count;
+    fclose(f);
+    if (count < INFO_LINES) {
+        printf("ERROR: %s holds %d of its %d lines; LORD did not hand the caller over.\n\r", path.c_str(), count,
+               INFO_LINES);
+        startup_fail();
+    }
+    if (!is_decimal(in.line[0])) {
+        printf("ERROR: %s names no account on its first line.\n\r", path.c_str());
+        startup_fail();
+    }
+    apply_info(in);
+}
+
+// The fourth line of NODE<node>.DAT: "PORT <hex address> <interrupt>".
+void read_node_file()
+{
+    std::string path = lord_dir() + "NODE" + node + ".DAT";
+    FILE* f = dos_exists(path) ? myopen(path.c_str(), "rb", SH_DENYWR) : nullptr;
+    if (!f) {
+        printf("ERROR OPENING %s\n\r\a", path.c_str());
+        startup_fail();
+    }
+    std::string line;
+    bool found = true;
+    for (int i = 0; i < 4 && found; ++i) found = read_line(f, line);
+    fclose(f);
+    if (!found || strspn(line.c_str(), "PORT") != 4) return;
+    unsigned address = 0;
+    char irq = 0;
+    if (sscanf(line.c_str() + 4, "%x %c", &address, &irq) >= 1) {
+        od_control.port_address = address;
+        if (irq) od_control.port_irq = irq;
+    }
+}
+
+}  // namespace
+
+std::string lord_dir()
+{
+    return od_control.info_path.str();
+}
+
+[[noreturn]] void startup_fail()
+{
+    fflush(stdout);
+    // Nothing of the caller was read for sure: the hand-back must not write it.
+    od_control.od_before_exit = nullptr;
+    od_exit(1);
+}
+
+bool WritePresenceFile()
+{
+    std::string path = std::string(doorpath) + "QOR_IGMS." + node;
+    if (dos_exists(path)) dos_remove(path);
+    FILE* f = gopen(path.c_str(), O_RDWR, GOPEN_DENY_ALL);
+    if (!f) return false;
+    PresenceRecord r;
+    memcpy(r.presence_name, player.plain_name.raw(), sizeof r.presence_name);
+    snprintf(r.presence_title, sizeof r.presence_title, "%s", od_control.od_prog_name.c_str());
+    r.presence_account = lord.account;
+    uint8_t bytes[PRESENCE_RECORD_SIZE];
+    encode_presence_record(r, bytes);
+    bool ok = pwrite(fileno(f), bytes, sizeof bytes, 0) == static_cast<ssize_t>(sizeof bytes);
+    return fclose(f) == 0 && ok;
+}
+
+void lordinfo()
+{
+    lord.fairy = lord.clean_mode = lord.account = 0;
+    lord.status_line.clear();
+    od_control.od_node = atoi(node);
+    read_info_file();
+    read_node_file();
+    player = PlayerRecord{};
+    player.account = -1;  // stays -1 unless the record is really read
+    if (GetPlayerInfo(player, lord.account, SOURCE_PLAYERS) != 0 || player.account != lord.account) {
+        printf("ERROR: account %d of LORD's INFO.%s cannot be read from %sPLAYER.DAT\n\r", lord.account, node,
+               lord_dir().c_str());
+        startup_fail();
+    }
+    if (!WritePresenceFile()) {
+        printf("ERROR OPENING %sQOR_IGMS.%s\n\r", doorpath, node);
+        startup_fail();
+    }
+    read_lord = 1;
+}
+
+void WriteLordInfo()
+{
+    std::string path = lord_dir() + "INFO." + node;
+    FILE* f = myopen(path.c_str(), "w", SH_DENYRW);
+    if (f) {
+        fprintf(f, "%d\r\n%s\r\n", lord.account, od_control.user_rip ? "5" : od_control.user_ansi ? "3" : "1");
+        fprintf(f, "%s\r\n", od_control.user_rip ? "RIP YES" : "RIP NO");
+        fprintf(f, "%s\r\n", lord.fairy == 1 ? "FAIRY YES" : "FAIRY NO");
+        fprintf(f, "%d\r\n%s\r\n", od_control.user_timelimit, od_control.user_handle.c_str());
+        fprintf(f, "%s\r\n%s\r\n%c\r\n", lord.first_name.c_str(), lord.last_name.c_str(), lord.com_port);
+        fprintf(f, "%ld\r\n%ld\r\nINTERNAL\r\n", static_cast<long>(lord.first_rate), static_cast<long>(lord.second_rate));
+        fprintf(f, "%s\r\n%s\r\n", lord.status_line.c_str(), lord.clean_mode == 1 ? "CLEAN MODE ON" : "CLEAN MODE OFF");
+        bool ok = !ferror(f);
+        if (fclose(f) == 0 && ok) return;
+    }
+    od_printf("ERROR OPENING %s\n\r", path.c_str());
+    od_log_write("Error opening the INFO.[NODE] file for update");
+    od_exit(1);
+}

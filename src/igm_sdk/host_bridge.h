@@ -1,0 +1,24 @@
+// LORD's hand-over files: INFO.<node> and NODE<node>.DAT read at start, INFO.<node> rewritten at exit.
+#pragma once
+
+#include <string>
+
+#include "igm_sdk/igm_sdk.h"
+
+// The LORD directory as the kit holds it (command line first, BBSDir once the kit runs).
+std::string lord_dir();
+
+// Reads INFO.<node> and NODE<node>.DAT into `lord` and the kit, loads the caller's
+// record and writes this node's presence file. Ends the start with errorlevel 1 when
+// any of them cannot be used.
+void lordinfo();
+
+// Rewrites INFO.<node> from `lord` and the kit; errorlevel 1 when it cannot.
+void WriteLordInfo();
+
+// This node's QOR_IGMS.<node>: the caller's plain name, the program name, the account.
+bool WritePresenceFile();
+
+// Ends a start that cannot go on, before anything of the caller was changed: the
+// before-exit hook does not run, the kit gives the terminal back, errorlevel 1.
+[[noreturn]] void startup_fail();

@@ -1,0 +1,218 @@
+// Presence files and the action queue between nodes: sending, picking up and the quick heal offer.
+#include "igm_sdk/node_actions.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+
+#include "igm_sdk/player_record.h"
+#include "igm_sdk/prompts.h"
+#include "igm_sdk/screens.h"
+#include "igm_sdk/shared_open.h"
+
+namespace {
+
+constexpr int OPEN_ATTEMPTS = 81;
+
+bool graphics()
+{
+    return od_control.user_ansi || od_control.user_avatar || od_control.user_rip;
+}
+
+// An existing file, opened for reading with writers denied and retried like gopen while
+// a writer holds it; unlike gopen it never creates a file that has just disappeared
+// (a reader must not bring a departed node's presence file back).
+FILE* open_existing(const std::string& path)
+{
+    int error = 0;
+    for (int failures = 0; failures < OPEN_ATTEMPTS; ++failures) {
+        if (FILE* f = dos_fopen(path, O_RDONLY, Share::DenyWrite, "rb", &error)) return f;
+        if (error != EACCES) return nullptr;
+        if ((failures + 1) % 10 == 0) kit_sleep_ms(50);
+    }
+    return nullptr;
+}
+
+// Reads up to n bytes from the start; returns how many were read.
+std::size_t read_head(const std::string& path, uint8_t* buffer, std::size_t n)
+{
+    FILE* f = open_existing(path);
+    if (!f) return 0;
+    std::size_t got = std::fread(buffer, 1, n, f);
+    std::fclose(f);
+    return got;
+}
+
+void copy_line(char* dst, const char* src)
+{
+    std::memcpy(dst, src, ACTION_LINE);
+    dst[ACTION_LINE - 1] = '\0';  // a line from another program need not be terminated
+}
+
+}  // namespace
+
+std::string node_file(const char* base, int n)
+{
+    return std::string(doorpath) + base + "." + std::to_string(n);
+}
+
+std::string own_node_file(const char* base)
+{
+    return std::string(doorpath) + base + "." + node;
+}
+
+int own_node_number()
+{
+    return std::atoi(node);
+}
+
+bool node_online(int n)
+{
+    return dos_exists(node_file("QOR_IGMS", n));
+}
+
+bool read_presence(int n, PresenceRecord& out)
+{
+    uint8_t bytes[PRESENCE_RECORD_SIZE];
+    std::size_t got = read_head(node_file("QOR_IGMS", n), bytes, sizeof bytes);
+    if (!decode_presence_record(std::span<const uint8_t>(bytes, got), out)) return false;
+    out.presence_name[sizeof out.presence_name - 1] = '\0';
+    out.presence_title[sizeof out.presence_title - 1] = '\0';
+    return true;
+}
+
+bool read_arena_handle(int n, char handle[21])
+{
+    uint8_t bytes[21] = {};
+    if (read_head(node_file("INCHAT", n), bytes, sizeof bytes) == 0) return false;
+    std::memcpy(handle, bytes, 21);
+    handle[20] = '\0';
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Sending
+// ---------------------------------------------------------------------------
+
+void IGMAction(const char* line1, const char* line2, const char* line3, const ActionDeltas& d, int target,
+               int include_own_node)
+{
+    ActionRecord r;
+    std::memcpy(r.action_line1, line1, ACTION_LINE);
+    std::memcpy(r.action_line2, line2, ACTION_LINE);
+    std::memcpy(r.action_line3, line3, ACTION_LINE);
+    r.d_hit_points = d.hit_points, r.d_hit_max = d.hit_max, r.d_charm = d.charm;
+    r.d_experience = d.experience, r.d_gold = d.gold, r.d_bank = d.bank;
+    r.d_lays = d.lays, r.d_kids = d.kids, r.d_strength = d.strength, r.d_defence = d.defence;
+    r.d_forest_fights = d.forest_fights, r.d_player_fights = d.player_fights, r.d_gems = d.gems;
+
+    if (target != ALL_NODES) {
+        if (node_online(target)) append_action(node_file("ACTION", target), r);
+        return;
+    }
+    int own = own_node_number();
+    for (int n = 1; n <= nodes; ++n) {
+        if (n == own && include_own_node == 0) continue;
+        if (node_online(n)) append_action(node_file("ACTION", n), r);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Receiving
+// ---------------------------------------------------------------------------
+
+namespace {
+
+bool ask_quick_heal_answer()
+{
+    od_printf("`Dark Green`Do you want to Quick Heal (`Bright Green`Y`dark green`/`bright green`n`dark green`)? : ");
+    char answer = od_get_answer("YN\r");
+    od_printf("`Bright Green`%c\n\r", answer);
+    return answer != 'N';
+}
+
+void low_hit_points_warning()
+{
+    if (graphics()) {
+        void* w = od_window_create(9, 10, 71, 14, "Warning", 2, 10, 2, 0);
+        od_set_cursor(11, 10);
+        od_printf("`Bright Red flashing`Warning!`Dark Green` Incoming action and your hit points are low. \n\r");
+        od_set_cursor(12, 10);
+        od_printf("(`Bright green`%d `dark green`of `Bright green` %d`dark green`)\n\r", player.hit_points,
+                  player.hit_max);
+        od_set_cursor(13, 10);
+        bool heal = ask_quick_heal_answer();
+        od_window_remove(w);
+        if (heal) QuickHeal(0);
+        return;
+    }
+    od_save_screen(screen);
+    g_clr_scr();
+    od_printf("`Bright Red flashing`Warning!`Dark Green` Incoming action and your hit points are low. "
+              "(`Bright green`%d `dark green`of `Bright green` %d`dark green`)\n\r",
+              player.hit_points, player.hit_max);
+    if (ask_quick_heal_answer()) QuickHeal(0);
+    od_restore_screen(screen);
+}
+
+void show_action()
+{
+    if (graphics()) {
+        void* w = od_window_create(9, 10, 71, 14, "Incoming Inter-IGM Announcement", 2, 10, 2, 0);
+        const char* lines[3] = {act1, act2, act3};
+        for (int i = 0; i < 3; ++i) {
+            od_set_cursor(11 + i, 10);
+            od_printf("%s", lines[i]);
+        }
+        od_set_cursor(14, 26);
+        od_printf("`dark green`< `bright green`Press any key to continue`dark green` >");
+        od_get_key(true);
+        od_window_remove(w);
+        return;
+    }
+    od_save_screen(screen);
+    g_clr_scr();
+    od_printf("`Bright green`INCOMING INTER-IGM ACTION!\n\r\n\r");
+    od_printf("%s", act1);
+    od_printf("%s", act2);
+    od_printf("%s", act3);
+    pause();
+    od_restore_screen(screen);
+}
+
+}  // namespace
+
+bool hit_points_low(const PlayerRecord& p)
+{
+    int divisor = p.level + 2;
+    return divisor > 0 && p.hit_points < p.hit_max / divisor;
+}
+
+void ProcessIGMAction(int /*form*/)
+{
+    std::snprintf(filename, sizeof filename, "%s", own_node_file("ACTION").c_str());
+    std::snprintf(tempfile, sizeof tempfile, "%s", own_node_file("ACTTEMP").c_str());
+    if (dos_exists(filename)) {
+        if (dos_exists(tempfile)) dos_remove(tempfile);
+        bool taken = false;
+        std::vector<ActionRecord> batch = take_action_queue(filename, tempfile, taken);
+        if (!taken) return;
+        if (!batch.empty()) {
+            if (hit_points_low(player)) low_hit_points_warning();
+            // Every delta is in the record before the first key wait, so a line that
+            // drops while the lines are shown loses none of them.
+            for (const ActionRecord& r : batch) apply_action(player, r);
+            WritePlayerInfo(player, lord.account, SOURCE_PLAYERS);
+            for (const ActionRecord& r : batch) {
+                copy_line(act1, r.action_line1);
+                copy_line(act2, r.action_line2);
+                copy_line(act3, r.action_line3);
+                show_action();
+            }
+        }
+    }
+    od_set_attrib(2);
+}

@@ -1,0 +1,200 @@
+// The caller's LORD record and the module's side record: reading and writing PLAYER.DAT, NPC.DAT and the .INV files.
+#include "igm_sdk/player_record.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "igm_sdk/codecs.h"
+#include "igm_sdk/host_bridge.h"
+#include "igm_sdk/shared_open.h"
+
+namespace {
+
+std::string record_file(int source)
+{
+    return source == SOURCE_NPCS ? std::string(doorpath) + "NPC.DAT" : lord_dir() + "PLAYER.DAT";
+}
+
+std::string inventory_file(int source)
+{
+    return std::string(doorpath) + (source == SOURCE_NPCS ? "NPCS.INV" : "PLAYERS.INV");
+}
+
+void report_open_error(const std::string& path, const char* colour)
+{
+    od_printf("%sERROR OPENING %s\n\r", colour, path.c_str());
+    std::string line = "ERROR Opening: " + path;
+    od_log_write(line.c_str());
+}
+
+void read_current_day()
+{
+    currentday = 0;
+    FILE* f = gopen((std::string(doorpath) + "CURRENT.DAY").c_str(), O_RDONLY, GOPEN_DENY_WRITE);
+    if (!f) return;
+    uint8_t b[2];
+    if (pread(fileno(f), b, 2, 0) == 2) currentday = static_cast<int16_t>(b[0] | (b[1] << 8));
+    fclose(f);
+}
+
+void write_current_day()
+{
+    std::string path = std::string(doorpath) + "CURRENT.DAY";
+    FILE* f = myopen(path.c_str(), "r+b", SH_DENYRW);
+    if (!f) {
+        od_printf("ERROR OPENING %s to write current day.\n\r", path.c_str());
+        std::string line = "ERROR Opening: " + path + " to write current day";
+        od_log_write(line.c_str());
+        return;
+    }
+    uint8_t b[2] = {static_cast<uint8_t>(currentday & 0xFF), static_cast<uint8_t>((currentday >> 8) & 0xFF)};
+    (void)!pwrite(fileno(f), b, 2, 0);
+    fclose(f);
+}
+
+void apply_inventory_defaults(PlayerRecord& r, const char* first_line)
+{
+    for (int i = 0; i < INVENTORY_SLOTS; ++i) r.inv_item[i] = r.inv_data[i] = 0;
+    r.player_description[0] = first_line;
+    for (int i = 1; i < DESCRIPTION_LINES; ++i) r.player_description[i].clear();
+    r.death_cry = "AAAAAAAAAAAAGGGGGGGGGGHHHHHHHHHHH!!!!";
+    r.victory_cry = "YES!, I knew I would conquer you.";
+    r.day_of_counters = r.stat_day;
+    r.resurrections = 0;
+}
+
+// The side record, discarded when it is missing, short or belongs to a former owner
+// of the account (its check letter names another real name).
+void read_inventory(PlayerRecord& r, int account, int source)
+{
+    FILE* f = gopen(inventory_file(source).c_str(), O_RDONLY, GOPEN_DENY_WRITE);
+    if (!f) {
+        apply_inventory_defaults(r, "A lonely Warrior");
+        return;
+    }
+    uint8_t bytes[INVENTORY_RECORD_SIZE];
+    ssize_t got = pread(fileno(f), bytes, sizeof bytes, static_cast<off_t>(account) * INVENTORY_RECORD_SIZE);
+    fclose(f);
+    PlayerRecord side = r;
+    uint8_t check = 0;
+    bool whole = got == static_cast<ssize_t>(sizeof bytes) && decode_inventory_record(bytes, side, check);
+    if (whole && check == static_cast<uint8_t>(r.real_name[0])) {
+        r = side;
+        return;
+    }
+    // Only a player's account has messages; an NPC number must not touch them.
+    if (source == SOURCE_PLAYERS) {
+        std::string messages = std::string(doorpath) + std::to_string(account) + ".MSG";
+        if (dos_exists(messages)) dos_remove(messages);
+    }
+    apply_inventory_defaults(r, "A lonely warrior.");
+}
+
+void report_invalid_account(int account)
+{
+    od_printf("`Bright red`%d is an Invalid Account Number!`dark green` List players for account numbers.\n\r", account);
+}
+
+bool is_npc_record(const PlayerRecord& r)
+{
+    return r.is_npc == 1 || g_strstr(r.real_name.c_str(), "NPC");
+}
+
+void log_npc_guard(const PlayerRecord& r)
+{
+    char line[256];
+    od_log_write("ERROR: Attempt to write NPC data to PLAYER.DAT has been stopped");
+    od_log_write("Please include a copy of this log file with the information below");
+    snprintf(line, sizeof line, "Program: %s", od_control.od_prog_name.c_str());
+    od_log_write(line);
+    snprintf(line, sizeof line, "Account->NPC: %d Account->Real Name: %s", r.is_npc, r.real_name.c_str());
+    od_log_write(line);
+    snprintf(line, sizeof line, "Account->Name: %s", r.plain_name.c_str());
+    od_log_write(line);
+    snprintf(line, sizeof line, "Player->Real Name: %s  Player->Name: %s", player.real_name.c_str(),
+             player.plain_name.c_str());
+    od_log_write(line);
+    snprintf(line, sizeof line, "Opponent->Real Name: %s  Opponent->Name: %s", opponent.real_name.c_str(),
+             opponent.plain_name.c_str());
+    od_log_write(line);
+}
+
+// One positioned write of the whole encoding; false when the file cannot be opened.
+bool write_at(const std::string& path, const uint8_t* bytes, size_t size, off_t offset)
+{
+    FILE* f = gopen(path.c_str(), O_RDWR, GOPEN_DENY_ALL);
+    if (!f) {
+        report_open_error(path, "`bright red`");
+        return false;
+    }
+    bool ok = pwrite(fileno(f), bytes, size, offset) == static_cast<ssize_t>(size);
+    if (fclose(f) != 0 || !ok) {
+        std::string line = "ERROR Writing: " + path;
+        od_log_write(line.c_str());
+    }
+    return ok;
+}
+
+off_t file_size(const std::string& path)
+{
+    struct stat st;
+    return stat(dos_path(path).c_str(), &st) == 0 ? st.st_size : 0;
+}
+
+}  // namespace
+
+int GetPlayerInfo(PlayerRecord& record, int account, int source)
+{
+    read_current_day();
+    std::string path = record_file(source);
+    if (!dos_exists(path)) {
+        report_open_error(path, "");
+        return 0;
+    }
+    FILE* f = gopen(path.c_str(), O_RDONLY, GOPEN_DENY_WRITE);
+    if (!f) {
+        report_open_error(path, "");
+        return 0;
+    }
+    uint8_t bytes[HOST_RECORD_SIZE];
+    ssize_t got = account < 0 ? -1 : pread(fileno(f), bytes, sizeof bytes, static_cast<off_t>(account) * HOST_RECORD_SIZE);
+    fclose(f);
+    PlayerRecord loaded = record;
+    // An account past the end of the file is refused like a negative one: never half a record.
+    if (got != static_cast<ssize_t>(sizeof bytes) || !decode_host_record(bytes, loaded)) {
+        report_invalid_account(account);
+        return -1;
+    }
+    loaded.account = static_cast<int16_t>(account);
+    loaded.is_npc = source == SOURCE_NPCS ? 1 : 0;
+    if (source == SOURCE_NPCS) opponent_node = 252;
+    read_inventory(loaded, account, source);
+    record = loaded;
+    return 0;
+}
+
+void WritePlayerInfo(const PlayerRecord& record, int account, int source)
+{
+    write_current_day();
+    if (source == SOURCE_PLAYERS && is_npc_record(record)) {
+        log_npc_guard(record);
+        return;
+    }
+    std::string path = record_file(source);
+    off_t offset = static_cast<off_t>(account) * HOST_RECORD_SIZE;
+    // LORD alone makes player accounts: a record outside PLAYER.DAT is never invented.
+    if (account < 0 || (source == SOURCE_PLAYERS && offset + static_cast<off_t>(HOST_RECORD_SIZE) > file_size(path))) {
+        report_invalid_account(account);
+        return;
+    }
+    uint8_t host[HOST_RECORD_SIZE];
+    encode_host_record(record, host);
+    if (!write_at(path, host, sizeof host, offset)) return;
+    uint8_t side[INVENTORY_RECORD_SIZE];
+    encode_inventory_record(record, side);
+    write_at(inventory_file(source), side, sizeof side, static_cast<off_t>(account) * INVENTORY_RECORD_SIZE);
+}

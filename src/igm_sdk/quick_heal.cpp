@@ -1,0 +1,96 @@
+// The quick heal: missing hit points bought back with gold on hand, then from the bank.
+#include <algorithm>
+#include <cstdint>
+
+#include "igm_sdk/node_actions.h"
+
+QuickHealBill quick_heal_bill(int16_t level, int16_t hit_points, int16_t hit_max, int32_t gold, int32_t bank)
+{
+    QuickHealBill bill;
+    int64_t missing = int64_t(hit_max) - hit_points;
+    int64_t per_point = std::max<int64_t>(10 * int64_t(level), 0);
+    if (missing <= 0) return bill;
+    int64_t price = per_point * missing;
+    // Money below zero (a debt sent by another node) pays for nothing.
+    int64_t on_hand = std::max<int64_t>(gold, 0);
+    int64_t in_bank = std::max<int64_t>(bank, 0);
+    if (on_hand >= price) {
+        bill.from_gold = static_cast<int32_t>(price);
+        bill.restored = static_cast<int16_t>(missing);
+    } else if (on_hand + in_bank >= price) {
+        bill.from_gold = static_cast<int32_t>(on_hand);
+        bill.from_bank = static_cast<int32_t>(price - on_hand);
+        bill.restored = static_cast<int16_t>(missing);
+    } else {
+        bill.from_gold = static_cast<int32_t>(on_hand);
+        bill.from_bank = static_cast<int32_t>(in_bank);
+        int64_t points = per_point > 0 ? (on_hand + in_bank) / per_point : missing;
+        bill.restored = static_cast<int16_t>(std::min(points, missing));
+    }
+    return bill;
+}
+
+namespace {
+
+bool window_form(int form)
+{
+    return form == 1 && (od_control.user_ansi || od_control.user_rip);
+}
+
+void wait_in_window(const char* title, void (*body)(const QuickHealBill&), const QuickHealBill& bill)
+{
+    void* w = od_window_create(5, 10, 75, 13, title, 9, 11, 0, 0);
+    od_set_attrib(3);
+    body(bill);
+    od_set_cursor(13, 26);
+    od_printf("`bright blue`< `bright cyan`Press any key to continue`bright blue` >");
+    od_get_key(true);
+    od_window_remove(w);
+}
+
+void healthy_line(const QuickHealBill&)
+{
+    od_set_cursor(11, 7);
+    od_printf("`Dark Green`You look healthy to me!");
+}
+
+void spent_lines(const QuickHealBill& bill)
+{
+    od_set_cursor(11, 7);
+    od_printf("`Dark Green`You spent`Bright Green` %ld `dark green`gold to heal `Bright green`%d `dark green`hit "
+              "points. (`Bright green` %d`Dark green` of `Bright green`%d`Dark Green`).",
+              long(bill.from_gold) + bill.from_bank, bill.restored, player.hit_points, player.hit_max);
+    if (bill.from_bank > 0) {
+        od_set_cursor(12, 7);
+        od_printf("`Bright Green`%ld`dark green` gold was withdrawn from your bank account for the healing.",
+                  long(bill.from_bank));
+    }
+}
+
+}  // namespace
+
+void QuickHeal(int form)
+{
+    if (player.hit_points >= player.hit_max) {
+        if (window_form(form))
+            wait_in_window("You look fine!", healthy_line, {});
+        else
+            od_printf("`Dark Green`You look healthy to me!\n\r");
+        return;
+    }
+    QuickHealBill bill =
+        quick_heal_bill(player.level, player.hit_points, player.hit_max, player.gold, player.bank);
+    player.gold -= bill.from_gold;
+    player.bank -= bill.from_bank;
+    player.hit_points = static_cast<int16_t>(player.hit_points + bill.restored);
+    if (window_form(form)) {
+        wait_in_window("You feel much better!", spent_lines, bill);
+        return;
+    }
+    od_printf("`Dark Green`You spent`Bright Green` %ld `dark green`gold to heal `Bright green`%d `dark green`hit "
+              "points. (`Bright green` %d`Dark green` of `Bright green`%d`Dark Green`).\n\r",
+              long(bill.from_gold) + bill.from_bank, bill.restored, player.hit_points, player.hit_max);
+    if (bill.from_bank > 0)
+        od_printf("`Bright Green`%ld`dark green` gold was withdrawn from your bank account for the healing.\n\r",
+                  long(bill.from_bank));
+}

@@ -1,0 +1,221 @@
+// Death and its rescues, spell wear-off and the gypsy's purse.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "igm_sdk/death.h"
+#include "igm_sdk/node_board.h"
+#include "igm_sdk/player_record.h"
+
+namespace {
+
+using node_board::Board;
+
+GypsyPurse purse_of(const std::string& bytes)
+{
+    GypsyPurse p;
+    EXPECT_TRUE(decode_gypsy_purse(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), p));
+    return p;
+}
+
+std::string purse_bytes(int32_t gold, int16_t gems, uint8_t tail_byte)
+{
+    GypsyPurse p;
+    p.gold = gold;
+    p.gems = gems;
+    for (uint8_t& b : p.tail) b = tail_byte;
+    uint8_t out[GYPSY_RECORD_SIZE];
+    encode_gypsy_purse(p, out);
+    return std::string(reinterpret_cast<const char*>(out), sizeof out);
+}
+
+TEST(GypsyPurse, DepositsAndHalvingAtTheCaps)
+{
+    struct Case {
+        int32_t gold;
+        int16_t gems;
+        int32_t add_gold;
+        int16_t add_gems;
+        int32_t want_gold;
+        int16_t want_gems;
+    } cases[] = {
+        {100, 5, 50, 2, 150, 7},
+        {9999000, 0, 1000, 0, 10000000, 0},  // exactly the cap still adds
+        {9999000, 0, 2000, 0, 4999500, 0},   // past it: halved, the deposit lost
+        {0, 2990, 0, 10, 0, 3000},
+        {0, 2991, 0, 10, 0, 1495},
+    };
+    for (const Case& c : cases) {
+        GypsyPurse p;
+        p.gold = c.gold;
+        p.gems = c.gems;
+        GypsyPurse after = gypsy_deposit(p, c.add_gold, c.add_gems);
+        EXPECT_EQ(after.gold, c.want_gold) << c.gold << "+" << c.add_gold;
+        EXPECT_EQ(after.gems, c.want_gems) << c.gems << "+" << c.add_gems;
+    }
+}
+
+TEST(GypsyPurse, FileCreatedKeptOrLeftAlone)
+{
+    Board board;
+    UpdateGypsy(300, 4);
+    GypsyPurse p = purse_of(board.read("GYPSY.DAT"));
+    EXPECT_EQ(p.gold, 300);
+    EXPECT_EQ(p.gems, 4);
+    EXPECT_EQ(board.read("GYPSY.DAT").size(), GYPSY_RECORD_SIZE);
+
+    board.write("GYPSY.DAT", purse_bytes(1000, 10, 0xAB));
+    UpdateGypsy(1, 1);
+    EXPECT_EQ(board.read("GYPSY.DAT"), purse_bytes(1001, 11, 0xAB));  // other modules' entries kept
+
+    for (std::string unreadable : {std::string(), std::string("\x10\x27\x00", 3)}) {
+        board.write("GYPSY.DAT", unreadable);
+        UpdateGypsy(500, 5);
+        EXPECT_EQ(board.read("GYPSY.DAT"), unreadable);
+    }
+}
+
+TEST(Spells, WearOffTwoMinutesAfterTheMark)
+{
+    PlayerRecord p;
+    p.defence = 30;
+    p.strength = 40;
+    p.hit_points = 50;
+    int16_t spells[6] = {10, 60, 0, 0, 5, 30};
+    EXPECT_FALSE(wear_off_spells(p, spells, 59));
+    EXPECT_EQ(p.defence, 30);
+    EXPECT_TRUE(wear_off_spells(p, spells, 58));
+    EXPECT_EQ(p.defence, 20);
+    EXPECT_EQ(spells[0], 0);
+    EXPECT_EQ(spells[1], 0);
+    EXPECT_EQ(p.hit_points, 50);  // cast at 30: still on
+    EXPECT_TRUE(wear_off_spells(p, spells, 28));
+    EXPECT_EQ(p.hit_points, 45);
+    EXPECT_EQ(p.strength, 40);
+    EXPECT_FALSE(wear_off_spells(p, spells, 0));
+}
+
+TEST(Minerva, PriceIsTwentyTimesLevelTimesHitMax)
+{
+    EXPECT_EQ(minerva_price(5, 200), 20000);
+    EXPECT_EQ(minerva_price(12, 32767), 7864080);
+}
+
+class Dying : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        player = node_board::make_player("Bob", "Bob Smith");
+        player.level = 5;
+        player.hit_max = 200;
+        player.hit_points = 0;
+        player.gold = 700;
+        player.bank = 20000;
+        player.experience = 1000;
+        lord.account = 0;
+        board.players({player});
+    }
+    // Runs Alive; true when the visit ended.
+    bool alive(const std::string& keys)
+    {
+        board.start(keys, true);
+        try {
+            Alive();
+        } catch (const DoorExit&) {
+            return true;
+        }
+        return false;
+    }
+    Board board{1, 2};
+};
+
+TEST_F(Dying, MinervaTakesExactlyTheBankAndRevives)
+{
+    EXPECT_FALSE(alive(" yx"));
+    EXPECT_EQ(player.hit_points, 200);
+    EXPECT_EQ(player.dead, 0);
+    EXPECT_EQ(player.bank, 0);
+    EXPECT_EQ(player.gold, 0);
+    EXPECT_EQ(player.resurrections, 1);
+    EXPECT_EQ(purse_of(board.read("GYPSY.DAT")).gold, 20700);
+    PlayerRecord stored;
+    GetPlayerInfo(stored, 0, SOURCE_PLAYERS);
+    EXPECT_EQ(stored.hit_points, 200);
+    EXPECT_EQ(stored.bank, 0);
+}
+
+TEST_F(Dying, GemsWithTooFewOrTheBankTooSmallEndTheVisit)
+{
+    struct Case {
+        const char* keys;
+        int16_t gems;
+        int32_t bank;
+    } cases[] = {{" gx", 2, 100000}, {" yx", 50, 19999}, {" nx", 50, 100000}};
+    for (const Case& c : cases) {
+        SetUp();
+        player.gems = c.gems;
+        player.bank = c.bank;
+        EXPECT_TRUE(alive(c.keys)) << c.keys;
+        EXPECT_EQ(player.dead, LORD_YES);
+        EXPECT_EQ(player.gold, 0);
+        EXPECT_EQ(player.experience, 900);
+        if (c.keys[1] != 'n') {
+            EXPECT_NE(kit_output().find("You do not have enough gold for me in your bank account!"), std::string::npos);
+            EXPECT_EQ(player.resurrections, 1);
+        }
+    }
+}
+
+TEST_F(Dying, GemsMayTakeAnyNumberOfThem)
+{
+    player.gems = 10;
+    force_draws({10});
+    EXPECT_FALSE(alive(" gx"));
+    EXPECT_EQ(player.gems, 0);
+    EXPECT_EQ(purse_of(board.read("GYPSY.DAT")).gems, 10);
+}
+
+TEST_F(Dying, TheFairySavesOnceAndLeaves)
+{
+    lord.fairy = 1;
+    EXPECT_FALSE(alive(" x"));
+    EXPECT_EQ(player.hit_points, 200);
+    EXPECT_EQ(lord.fairy, 0);
+    EXPECT_EQ(player.bank, 20000);
+}
+
+TEST_F(Dying, NoResurrectionLeftOrUnlimited)
+{
+    player.resurrections = 3;
+    EXPECT_TRUE(alive(" x"));
+    EXPECT_NE(kit_output().find("There is no-one to save you this time."), std::string::npos);
+    EXPECT_EQ(player.dead, LORD_YES);
+    EXPECT_EQ(player.experience, 900);
+
+    SetUp();
+    player.resurrections = 300;
+    max_resurrections = 255;
+    EXPECT_FALSE(alive(" yx"));
+    EXPECT_NE(kit_output().find("Do you will Minerva to resurrect you"), std::string::npos);
+    EXPECT_EQ(player.resurrections, 301);
+    max_resurrections = 3;
+}
+
+TEST_F(Dying, ALivingCallerWithoutSpellsSeesNothing)
+{
+    player.hit_points = 1;
+    EXPECT_FALSE(alive(""));
+    EXPECT_EQ(kit_output(), "");
+}
+
+TEST_F(Dying, AnIncomingDeathBlowAnnouncedToOthers)
+{
+    board.online(2, "Ann", 1);
+    EXPECT_FALSE(alive(" yx"));
+    auto q = board.queue(2);
+    ASSERT_EQ(q.size(), 2u);
+    EXPECT_STREQ(q[0].action_line1, "`Bright Green`Bob `Dark Green`has been `bright red`killed!!\n\r");
+    EXPECT_STREQ(q[1].action_line1, "`Bright green`Bob `Dark Green`has been resurrected by Minerva!\n\r");
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+// LORD's INFO file read at start and written back at exit, and the node's port line.
+#include <gtest/gtest.h>
+
+#include "common/board.h"
+#include "igm_sdk/codecs.h"
+#include "igm_sdk/host_bridge.h"
+#include "support/fixture.h"
+
+namespace {
+
+struct Taken {
+    bool ansi, rip;
+    long baud;
+    std::string user_name;
+    std::string graphics_back;  // line 2 as written back
+};
+
+Taken take_over(const fixture::Board& b, const board::InfoFile& info, uint8_t mbbs = 0)
+{
+    board::write_info(b.lord(), 1, info);
+    b.enter();
+    majorbbs = mbbs;
+    lordinfo();
+    WriteLordInfo();
+    std::string back = b.info();
+    size_t first = back.find("\r\n") + 2;
+    return {od_control.user_ansi, od_control.user_rip, od_control.baud, od_control.user_name.str(),
+            back.substr(first, back.find("\r\n", first) - first)};
+}
+
+TEST(HostBridge, InfoFileRoundTrip)
+{
+    fixture::Board b(2);
+    struct Case {
+        const char* what;
+        board::InfoFile info;
+        uint8_t mbbs;
+        Taken expected;
+    } cases[] = {
+        {"plain", {.graphics = 1}, 0, {false, false, 0, "Board Keeper", "1"}},
+        {"graphics 2 is plain", {.graphics = 2}, 0, {false, false, 0, "Board Keeper", "1"}},
+        {"ANSI", {.graphics = 3}, 0, {true, false, 0, "Board Keeper", "3"}},
+        {"RIP", {.graphics = 1, .rip = true}, 0, {true, true, 0, "Board Keeper", "5"}},
+        {"no last name", {.last_name = ""}, 0, {true, false, 0, "Board", "3"}},
+        {"port 0 is local", {.com_port = '0', .first_rate = 38400, .second_rate = 19200}, 0,
+         {true, false, 0, "Board Keeper", "3"}},
+        {"first rate alone", {.com_port = '1', .first_rate = 2400}, 0, {true, false, 2400, "Board Keeper", "3"}},
+        {"locked rate", {.com_port = '1', .first_rate = 2400, .second_rate = 38400}, 0,
+         {true, false, 38400, "Board Keeper", "3"}},
+        {"Major BBS", {.com_port = '2', .first_rate = 0, .second_rate = 19200}, 1,
+         {true, false, 19200, "Board Keeper", "3"}},
+        {"not a Major BBS", {.com_port = '2', .first_rate = 0, .second_rate = 19200}, 0,
+         {true, false, 0, "Board Keeper", "3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Taken t = take_over(b, c.info, c.mbbs);
+        EXPECT_EQ(t.ansi, c.expected.ansi);
+        EXPECT_EQ(t.rip, c.expected.rip);
+        EXPECT_EQ(t.baud, c.expected.baud);
+        EXPECT_EQ(t.user_name, c.expected.user_name);
+        EXPECT_EQ(t.graphics_back, c.expected.graphics_back);
+        board::InfoFile back = c.info;
+        back.graphics = std::stoi(c.expected.graphics_back);
+        back.fossil = "INTERNAL";
+        EXPECT_EQ(b.info(), board::info_text(back));  // everything else as it came
+    }
+}
+
+TEST(HostBridge, FairyAndCleanModeAndTimeGoBackAsTheyStandAtTheEnd)
+{
+    fixture::Board b(2);
+    board::write_info(b.lord(), 1, {.account = 1, .fairy = true, .minutes = 42, .clean_mode = true});
+    b.enter();
+    lordinfo();
+    EXPECT_EQ(lord.fairy, 1);
+    EXPECT_EQ(lord.clean_mode, 1);
+    EXPECT_EQ(player.plain_name.view(), "Isolde");
+    lord.fairy = 0;
+    od_control.user_timelimit = 17;
+    WriteLordInfo();
+    EXPECT_EQ(b.info(), board::info_text({.account = 1, .fairy = false, .minutes = 17, .clean_mode = true}));
+}
+
+TEST(HostBridge, PortLineOfTheNodeFile)
+{
+    struct Case {
+        const char* line;
+        unsigned address;
+        char irq;
+    } cases[] = {{"PORT 2F8 3", 0x2F8, '3'}, {"COM1 3E8 5", 0x111, 'x'}, {"; nothing", 0x111, 'x'}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        fixture::Board b(1);
+        board::write_node_dat(b.lord(), 1, c.line);
+        b.enter();
+        od_control.port_address = 0x111;
+        od_control.port_irq = 'x';
+        lordinfo();
+        EXPECT_EQ(od_control.port_address, c.address);
+        EXPECT_EQ(od_control.port_irq, c.irq);
+    }
+    fixture::Board b(1);
+    board::write_text(b.lord() + "NODE1.DAT", "one\r\ntwo\r\n");  // no fourth line
+    b.enter();
+    od_control.port_address = 0x111;
+    lordinfo();
+    EXPECT_EQ(od_control.port_address, 0x111u);
+}
+
+TEST(HostBridge, PresenceFileNamesTheCallerAndTheModule)
+{
+    fixture::Board b(2);
+    board::write_info(b.lord(), 1, {.account = 1});
+    b.enter();
+    od_control.od_prog_name = "The Thornwild of Brisgal v2.00";
+    fixture::write_file(b.door() + "QOR_IGMS.1", "stale");
+    lordinfo();
+    std::string bytes = fixture::read_file(b.door() + "QOR_IGMS.1");
+    PresenceRecord r;
+    ASSERT_TRUE(decode_presence_record({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, r));
+    EXPECT_STREQ(r.presence_name, "Isolde");
+    EXPECT_STREQ(r.presence_title, "The Thornwild of Brisgal v2.00");
+    EXPECT_EQ(r.presence_account, 1);
+    EXPECT_EQ(read_lord, 1);
+}
+
+// A start that cannot take the caller over stops before anything is written.
+TEST(HostBridge, UnusableHandOverEndsTheStartWithErrorlevelOne)
+{
+    struct Case {
+        const char* what;
+        std::string info;  // empty: no INFO file
+        bool node_file;
+        const char* says;
+    } cases[] = {
+        {"no INFO", "", true, "Does not exist!"},
+        {"short INFO", "0\r\n3\r\nRIP NO\r\n", true, "holds 3 of its 14 lines"},
+        {"no account", board::info_text({}).replace(0, 1, "abc"), true, "names no account"},
+        {"account past PLAYER.DAT", board::info_text({.account = 9}), true, "cannot be read"},
+        {"no NODE file", board::info_text({}), false, "ERROR OPENING"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fixture::Board b(2);
+        std::filesystem::remove(b.lord() + "INFO.1");
+        if (!c.info.empty()) fixture::write_file(b.lord() + "INFO.1", c.info);
+        if (!c.node_file) std::filesystem::remove(b.lord() + "NODE1.DAT");
+        std::string players = fixture::read_file(b.lord() + "PLAYER.DAT");
+        b.enter();
+        testing::internal::CaptureStdout();
+        int level = -1;
+        try {
+            lordinfo();
+        } catch (const DoorExit& e) {
+            level = e.errorlevel;
+        }
+        std::string said = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(level, 1);
+        EXPECT_NE(said.find(c.says), std::string::npos) << said;
+        EXPECT_EQ(fixture::read_file(b.lord() + "PLAYER.DAT"), players);
+        EXPECT_EQ(dos_exists(b.lord() + "NODE1.DAT"), c.node_file);
+        EXPECT_FALSE(dos_exists(b.door() + "QOR_IGMS.1"));
+    }
+}
+
+TEST(HostBridge, InfoThatCannotBeRewrittenEndsWithErrorlevelOne)
+{
+    fixture::Board b(1);
+    b.enter();
+    lordinfo();
+    od_control.info_path = b.lord() + "gone/";
+    int level = -1;
+    try {
+        WriteLordInfo();
+    } catch (const DoorExit& e) {
+        level = e.errorlevel;
+    }
+    EXPECT_EQ(level, 1);
+    EXPECT_NE(fixture::read_file(b.door() + "thrn001.LOG").find("Error opening the INFO.[NODE] file for update"),
+              std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+// Prompts and the menu key wait: type-ahead, key sets, amounts that check and take.
+#include <gtest/gtest.h>
+
+#include "common/board.h"
+#include "igm_sdk/player_record.h"
+#include "igm_sdk/prompts.h"
+#include "support/fixture.h"
+
+namespace {
+
+class Prompts : public ::testing::Test {
+protected:
+    void enter(std::string_view keys, bool graphics = true)
+    {
+        b.enter(keys);
+        od_control.user_ansi = graphics;
+        ASSERT_EQ(GetPlayerInfo(player, 0, SOURCE_PLAYERS), 0);
+        lord.account = 0;
+        player.gold = 500;
+        player.gems = 4;
+        polltime = 50;
+    }
+    fixture::Board b{2};
+};
+
+TEST_F(Prompts, MenuDiscardsKeysTypedBeforeItAndRaisesTheAnswer)
+{
+    enter("q");
+    kit_type_ahead("xyz");
+    EXPECT_EQ(GetMenu(), 'Q');
+}
+
+TEST_F(Prompts, MenuWithoutPollingStillChecksTheOtherNodesOnceItHasAKey)
+{
+    enter("j");
+    polltime = 0;
+    fixture::write_file(b.door() + "ACTION.1", "");  // an empty queue is picked up and removed
+    EXPECT_EQ(GetMenu(), 'J');
+    EXPECT_FALSE(dos_exists(b.door() + "ACTION.1"));
+}
+
+TEST_F(Prompts, BoxInGraphicsTakesOnlyItsKeysInEitherCase)
+{
+    enter("qy");
+    EXPECT_EQ(PromptBox("Sure?", "Y or N", "YN", 1), 'Y');
+    enter("a");
+    EXPECT_EQ(PromptBox("One", "Two", "any", 0), 'A');
+}
+
+TEST_F(Prompts, PlainBoxRestoresTheScreenAndAnswersAsTheSetIsWritten)
+{
+    enter("zn", false);
+    od_printf("underneath");
+    EXPECT_EQ(PromptBox("Sure?", "Y or N", "YN", 0), 'N');
+    EXPECT_EQ(kit_screen_text().find("Sure?"), std::string::npos);
+    EXPECT_EQ(kit_screen_row(1).substr(0, 11), "underneath ");
+}
+
+TEST_F(Prompts, BoxPositionsPutTheWindowAtTheTopOrTheBottom)
+{
+    for (int position : {0, 1}) {
+        SCOPED_TRACE(position);
+        enter("k");
+        PromptBox("First line", "Second line", "ANY", position);
+        std::string line_one = position == 0 ? "\x1b[11;7H" : "\x1b[21;7H";
+        EXPECT_NE(kit_output().find(line_one), std::string::npos);
+        EXPECT_NE(kit_output().find("Make your choice"), std::string::npos);
+    }
+}
+
+TEST_F(Prompts, AmountsAreCheckedAndTakenFromTheCaller)
+{
+    struct Case {
+        const char* typed;
+        int kind;
+        int32_t returned;
+        int32_t gold_after, gems_after;
+    } cases[] = {
+        {"500\r", 1, 500, 0, 4},  // all the gold there is
+        {"501\r", 1, 0, 500, 4},
+        {"\r", 1, 0, 500, 4},
+        {"0\r", 0, 0, 500, 4},
+        {"4\r", 0, 4, 500, 0},
+        {"5\r", 0, 0, 500, 4},
+        {"\r", 3, 0, 500, 4},
+        {"999999999\r", 3, 999999999, 500, 4},  // no check, nothing taken
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        enter(c.typed);
+        kit_push_keys("k");  // for the refusal's box
+        EXPECT_EQ(GetAmount("How much?", "Amount:", c.kind), c.returned);
+        EXPECT_EQ(player.gold, c.gold_after);
+        EXPECT_EQ(player.gems, c.gems_after);
+        bool refused = (c.kind != 3) && c.returned == 0;
+        EXPECT_EQ(kit_output().find("can not be zero") != std::string::npos, refused);
+        if (c.returned && c.kind != 3) {
+            EXPECT_EQ(b.record(0).gold, c.gold_after);
+        }
+    }
+}
+
+TEST_F(Prompts, PauseWaitsForOneKey)
+{
+    enter("ab");
+    pause();
+    EXPECT_NE(kit_screen_text().find("< Press any key to continue >"), std::string::npos);
+    EXPECT_EQ(od_get_key(true), 'b');  // the second key is still there
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+// Telegrams and the on-line list: recipients by number and by name, the lines, the list's pages.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "igm_sdk/node_actions.h"
+#include "igm_sdk/node_board.h"
+#include "igm_sdk/online_list.h"
+#include "igm_sdk/telegrams.h"
+
+namespace {
+
+using node_board::Board;
+
+TEST(RecipientText, OnlyPlainDecimalNumbersAreNodes)
+{
+    struct Case {
+        const char* text;
+        int node;
+    } cases[] = {{"5", 5}, {"12", 12}, {"05", 0}, {"5 ", 0}, {" 5", 0}, {"5a", 0}, {"0", 0},
+                 {"bob", 0}, {"99999999999", 0}, {"", 0}};
+    for (const Case& c : cases) EXPECT_EQ(node_number_of(c.text), c.node) << '"' << c.text << '"';
+}
+
+class Telegram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        player = node_board::make_player("Ann", "Ann Lee");
+        board.players({player, node_board::make_player("Bob", "Bob Smith"), node_board::make_player("Bobby", "Bobby Tan")});
+        board.online(1, "Bob", 1);
+        board.online(3, "Bobby", 2);
+        board.online(4, "Ann", 0);
+    }
+    Board board{4, 4};
+};
+
+TEST_F(Telegram, ByNumberSkipsEveryNameQuestion)
+{
+    board.start("");
+    EXPECT_EQ(CheckInput("3", 1, 0), 0);
+    EXPECT_EQ(opponent_node, 3);
+    EXPECT_STREQ(opponent.plain_name.c_str(), "Bobby");
+    EXPECT_EQ(kit_output().find("Do you mean"), std::string::npos);
+
+    EXPECT_EQ(CheckInput("2", 1, 0), -1);
+    EXPECT_NE(kit_screen_text().find("2 is an Invalid Node Number!"), std::string::npos);
+}
+
+TEST_F(Telegram, ByPartOfANameAsksNodeByNode)
+{
+    board.start("n\r");
+    EXPECT_EQ(CheckInput("bo", 1, 0), 0);
+    EXPECT_EQ(opponent_node, 3);
+    std::string text = kit_screen_text();
+    EXPECT_LT(text.find("Do you mean Bob (Y/n) ?"), text.find("Do you mean Bobby (Y/n) ?"));
+
+    board.start("nn");
+    EXPECT_EQ(CheckInput("bo", 1, 0), -1);
+    EXPECT_NE(kit_screen_text().find("bo is an Invalid Name!"), std::string::npos);
+
+    board.start("");
+    EXPECT_EQ(CheckInput("BOBBY", 1, 0), 0);  // the whole name needs no question
+    EXPECT_EQ(opponent_node, 3);
+}
+
+TEST_F(Telegram, SentByNameArrivesWithTheLinesUnderEachOther)
+{
+    board.start("bobby\rHello there\rsecond line\r\r");
+    SendTelegram();
+    auto q = board.queue(3);
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_STREQ(q[0].action_line1, "`Bright Green`Ann`Dark Green` : Hello there\n\r");
+    EXPECT_STREQ(q[0].action_line2, "      second line`Dark Green`\n\r");
+    EXPECT_STREQ(q[0].action_line3, "");
+    EXPECT_FALSE(board.exists("ACTION.1"));
+}
+
+TEST_F(Telegram, AnEmptyFirstLineIsStillQueued)
+{
+    board.start("4\r\r");
+    SendTelegram();
+    auto q = board.queue(4);  // to himself
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_STREQ(q[0].action_line1, "");
+}
+
+TEST_F(Telegram, InvalidThenQuitSendsNothing)
+{
+    board.start("7\rxq\r");
+    SendTelegram();
+    for (int n = 1; n <= 4; ++n) EXPECT_FALSE(board.exists("ACTION." + std::to_string(n)));
+    EXPECT_NE(kit_output().find("7 is an Invalid Node Number!"), std::string::npos);
+}
+
+TEST_F(Telegram, TheWindowTitleNamesTheResolvedNode)
+{
+    board.start("bobby\rHi\r\r", true);
+    SendTelegram();
+    EXPECT_NE(kit_output().find("Telegram to Node 3. Blank line to quit."), std::string::npos);
+    ASSERT_EQ(board.queue(3).size(), 1u);
+    EXPECT_STREQ(board.queue(3)[0].action_line1, "`Bright Green`Ann`Dark Green` : Hi\n\r");
+}
+
+TEST_F(Telegram, OnlineListShowsNobodyArenaHandlesAndLivingNpcs)
+{
+    board.write("INCHAT.3", std::string("Shadow\0", 7) + std::string(40, 'z'));
+    PlayerRecord alive = node_board::make_player("Zeno", "NPC 0");
+    PlayerRecord dead = node_board::make_player("Cora", "NPC 1");
+    dead.dead = LORD_YES;
+    board.write("NPC.DAT", node_board::host_bytes({alive, dead}));
+    board.start("");
+    ListOnLine();
+    std::string text = kit_screen_text();
+    EXPECT_NE(text.find("Node   1 : Bob at The Thornwild of Brisgal v2.00"), std::string::npos);
+    EXPECT_NE(text.find("Node   2 : Nobody"), std::string::npos);
+    EXPECT_NE(text.find("(In the Arena as Shadow)"), std::string::npos);
+    EXPECT_NE(text.find("Brisgalan : Zeno at Brisgal's Hall of Blades."), std::string::npos);
+    EXPECT_EQ(text.find("Cora"), std::string::npos);
+}
+
+TEST(OnlineList, PagesBreakAfterEighteenNodes)
+{
+    Board board(1, 20);
+    board.start("x");
+    ListOnLine();
+    std::string out = kit_output();
+    std::size_t page = out.find("List of Players On-line: ");
+    ASSERT_NE(page, std::string::npos);
+    EXPECT_LT(out.find("Node  18"), page);
+    EXPECT_GT(out.find("Node  19"), page);
+}
+
+}  // namespace

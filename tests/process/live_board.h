@@ -1,0 +1,159 @@
+// The real program on several nodes of one board, each on its own pseudo-terminal.
+#pragma once
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "common/board.h"
+#include "support/fixture.h"
+
+namespace live {
+
+// A door directory holding links to the built door's files (the program among them),
+// and a LORD directory with one character and one INFO file per node.
+class LiveBoard {
+public:
+    explicit LiveBoard(const std::vector<std::string>& names, int npcs = 2)
+    {
+        std::filesystem::create_directories(door_dir());
+        std::filesystem::create_directories(lord_dir());
+        for (const auto& entry : std::filesystem::directory_iterator(std::string(THRNWDS_BUILD_DIR) + "/door"))
+            std::filesystem::create_symlink(entry.path(), door_dir() / entry.path().filename());
+        board::BoardConfig config;
+        config.bbs_dir = lord_dir().string() + "/";
+        config.nodes = static_cast<int>(names.size());
+        config.total_npcs = npcs;
+        board::write_config(door_dir(), config);
+        std::vector<PlayerRecord> players;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            players.push_back(board::make_character(names[i], names[i] + " Real", 5));
+        board::write_records(lord_dir() / "PLAYER.DAT", players);
+        std::vector<PlayerRecord> npcs_made;
+        for (int i = 0; i < npcs; ++i) npcs_made.push_back(board::make_character("Npc" + std::to_string(i), "NPC " + std::to_string(i), 3));
+        board::write_records(door_dir() / "NPC.DAT", npcs_made);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            board::InfoFile info;
+            info.account = static_cast<int>(i);
+            info.fossil = "FOSSIL";  // the program always writes INTERNAL back
+            board::write_info(lord_dir(), static_cast<int>(i + 1), info);
+            board::write_node_dat(lord_dir(), static_cast<int>(i + 1));
+        }
+    }
+
+    std::filesystem::path door_dir() const { return dir.path() / "door"; }
+    std::filesystem::path lord_dir() const { return dir.path() / "lord"; }
+    std::string door(const std::string& name) const { return (door_dir() / name).string(); }
+    PlayerRecord record(int account) const { return board::read_records(lord_dir() / "PLAYER.DAT").at(account); }
+
+    fixture::TempDir dir;
+};
+
+// One visit on a pseudo-terminal. Text is looked for in everything the node has sent.
+class Node {
+public:
+    Node(const LiveBoard& board, int number)
+    {
+        std::string program = board.door("thrnwds");
+        std::string lord = board.lord_dir().string() + "/";
+        std::string arg = std::to_string(number);
+        pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
+        if (pid_ == 0) {
+            setenv("THRNWDS_SEED", "4242", 1);
+            setenv("LC_ALL", "C", 1);
+            setenv("TERM", "ansi", 1);
+            execl(program.c_str(), program.c_str(), arg.c_str(), lord.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    ~Node()
+    {
+        if (master_ >= 0) close(master_);
+        if (pid_ > 0 && !exited_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+
+    // Waits until text appears after the mark; moves the mark past it.
+    bool wait_for(const std::string& text, int timeout_ms = 10000)
+    {
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+        for (;;) {
+            std::size_t at = output_.find(text, mark_);
+            if (at != std::string::npos) {
+                mark_ = at + text.size();
+                return true;
+            }
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || !read_some(static_cast<int>(left.count()))) return false;
+        }
+    }
+    // Reads whatever arrives within ms.
+    void drain(int ms)
+    {
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        for (;;) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || !read_some(static_cast<int>(left.count()))) return;
+        }
+    }
+    void send(const std::string& keys) { (void)!write(master_, keys.data(), keys.size()); }
+    // Drops the line: the program sees its terminal go away.
+    void hang_up()
+    {
+        close(master_);
+        master_ = -1;
+    }
+    // The errorlevel, or -1 when the program did not end within the time.
+    int wait_exit(int timeout_ms = 10000)
+    {
+        for (int waited = 0; waited < timeout_ms; waited += 10) {
+            int status = 0;
+            if (master_ >= 0) drain(0);
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                exited_ = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            usleep(10000);
+        }
+        return -1;
+    }
+    const std::string& output() const { return output_; }
+    pid_t pid() const { return pid_; }
+
+private:
+    bool read_some(int timeout_ms)
+    {
+        if (master_ < 0) return false;
+        pollfd p{master_, POLLIN, 0};
+        if (poll(&p, 1, timeout_ms) <= 0) return false;
+        char buffer[4096];
+        ssize_t got = read(master_, buffer, sizeof buffer);
+        if (got <= 0) return false;
+        output_.append(buffer, static_cast<std::size_t>(got));
+        return true;
+    }
+
+    pid_t pid_ = -1;
+    int master_ = -1;
+    bool exited_ = false;
+    std::string output_;
+    std::size_t mark_ = 0;
+};
+
+// What every visit shows once it waits in the path menu.
+inline constexpr const char* PATH_MENU = ")ourney back";
+
+}  // namespace live
