@@ -130,6 +130,17 @@ public:
         }
         return -1;
     }
+    // Presses J until the visit ends: a J that lands on an announcement window only
+    // dismisses it, and a menu drops keys typed before it waits.
+    int journey_back()
+    {
+        for (int tries = 0; tries < 20; ++tries) {
+            send("J");
+            int level = wait_exit(400);
+            if (level != -1) return level;
+        }
+        return -1;
+    }
     const std::string& output() const { return output_; }
     pid_t pid() const { return pid_; }
 

@@ -34,14 +34,11 @@ TEST(Nodes, ArrivalAndDepartureReachTheOtherNode)
     ann.send(" ");
     EXPECT_FALSE(bob.wait_for("has arrived at ", 500));  // his own arrival goes to the others only
 
-    bob.send("J");
-    EXPECT_EQ(bob.wait_exit(), 0);
+    EXPECT_EQ(bob.journey_back(), 0);
     EXPECT_FALSE(std::filesystem::exists(board.door("QOR_IGMS.2")));
     EXPECT_FALSE(std::filesystem::exists(board.door("ACTION.2")));
     EXPECT_TRUE(ann.wait_for("has departed "));
-    ann.send(" ");
-    ann.send("J");
-    EXPECT_EQ(ann.wait_exit(), 0);
+    EXPECT_EQ(ann.journey_back(), 0);
 }
 
 TEST(Nodes, TelegramsByNumberAndByName)
@@ -53,6 +50,7 @@ TEST(Nodes, TelegramsByNumberAndByName)
     ASSERT_TRUE(bob.wait_for(PATH_MENU));
     ASSERT_TRUE(ann.wait_for("has arrived at "));
     ann.send(" ");
+    ann.drain(300);  // the menu drops keys typed before it waits again
 
     ann.send("T");
     ASSERT_TRUE(ann.wait_for("Send a Telegram to which node"));
@@ -61,6 +59,7 @@ TEST(Nodes, TelegramsByNumberAndByName)
     ann.send("Hello by number\r\r");
     ASSERT_TRUE(bob.wait_for("Hello by number"));
     bob.send(" ");
+    bob.drain(300);
 
     bob.send("T");
     ASSERT_TRUE(bob.wait_for("Send a Telegram to which node"));
@@ -71,10 +70,8 @@ TEST(Nodes, TelegramsByNumberAndByName)
     bob.send("Hello by name\r\r");
     ASSERT_TRUE(ann.wait_for("Hello by name"));
     ann.send(" ");
-    ann.send("J");
-    bob.send("J");
-    EXPECT_EQ(bob.wait_exit(), 0);
-    EXPECT_EQ(ann.wait_exit(), 0);
+    EXPECT_EQ(bob.journey_back(), 0);
+    EXPECT_EQ(ann.journey_back(), 0);
 }
 
 TEST(Nodes, AnActionsDeltasAreAppliedOnce)
@@ -88,8 +85,7 @@ TEST(Nodes, AnActionsDeltasAreAppliedOnce)
     ann.send(" ");
     ann.drain(600);  // several more polls
     EXPECT_EQ(board.record(0).gold, gold + 777);  // stored at the pick-up
-    ann.send("J");
-    EXPECT_EQ(ann.wait_exit(), 0);
+    EXPECT_EQ(ann.journey_back(), 0);
     EXPECT_EQ(board.record(0).gold, gold + 777);
 }
 
@@ -138,8 +134,7 @@ TEST(Nodes, ADroppedLineInAMenuStillHandsTheCallerBack)
     for (const char* base : {"QOR_IGMS.2", "ACTION.2", "ACTTEMP.2"})
         EXPECT_FALSE(std::filesystem::exists(board.door(base))) << base;
     EXPECT_TRUE(ann.wait_for("has departed "));
-    ann.send(" J");
-    EXPECT_EQ(ann.wait_exit(), 0);
+    EXPECT_EQ(ann.journey_back(), 0);
 }
 
 }  // namespace
