@@ -44,6 +44,10 @@ void uncontended(const std::string& file, int kind, const char* label)
 // again and counted, as a caller would report it.
 [[noreturn]] void writer(const std::string& file, int id)
 {
+    // A collision line starts the kit on this process's terminal; with the keyboard
+    // not a terminal it leaves the shell's terminal as it is when the writer ends.
+    int none = ::open("/dev/null", O_RDONLY);
+    ::dup2(none, 0);
     int refused = 0;
     for (int r = 0; r < RECORDS; ++r) {
         char record[RECORD_SIZE + 1];

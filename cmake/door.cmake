@@ -28,6 +28,11 @@ foreach(kind RIP ANS ASC)
   endif()
   if(TARGET thrnwds-archive AND files)
     list(APPEND door_archive_commands COMMAND thrnwds-archive ${DOOR_DIR}/THRN${kind}.ART ${files})
+  elseif(TARGET thrnwds-archive)
+    # No pictures of this kind yet: an empty archive, so a caller falls through to the next form.
+    list(APPEND door_archive_commands
+      COMMAND ${CMAKE_COMMAND} -E rm -f ${DOOR_DIR}/THRN${kind}.ART
+      COMMAND ${CMAKE_COMMAND} -E touch ${DOOR_DIR}/THRN${kind}.ART)
   endif()
 endforeach()
 

@@ -17,12 +17,12 @@
 #include "igm_sdk/node_actions.h"
 #include "igm_sdk/npcs.h"
 #include "igm_sdk/player_record.h"
+#include "igm_sdk/prompts.h"
 #include "igm_sdk/screens.h"
 
 namespace {
 
 constexpr const char* PROGRAM_NAME = "The Thornwild of Brisgal v2.00";
-constexpr int TIME_OP_DESQVIEW = 5, TIME_OP_WINDOWS = 6, TIME_OP_OS2 = 7;
 
 void copy_text(char* to, size_t size, const std::string& from)
 {
@@ -156,7 +156,7 @@ void MyConfig(const char* keyword, const char* value)
         time_op = strcasecmp(value, "DV") == 0    ? TIME_OP_DESQVIEW
                   : strcasecmp(value, "WIN") == 0 ? TIME_OP_WINDOWS
                   : strcasecmp(value, "OS2") == 0 ? TIME_OP_OS2
-                                                  : 0;
+                                                  : TIME_OP_NONE;
 }
 
 void RemoveTempFiles()

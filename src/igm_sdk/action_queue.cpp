@@ -1,5 +1,6 @@
 // The queue hand-off between nodes: whole records appended under the lock, the queue renamed away under it.
 #include <cerrno>
+#include <string>
 #include <vector>
 
 #include <fcntl.h>
@@ -64,6 +65,11 @@ std::vector<ActionRecord> take_action_queue(const std::string& queue_path, const
         ActionRecord r;
         decode_action_record(std::span<const uint8_t>(all.data() + off, ACTION_RECORD_SIZE), r);
         records.push_back(r);
+    }
+    if (std::size_t torn = all.size() % ACTION_RECORD_SIZE) {
+        std::string line = "ERROR Reading: " + queue_path + " ended inside a record; its " + std::to_string(torn) +
+                           " bytes were dropped";
+        od_log_write(line.c_str());
     }
     return records;
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-// Returns only when an uninstall found LORD's list empty; otherwise ends through the kit.
+// Ends through the kit's exit with errorlevel 0, also when an uninstall finds LORD's list empty.
 void Config();
 
 // The command line LORD runs the module with, as installed into 3RDPARTY.DAT.

@@ -31,7 +31,6 @@ GypsyPurse gypsy_deposit(GypsyPurse purse, int32_t gold, int16_t gems)
 void UpdateGypsy(int32_t gold, int16_t gems)
 {
     std::string path = std::string(doorpath) + "GYPSY.DAT";
-    bool existed = dos_exists(path);
     // Read and rewrite under one exclusive open: two nodes paying in at once both count.
     FILE* f = gopen(path.c_str(), O_RDWR, GOPEN_DENY_ALL);
     if (!f) {
@@ -42,9 +41,9 @@ void UpdateGypsy(int32_t gold, int16_t gems)
     uint8_t bytes[GYPSY_RECORD_SIZE] = {};
     ssize_t got = pread(fileno(f), bytes, sizeof bytes, 0);
     GypsyPurse purse;
-    bool fresh = got == 0 && !existed;
-    if (!fresh && (got < 6 || !decode_gypsy_purse(std::span<const uint8_t>(bytes, std::size_t(got)), purse))) {
-        // A purse that was there but could not be read is left alone, not overwritten.
+    // An empty file is an empty purse (made by the open above, or by a node that died
+    // before its first write); a purse cut inside its gold and gems is left alone.
+    if (got < 0 || (got > 0 && !decode_gypsy_purse(std::span<const uint8_t>(bytes, std::size_t(got)), purse))) {
         std::fclose(f);
         od_log_write(("ERROR Reading: " + path).c_str());
         return;

@@ -126,7 +126,12 @@ void read_node_file()
     bool found = true;
     for (int i = 0; i < 4 && found; ++i) found = read_line(f, line);
     fclose(f);
-    if (!found || strspn(line.c_str(), "PORT") != 4) return;
+    if (!found) {
+        // Only the serial port lives there, and a caller on stdio needs none: note it and go on.
+        od_log_write((path + " has no fourth line; the port settings are left as they are").c_str());
+        return;
+    }
+    if (strspn(line.c_str(), "PORT") != 4) return;
     unsigned address = 0;
     char irq = 0;
     if (sscanf(line.c_str() + 4, "%x %c", &address, &irq) >= 1) {

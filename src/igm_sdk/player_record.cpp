@@ -68,7 +68,8 @@ void apply_inventory_defaults(PlayerRecord& r, const char* first_line)
 }
 
 // The side record, discarded when it is missing, short or belongs to a former owner
-// of the account (its check letter names another real name).
+// of the account (its check letter names another real name); a new or reused account
+// loses the messages left for it.
 void read_inventory(PlayerRecord& r, int account, int source)
 {
     FILE* f = gopen(inventory_file(source).c_str(), O_RDONLY, GOPEN_DENY_WRITE);
@@ -86,8 +87,12 @@ void read_inventory(PlayerRecord& r, int account, int source)
         r = side;
         return;
     }
-    // Only a player's account has messages; an NPC number must not touch them.
-    if (source == SOURCE_PLAYERS) {
+    if (got > 0 && !whole) {
+        // Cut inside the record: whose it was cannot be told, so his messages stay.
+        std::string line = "ERROR Reading: " + inventory_file(source) + " ends inside the record of account " +
+                           std::to_string(account);
+        od_log_write(line.c_str());
+    } else if (source == SOURCE_PLAYERS) {  // only a player's account has messages
         std::string messages = std::string(doorpath) + std::to_string(account) + ".MSG";
         if (dos_exists(messages)) dos_remove(messages);
     }

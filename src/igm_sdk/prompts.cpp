@@ -13,10 +13,6 @@
 
 namespace {
 
-constexpr int TIME_OP_DESQVIEW = 5;
-constexpr int TIME_OP_WINDOWS = 6;
-constexpr int TIME_OP_OS2 = 7;
-
 bool graphics()
 {
     return od_control.user_ansi || od_control.user_rip;
@@ -63,22 +59,30 @@ void read_digits(char* buffer, int max_len)
     od_input_str(buffer, max_len, '0', '9');
 }
 
+void check_own_queue()
+{
+    ProcessIGMAction(0);
+}
+
 }  // namespace
+
+void (*menu_action_check)() = check_own_queue;
+void (*menu_death_check)() = Alive;
 
 int GetMenu()
 {
     od_clear_keybuffer();
     if (polltime == 0) {
         int key = od_get_key(true);
-        ProcessIGMAction(0);
-        Alive();
+        menu_action_check();
+        menu_death_check();
         return upper(key);
     }
     int key = 0;
     for (int pass = 0; key == 0; ++pass) {
         key = od_get_key(false);
-        if (pass % 3 == 0) ProcessIGMAction(0);
-        Alive();
+        if (pass % 3 == 0) menu_action_check();
+        menu_death_check();
         mswait(static_cast<uint16_t>(polltime));
         give_up_slice();
     }

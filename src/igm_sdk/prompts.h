@@ -8,7 +8,15 @@
 // and links as pause_prompt. <unistd.h> comes first so that it never sees the macro.
 #define pause pause_prompt
 
+// time_op, the multitasker the menu wait gives its time slice back to.
+constexpr int TIME_OP_NONE = 0, TIME_OP_DESQVIEW = 5, TIME_OP_WINDOWS = 6, TIME_OP_OS2 = 7;
+
 int GetMenu();
+// What the menu wait checks while it waits: the own action queue on every third pass,
+// death on every pass. Tests point them elsewhere to count the passes.
+extern void (*menu_action_check)();
+extern void (*menu_death_check)();
+
 int PromptBox(const char* line1, const char* line2, const char* keys, int position);
 void PromptString(const char* line, char* buffer, int max_len, unsigned char low, unsigned char high, int position);
 int32_t GetAmount(const char* line1, const char* line2, int kind);  // 0 gems, 1 gold, 3 no check

@@ -16,17 +16,6 @@ namespace {
 // line stays one text line.
 constexpr unsigned char SCRAMBLE = 0x17;
 
-char ascii_lower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equal_any_case(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
-}
-
 void swap_leading_pairs(char* line, std::size_t n)
 {
     if (n >= 2) std::swap(line[0], line[1]);
@@ -75,7 +64,7 @@ bool find_entry(FILE* f, std::string_view name)
     while (read_line(f, line)) {
         if (!is_header(line)) continue;
         std::string stored = decrypted(line.substr(2));
-        if (!stored.empty() && equal_any_case(stored, name)) return true;
+        if (!stored.empty() && dos_same_name(stored, name)) return true;
     }
     return false;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <strings.h>
 
 #include "platform/platform.h"
 
@@ -20,12 +21,6 @@ constexpr uint64_t RETRY_WAIT_MS = 50;
 char ascii_lower(char c)
 {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equal_any_case(const char* a, const char* b)
-{
-    while (*a && ascii_lower(*a) == ascii_lower(*b)) ++a, ++b;
-    return *a == *b;
 }
 
 // Called after every failed attempt; false when the budget is spent.
@@ -75,8 +70,8 @@ std::string stream_mode(const char* mode)
 std::string create_if_missing(const char* name, const char* mode)
 {
     if (ascii_lower(mode[0]) != 'r' || mode[1] != '+' || dos_exists(name)) return mode;
-    if (equal_any_case(mode, "r+b")) return "w+b";
-    if (equal_any_case(mode, "r+t")) return "w+t";
+    if (strcasecmp(mode, "r+b") == 0) return "w+b";
+    if (strcasecmp(mode, "r+t") == 0) return "w+t";
     return mode;
 }
 

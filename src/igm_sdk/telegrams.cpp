@@ -1,12 +1,12 @@
 // Telegrams: choosing the recipient by node or name, taking three lines, queueing them.
 #include "igm_sdk/telegrams.h"
 
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 
 #include "igm_sdk/node_actions.h"
 #include "igm_sdk/online_list.h"
@@ -17,13 +17,6 @@
 namespace {
 
 constexpr int TYPED_LINE = 53;
-
-bool same_any_case(const char* a, const char* b)
-{
-    while (*a && std::toupper(static_cast<unsigned char>(*a)) == std::toupper(static_cast<unsigned char>(*b)))
-        ++a, ++b;
-    return *a == *b;
-}
 
 bool graphics()
 {
@@ -53,7 +46,7 @@ int check_name(const char* text)
     for (int n = 1; n <= nodes; ++n) {
         PresenceRecord r;
         if (!node_online(n) || !read_presence(n, r)) continue;
-        if (same_any_case(r.presence_name, text)) return take_recipient(n, r.presence_account);
+        if (strcasecmp(r.presence_name, text) == 0) return take_recipient(n, r.presence_account);
         if (!g_strstr(r.presence_name, text)) continue;
         od_printf("`Dark green`Do you mean `bright green`%s`dark green` (`bright green`Y`dark green`/`bright "
                   "green`n`dark green`) ?\n\r",
@@ -143,12 +136,12 @@ void SendTelegram()
         PromptString("`Dark Green`Send a Telegram to which node (`bright green`#`dark green`), (`bright "
                      "green`L`dark green`)ist or (`bright green`Q`dark green`)uit?",
                      answer, 21, 32, 127, 1);
-        if (same_any_case(answer, "LIST") || same_any_case(answer, "L")) {
+        if (strcasecmp(answer, "LIST") == 0 || strcasecmp(answer, "L") == 0) {
             ListOnLine();
             listed = true;
             continue;
         }
-        if (answer[0] == '\0' || same_any_case(answer, "QUIT") || same_any_case(answer, "Q")) break;
+        if (answer[0] == '\0' || strcasecmp(answer, "QUIT") == 0 || strcasecmp(answer, "Q") == 0) break;
         if (CheckInput(answer, 1, 0) != 0) {
             od_printf("\n\r");
             pause();

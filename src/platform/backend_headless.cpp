@@ -128,6 +128,7 @@ std::string kit_screen_text()
         if (row > 1) text += '\n';
         text += line;
     }
+    text.erase(text.find_last_not_of('\n') + 1);  // the empty rows at the bottom
     return text;
 }
 

@@ -67,21 +67,6 @@ bool wants_utf8(bool remote)
     return !remote && locale_is_utf8();
 }
 
-// A bare LF becomes CR LF; the module's own "\n\r" and "\r\n" pass as they are.
-std::string with_cr(std::string_view in, bool& last_was_cr)
-{
-    std::string out;
-    out.reserve(in.size() + 8);
-    for (std::size_t i = 0; i < in.size(); ++i) {
-        char ch = in[i];
-        bool cr_follows = i + 1 < in.size() && in[i + 1] == '\r';
-        if (ch == '\n' && !last_was_cr && !cr_follows) out += '\r';
-        out += ch;
-        last_was_cr = ch == '\r';
-    }
-    return out;
-}
-
 bool write_all(std::string_view data)
 {
     while (!data.empty()) {
@@ -110,8 +95,7 @@ public:
 
     bool write(std::string_view cp437) override
     {
-        std::string bytes = with_cr(cp437, last_out_cr_);
-        return write_all(utf8_ ? cp437_to_utf8(bytes) : bytes);
+        return write_all(utf8_ ? cp437_to_utf8(cp437) : cp437);
     }
 
     ReadStatus read(std::string& into, int timeout_ms, ReadKind) override
@@ -199,7 +183,6 @@ private:
     bool utf8_;
     bool raw_ = false;
     bool eof_ = false;
-    bool last_out_cr_ = false;
     bool last_in_cr_ = false;
     termios saved_{};
     TelnetFilter telnet_;

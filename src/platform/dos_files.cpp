@@ -17,14 +17,6 @@ char ascii_lower(char c)
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool same_name_any_case(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-    return true;
-}
-
 bool path_exists(const std::string& path)
 {
     struct stat st;
@@ -40,7 +32,7 @@ std::optional<std::string> find_any_case(const std::string& dir, std::string_vie
     std::optional<std::string> best;
     while (const dirent* e = ::readdir(d)) {
         std::string_view entry(e->d_name);
-        if (same_name_any_case(entry, name) && (!best || entry < *best)) best = std::string(entry);
+        if (dos_same_name(entry, name) && (!best || entry < *best)) best = std::string(entry);
     }
     ::closedir(d);
     return best;
@@ -109,6 +101,14 @@ std::string dos_path(std::string_view path)
         i = j + 1;
     }
     return out;
+}
+
+bool dos_same_name(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
+    return true;
 }
 
 bool dos_exists(std::string_view path)

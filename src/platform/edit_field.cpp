@@ -110,7 +110,9 @@ int handle_key(Field& field, int key, bool first_key)
         move_or_delete(field, key);
         return KEEP_EDITING;
     }
-    if (first_key && field.has(EDIT_FLAG_FIRST_KEY_REPLACES)) {
+    // A key the field's first position refuses replaces nothing.
+    bool replaces = first_key && field.has(EDIT_FLAG_FIRST_KEY_REPLACES);
+    if (replaces && fits_mask(field.format[0], static_cast<unsigned char>(key))) {
         field.text.clear();
         field.cursor = 0;
     }
@@ -130,7 +132,7 @@ bool valid_place(const char* format, int row, int col)
 int od_edit_str(char* buffer, const char* format, int row, int col, int normal_colour, int highlight_colour,
                 char blank, unsigned flags)
 {
-    if (!buffer || !format || !valid_place(format, row, col)) return EDIT_RETURN_ERROR;
+    if (!buffer || !format || !valid_place(format, row, col) || !kit_caller_has_ansi()) return EDIT_RETURN_ERROR;
     Field field;
     field.format = format;
     field.row = row;

@@ -27,6 +27,22 @@ void log_start()
     od_log_write(line);
 }
 
+// A bare LF becomes CR LF, as every terminal and telnet line wants it; the module's
+// own "\n\r" and "\r\n" pass as they are.
+std::string with_cr(std::string_view in, bool& last_was_cr)
+{
+    std::string out;
+    out.reserve(in.size() + 8);
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        char ch = in[i];
+        bool cr_follows = i + 1 < in.size() && in[i + 1] == '\r';
+        if (ch == '\n' && !last_was_cr && !cr_follows) out += '\r';
+        out += ch;
+        last_was_cr = ch == '\r';
+    }
+    return out;
+}
+
 // Everything after the hook: the log, the terminal, then the process or the test.
 [[noreturn]] void finish_exit(int errorlevel)
 {
@@ -72,9 +88,11 @@ void od_init()
     if (!od_control.od_config_filename.empty())
         od_read_config(od_control.od_config_filename.c_str(), od_control.od_config_function);
     kit_install_signal_handlers();
-    // A headless kit set up by a test keeps its script; anything else opens the line.
-    bool keep_headless = state.backend && state.backend->is_headless() && od_control.od_backend == Backend::Headless;
-    if (!keep_headless) state.backend = select_backend();
+    // A headless kit set up by a test keeps its script, and a line that output from the
+    // configuration handler opened stays open (opening it again would save the raw
+    // terminal as the one to give back).
+    bool stale = state.backend && state.backend->is_headless() && od_control.od_backend != Backend::Headless;
+    if (!state.backend || stale) state.backend = select_backend();
     state.started = true;
     kit_start_clocks();
     log_start();
@@ -99,7 +117,9 @@ void kit_emit(std::string_view bytes)
     if (bytes.empty()) return;
     KitBackend& backend = kit_backend();
     KitState& state = kit_state();
-    kit_screen().feed(bytes);
-    if (!state.line_lost && !backend.write(bytes)) kit_mark_line_lost();
+    // The model sees exactly what the wire gets, so that a redraw from it is true.
+    std::string wire = with_cr(bytes, state.last_out_cr);
+    kit_screen().feed(wire);
+    if (!state.line_lost && !backend.write(wire)) kit_mark_line_lost();
     kit_check_line();
 }

@@ -85,6 +85,7 @@ bool od_read_config(const char* path, Handler handler)
             apply_line(std::string_view(line, static_cast<std::size_t>(length)), handler);
     }
     std::free(line);
+    bool read = !std::ferror(file);  // a directory opens, and fails here
     std::fclose(file);
-    return true;
+    return read;
 }

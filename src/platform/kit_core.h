@@ -45,6 +45,7 @@ struct KitState {
     uint64_t virtual_ms = 0;   // the headless clock
     uint64_t minute_mark_ms = 0;  // when the time limit last counted a minute down
     uint64_t last_key_ms = 0;     // for the inactivity time-out
+    bool last_out_cr = false;  // the last byte sent was a CR (a LF after it needs none)
     std::string pending;       // CP437 input received and not yet taken as keys
     std::unique_ptr<KitBackend> backend;
 };

@@ -15,3 +15,6 @@ void kit_emit(std::string_view bytes);
 // Output operations call this between writes so that a dropped line, a signal or
 // the time limit ends the visit promptly.
 void kit_check_line();
+
+// Cursor positioning, windows and colours need a caller with ANSI (RIP implies it).
+bool kit_caller_has_ansi();

@@ -13,8 +13,6 @@ constexpr int PRINTF_BUFFER = 512;  // 511 characters and the terminator
 constexpr std::size_t FILE_CHUNK = 1024;
 constexpr char DOS_EOF = 0x1A;
 
-bool caller_has_ansi() { return od_control.user_ansi || od_control.user_rip; }
-
 void emit_coloured(std::string_view text)
 {
     for (const ColourPiece& piece : split_colour_codes(text, od_control.od_colour_delimiter)) {
@@ -37,6 +35,8 @@ bool read_whole_file(const std::string& path, std::string& data)
 }
 
 }  // namespace
+
+bool kit_caller_has_ansi() { return od_control.user_ansi || od_control.user_rip; }
 
 void od_printf(const char* fmt, ...)
 {
@@ -62,7 +62,9 @@ void od_disp(const char* buffer, int size, bool /*local_echo: the model always s
 
 void od_disp_emu(const char* text, bool /*remote_echo*/)
 {
-    if (text) kit_emit(text);
+    if (!text) return;
+    std::string_view line(text);
+    kit_emit(line.substr(0, ansi_complete_length(line)));
 }
 
 void od_putch(int ch)
@@ -81,7 +83,7 @@ void od_set_attrib(int attribute)
     if (attribute < 0) return;  // "no change"
     attribute &= 0xFF;
     ScreenModel& screen = kit_screen();
-    if (!caller_has_ansi()) {
+    if (!kit_caller_has_ansi()) {
         screen.set_attr(attribute);  // a plain terminal has no colours to change
     } else if (attribute != screen.attr()) {
         kit_emit(ansi_for_attribute(attribute));
@@ -90,18 +92,18 @@ void od_set_attrib(int attribute)
 
 void od_set_cursor(int row, int col)
 {
-    if (caller_has_ansi()) kit_emit(ansi_cursor(row, col));
+    if (kit_caller_has_ansi()) kit_emit(ansi_cursor(row, col));
 }
 
 void od_clr_scr()
 {
     // ANSI.SYS homes on 2J but not every terminal does; the explicit home keeps both in step.
-    kit_emit(caller_has_ansi() ? std::string_view("\x1b[2J\x1b[H") : std::string_view("\f"));
+    kit_emit(kit_caller_has_ansi() ? std::string_view("\x1b[2J\x1b[H") : std::string_view("\f"));
 }
 
 void od_clr_line()
 {
-    if (caller_has_ansi()) {
+    if (kit_caller_has_ansi()) {
         kit_emit("\x1b[K");
         return;
     }
@@ -120,6 +122,7 @@ bool od_send_file(const char* path)
     std::size_t end = data.find(DOS_EOF);
     if (end != std::string::npos) data.resize(end);  // a SAUCE record may follow
     std::string_view rest(data);
+    rest = rest.substr(0, ansi_complete_length(rest));  // a damaged file's cut-off sequence
     while (!rest.empty()) {  // in chunks, so that a dropped line stops the display soon
         std::string_view chunk = rest.substr(0, FILE_CHUNK);
         kit_emit(chunk);

@@ -45,7 +45,7 @@ struct DoorControl {
     char od_colour_delimiter = '`';
     FixedString<80> od_status_help;      // status-line help text
     int od_inactivity = 0;               // seconds without a key before the visit ends; 0 = off
-    bool od_page_pausing = true;         // page pausing of displayed files
+    bool od_page_pausing = true;         // the module turns it off; the kit's file display never pauses
     Charset od_charset = Charset::Auto;  // what the wire speaks: CP437, or UTF-8 on request
     Backend od_backend = Backend::Auto;  // Auto: Local when baud is 0, else Remote
     int od_error = ERR_NONE;             // last error
@@ -108,7 +108,8 @@ bool od_read_config(const char* path, void (*handler)(const char* keyword, const
 void od_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void od_disp_str(const char* text);                   // plain text, no colour codes
 void od_disp(const char* buffer, int size, bool local_echo);  // raw bytes
-void od_disp_emu(const char* text, bool remote_echo);  // text with ANSI sequences, emulated
+// Text with ANSI sequences, emulated; a sequence cut off at its end is not sent.
+void od_disp_emu(const char* text, bool remote_echo);
 void od_putch(int ch);
 void od_repeat(char ch, int times);
 void od_set_attrib(int attribute);                     // PC attribute, e.g. 0x0A bright green
@@ -121,7 +122,8 @@ void od_draw_box(int left, int top, int right, int bottom);  // with od_box_char
 // from grey on black (7). Exposed for tests and tools.
 int od_colour_from_code(std::string_view code);
 
-// Shows a .ANS, .ASC or .RIP file without paging; false when it cannot be read.
+// Shows a .ANS, .ASC or .RIP file without paging, up to DOS's end-of-file mark and
+// without a sequence cut off at its end; false when it cannot be read.
 bool od_send_file(const char* path);
 
 // ---------------------------------------------------------------------------
@@ -145,11 +147,12 @@ char od_get_answer(const char* choices);    // any case; returns the key as writ
 void od_input_str(char* buffer, int max_len, unsigned char min_char, unsigned char max_char);
 void od_clear_keybuffer();                  // drops every key that has already arrived
 
-// Field editor at row/col, buffer of strlen(format) + 1 bytes. format: one character
-// per position; '#' accepts a digit, 'A' a letter, '?' (and any other character) any
-// printable character. Drawn in highlight_colour with blank in the empty positions
+// Field editor at row/col for ANSI callers (an error for others), buffer of
+// strlen(format) + 1 bytes. format: one character per position; '#' accepts a digit,
+// 'A' a letter, '?' (and any other character) any printable character. Drawn in highlight_colour with blank in the empty positions
 // while editing, then in normal_colour with spaces. Enter accepts; Insert toggles
 // overwrite; Home, End, arrows, Delete and backspace edit. Cancel leaves the buffer.
+// With FIRST_KEY_REPLACES a first key that the first position takes clears the text.
 constexpr unsigned EDIT_FLAG_NORMAL = 0x0000;
 constexpr unsigned EDIT_FLAG_FIELD_MODE = 0x0001;        // Enter, Tab, arrows move between fields
 constexpr unsigned EDIT_FLAG_FIRST_KEY_REPLACES = 0x0002;
@@ -168,7 +171,7 @@ int od_edit_str(char* buffer, const char* format, int row, int col, int normal_c
 // (moved in where it would run off the screen) with the title in its top edge; arrows
 // or the number pad's 8 and 2 move the highlight, Enter chooses it, a hot key chooses
 // at once. What lay below is restored. Returns the 1-based item chosen, 0 for Esc, -1
-// on error (no items, too large). level and flags are accepted and not used.
+// on error (no items, too large, a caller without ANSI). level and flags are not used.
 int od_popup_menu(const char* title, const char* text, int left, int top, int level, unsigned flags);
 
 // ---------------------------------------------------------------------------
@@ -206,7 +209,8 @@ void kit_push_keys(std::string_view keys);
 void kit_type_ahead(std::string_view keys);    // keys already typed: od_clear_keybuffer drops them
 void kit_answer_back(std::string_view bytes);  // what the terminal answers to ENQ
 std::string kit_screen_row(int row);           // row 1..25, 80 CP437 characters
-std::string kit_screen_text();                 // every row, right-trimmed, joined by '\n'
+// The rows down to the last that holds text, each right-trimmed, joined by '\n'.
+std::string kit_screen_text();
 unsigned char kit_screen_char(int row, int col);
 unsigned char kit_screen_attr(int row, int col);
 int kit_cursor_row();
@@ -236,6 +240,7 @@ enum class Share { DenyNone, DenyWrite, DenyReadWrite };
 // The path as it lies on disk: each existing component matched without regard to
 // case; a missing last component keeps its spelling (new files get the code's name).
 std::string dos_path(std::string_view path);
+bool dos_same_name(std::string_view a, std::string_view b);  // equal without regard to case
 bool dos_exists(std::string_view path);
 bool dos_remove(std::string_view path);
 bool dos_rename(std::string_view from, std::string_view to);

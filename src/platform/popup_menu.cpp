@@ -134,7 +134,7 @@ int choose(Menu& menu)
 
 int od_popup_menu(const char* title, const char* text, int left, int top, int /*level*/, unsigned /*flags*/)
 {
-    if (!text || !*text) return -1;
+    if (!text || !*text || !kit_caller_has_ansi()) return -1;
     Menu menu;
     menu.title = title ? title : "";
     menu.items = parse_items(text);

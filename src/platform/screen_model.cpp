@@ -61,6 +61,19 @@ bool is_screen_glyph(unsigned char ch)
     }
 }
 
+std::size_t ansi_complete_length(std::string_view bytes)
+{
+    std::size_t esc = bytes.rfind(static_cast<char>(ESC));
+    if (esc == std::string_view::npos) return bytes.size();
+    std::string_view tail = bytes.substr(esc);
+    if (tail.size() == 1) return esc;
+    // The emulator's own rules: only ESC [ starts a sequence, parameter bytes continue
+    // it, and a longer run than MAX_SEQUENCE is given up as noise.
+    if (tail[1] != '[' || tail.size() > MAX_SEQUENCE) return bytes.size();
+    bool open = std::all_of(tail.begin() + 2, tail.end(), [](char c) { return c >= 0x20 && c <= 0x3F; });
+    return open ? esc : bytes.size();
+}
+
 std::string ansi_cursor(int row, int col)
 {
     return "\x1b[" + std::to_string(clamp_row(row)) + ";" + std::to_string(clamp_col(col)) + "H";

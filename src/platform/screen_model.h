@@ -85,6 +85,11 @@ bool is_screen_glyph(unsigned char ch);
 // ESC[row;colH, clamped to the screen.
 std::string ansi_cursor(int row, int col);
 
+// The length of bytes without an escape sequence left unfinished at their end. A
+// display that stops there leaves the emulator (and the caller's terminal) ready for
+// text, instead of taking the next bytes printed as the rest of a sequence.
+std::size_t ansi_complete_length(std::string_view bytes);
+
 // Text with colour codes, cut into the runs to show and the attributes between them.
 // A delimiter without a closing one is shown as it stands, with the rest of the text.
 struct ColourPiece {

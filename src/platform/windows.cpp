@@ -15,8 +15,6 @@ struct Window {
     int row, col, attr;
 };
 
-bool caller_has_ansi() { return od_control.user_ansi || od_control.user_rip; }
-
 bool valid_frame(int left, int top, int right, int bottom)
 {
     return left >= 1 && right <= SCREEN_COLS && left < right && top >= 1 && bottom <= SCREEN_ROWS && top < bottom;
@@ -89,13 +87,13 @@ void restore_plain(const ScreenModel& saved)
 
 void od_draw_box(int left, int top, int right, int bottom)
 {
-    if (caller_has_ansi() && valid_frame(left, top, right, bottom)) kit_emit(frame(left, top, right, bottom));
+    if (kit_caller_has_ansi() && valid_frame(left, top, right, bottom)) kit_emit(frame(left, top, right, bottom));
 }
 
 void* od_window_create(int left, int top, int right, int bottom, const char* title, int border_colour,
                        int title_colour, int inside_colour, int /*flags*/)
 {
-    if (!caller_has_ansi() || !valid_frame(left, top, right, bottom)) return nullptr;
+    if (!kit_caller_has_ansi() || !valid_frame(left, top, right, bottom)) return nullptr;
     const ScreenModel& screen = kit_screen();
     auto w = std::make_unique<Window>(Window{left, top, right, bottom, {}, screen.cursor_row(), screen.cursor_col(),
                                              screen.attr()});
@@ -136,7 +134,7 @@ bool od_restore_screen(void* buffer)
     if (!buffer) return false;
     ScreenModel saved;
     saved.restore(static_cast<const unsigned char*>(buffer));
-    if (caller_has_ansi()) kit_emit(saved.redraw_ansi(1, 1, SCREEN_ROWS, SCREEN_COLS));
+    if (kit_caller_has_ansi()) kit_emit(saved.redraw_ansi(1, 1, SCREEN_ROWS, SCREEN_COLS));
     else restore_plain(saved);
     return true;
 }

@@ -22,9 +22,14 @@ TEST(PathMenu, TreeByThePathCostsUpToEveryHitPoint)
 TEST(PathMenu, PlacesNotYetOpenJustRedrawTheMenu)
 {
     fixture::Board b(1);
-    EXPECT_EQ(b.visit("ensw" "cj"), 0);
-    EXPECT_EQ(b.record(0).gold, b.record(0).gold);
-    EXPECT_NE(kit_output().find("ourney back"), std::string::npos);
+    PlayerRecord before = b.record(0);
+    EXPECT_EQ(b.visit("ensw" "c" "j"), 0);
+    std::string out = kit_output();
+    size_t menus = 0;
+    for (size_t at = out.find(")ourney back"); at != std::string::npos; at = out.find(")ourney back", at + 1)) ++menus;
+    EXPECT_EQ(menus, 6u);  // the first menu and one after each of the five keys
+    EXPECT_EQ(b.record(0).hit_points, before.hit_points);
+    EXPECT_EQ(b.record(0).gold, before.gold);
 }
 
 TEST(PathMenu, StatisticsShowTheSpouseFromTheDirectory)

@@ -94,7 +94,9 @@ public:
         od_control.info_path = dir.dir();
         od_control.od_prog_name = "The Thornwild of Brisgal v2.00";
         od_control.user_ansi = ansi;
+        od_control.logfile_name = path("THRN001.LOG");
     }
+    std::string log() const { return exists("THRN001.LOG") ? read("THRN001.LOG") : ""; }
 
     std::string path(const std::string& name) const { return dir.dir() + name; }
     bool exists(const std::string& name) const { return std::filesystem::exists(dir.path() / name); }

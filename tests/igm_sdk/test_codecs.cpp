@@ -170,6 +170,7 @@ TEST(Codecs, InventoryRecordFieldsStandAtTheirOffsets)
         {"slot T item", 76, le16(0x0405), [](PlayerRecord& p) { p.inv_item[19] = 0x0405; }},
         {"slot T uses", 78, le16(0x0506), [](PlayerRecord& p) { p.inv_data[19] = 0x0506; }},
         {"description 1", 80, text("A lonely warrior."), [](PlayerRecord& p) { p.player_description[0] = "A lonely warrior."; }},
+        {"description 2", 160, text("second"), [](PlayerRecord& p) { p.player_description[1] = "second"; }},
         {"description 5", 400, text("fifth"), [](PlayerRecord& p) { p.player_description[4] = "fifth"; }},
         // line 6 keeps only its first 78 bytes
         {"description 6", 480, text(long_line.substr(0, 78)), [=](PlayerRecord& p) { p.player_description[5] = long_line; }},
@@ -239,6 +240,7 @@ TEST(Codecs, ItemAndTreasureRecordsStandAtTheirOffsets)
     std::vector<FieldCase<ItemRecord>> item = {
         {"item_name", 0, text("Torch"), [](ItemRecord& r) { r.item_name = "Torch"; }},
         {"item_text 1", 31, text("line one"), [](ItemRecord& r) { r.item_text[0] = "line one"; }},
+        {"item_text 7", 511, text("one used"), [](ItemRecord& r) { r.item_text[6] = "one used"; }},
         {"item_text 8", 591, text("all gone"), [](ItemRecord& r) { r.item_text[7] = "all gone"; }},
         {"item_picture", 671, le16(0x0102), [](ItemRecord& r) { r.item_picture = 0x0102; }},
         {"item_reserved_1", 673, le16(0x0203), [](ItemRecord& r) { r.item_reserved_1 = 0x0203; }},
@@ -274,6 +276,7 @@ TEST(Codecs, MonsterRecordFieldsStandAtTheirOffsets)
         {"monster_name", 0, text("Bekkah"), [](MonsterRecord& m) { m.monster_name = "Bekkah"; }},
         {"monster_sex", 31, {5}, [](MonsterRecord& m) { m.monster_sex = 5; }},
         {"description 1", 32, text("first"), [](MonsterRecord& m) { m.monster_description[0] = "first"; }},
+        {"description 2", 112, text("second"), [](MonsterRecord& m) { m.monster_description[1] = "second"; }},
         {"description 6", 432, text("sixth"), [](MonsterRecord& m) { m.monster_description[5] = "sixth"; }},
         {"monster_death_text", 512, text("dies"), [](MonsterRecord& m) { m.monster_death_text = "dies"; }},
         {"monster_kill_text", 592, text("kills"), [](MonsterRecord& m) { m.monster_kill_text = "kills"; }},

@@ -1,7 +1,9 @@
 // Death and its rescues, spell wear-off and the gypsy's purse.
 #include <string>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "igm_sdk/death.h"
 #include "igm_sdk/node_board.h"
@@ -68,11 +70,22 @@ TEST(GypsyPurse, FileCreatedKeptOrLeftAlone)
     UpdateGypsy(1, 1);
     EXPECT_EQ(board.read("GYPSY.DAT"), purse_bytes(1001, 11, 0xAB));  // other modules' entries kept
 
-    for (std::string unreadable : {std::string(), std::string("\x10\x27\x00", 3)}) {
-        board.write("GYPSY.DAT", unreadable);
-        UpdateGypsy(500, 5);
-        EXPECT_EQ(board.read("GYPSY.DAT"), unreadable);
-    }
+    board.write("GYPSY.DAT", "");  // made but never written: an empty purse
+    UpdateGypsy(500, 5);
+    EXPECT_EQ(board.read("GYPSY.DAT"), purse_bytes(500, 5, 0));
+
+    std::string torn("\x10\x27\x00", 3);  // cut inside the gold
+    board.write("GYPSY.DAT", torn);
+    UpdateGypsy(500, 5);
+    EXPECT_EQ(board.read("GYPSY.DAT"), torn);
+
+    board.write("GYPSY.DAT", purse_bytes(1000, 10, 0));
+    int error = 0;
+    int held = dos_open(board.path("GYPSY.DAT"), O_RDWR, Share::DenyReadWrite, &error);  // another node, for long
+    ASSERT_GE(held, 0);
+    UpdateGypsy(500, 5);
+    close(held);
+    EXPECT_EQ(board.read("GYPSY.DAT"), purse_bytes(1000, 10, 0));
 }
 
 TEST(Spells, WearOffTwoMinutesAfterTheMark)

@@ -106,6 +106,8 @@ TEST(HostBridge, PortLineOfTheNodeFile)
     od_control.port_address = 0x111;
     lordinfo();
     EXPECT_EQ(od_control.port_address, 0x111u);
+    EXPECT_EQ(read_lord, 1);
+    EXPECT_NE(fixture::read_file(b.door() + "thrn001.LOG").find("NODE1.DAT has no fourth line"), std::string::npos);
 }
 
 TEST(HostBridge, PresenceFileNamesTheCallerAndTheModule)

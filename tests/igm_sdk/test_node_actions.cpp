@@ -140,6 +140,7 @@ TEST(ActionQueue, WholeRecordsInOrderTornTailDroppedAndOverwritten)
     EXPECT_STREQ(got[0].action_line1, "first\n\r");
     EXPECT_EQ(got[0].d_gold, 7);
     EXPECT_STREQ(got[1].action_line1, "second\n\r");
+    EXPECT_NE(board.log().find("ACTION.1 ended inside a record; its 391 bytes were dropped"), std::string::npos);
     EXPECT_FALSE(board.exists("ACTION.1"));
     EXPECT_FALSE(board.exists("ACTTEMP.1"));
 }

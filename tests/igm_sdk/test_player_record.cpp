@@ -75,11 +75,12 @@ TEST(PlayerRecord, SideRecordOfAnotherOwnerIsDiscarded)
         int inventory_bytes;  // of the account's 720
         char check_letter;
         bool kept;
+        bool messages_kept;  // a cut record may be the owner's: his messages stay
     } cases[] = {
-        {"the owner's own", 720, 'M', true},
-        {"a former owner's", 720, 'Z', false},
-        {"a truncated one", 700, 'M', false},
-        {"none at all", 0, 'M', false},
+        {"the owner's own", 720, 'M', true, true},
+        {"a former owner's", 720, 'Z', false, false},
+        {"a truncated one", 700, 'M', false, true},
+        {"none at all", 0, 'M', false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -100,7 +101,11 @@ TEST(PlayerRecord, SideRecordOfAnotherOwnerIsDiscarded)
         ASSERT_EQ(GetPlayerInfo(p, 1, SOURCE_PLAYERS), 0);
         EXPECT_EQ(p.player_description[0].view(), c.kept ? "Tall and grim" : "A lonely warrior.");
         EXPECT_EQ(p.resurrections, c.kept ? 1 : 0);
-        EXPECT_EQ(dos_exists(b.door() + "1.MSG"), c.kept);
+        EXPECT_EQ(dos_exists(b.door() + "1.MSG"), c.messages_kept);
+        bool logged = dos_exists(b.door() + "thrn001.LOG") &&
+                      fixture::read_file(b.door() + "thrn001.LOG").find("ends inside the record of account 1") !=
+                          std::string::npos;
+        EXPECT_EQ(logged, c.inventory_bytes == 700);
         if (!c.kept) {
             EXPECT_EQ(p.death_cry.view(), "AAAAAAAAAAAAGGGGGGGGGGHHHHHHHHHHH!!!!");
             EXPECT_EQ(p.day_of_counters, p.stat_day);

@@ -39,6 +39,68 @@ TEST_F(Prompts, MenuWithoutPollingStillChecksTheOtherNodesOnceItHasAKey)
     EXPECT_FALSE(dos_exists(b.door() + "ACTION.1"));
 }
 
+// The menu wait's two checks, counted; the caller types during the pass given.
+int action_checks = 0, death_checks = 0, typing_pass = -1;
+
+void count_action_check()
+{
+    ++action_checks;
+}
+
+void count_death_check()
+{
+    if (death_checks++ == typing_pass) kit_push_keys("m");
+}
+
+class MenuPasses : public Prompts {
+protected:
+    void SetUp() override
+    {
+        action_checks = death_checks = 0;
+        menu_action_check = count_action_check;
+        menu_death_check = count_death_check;
+    }
+    void TearDown() override
+    {
+        menu_action_check = saved_actions;
+        menu_death_check = saved_death;
+    }
+    void (*saved_actions)() = menu_action_check;
+    void (*saved_death)() = menu_death_check;
+};
+
+TEST_F(MenuPasses, ActionsOnEveryThirdPassDeathOnEveryPassKeyAfterItsPass)
+{
+    struct Case {
+        int typed_in_pass;  // the key is found on the pass after
+        int action_checks, death_checks;
+    } cases[] = {{0, 1, 2}, {1, 1, 3}, {2, 2, 4}, {4, 2, 6}, {5, 3, 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed_in_pass);
+        enter("");
+        action_checks = death_checks = 0;
+        typing_pass = c.typed_in_pass;
+        uint64_t start = kit_now_ms();
+        EXPECT_EQ(GetMenu(), 'M');
+        EXPECT_EQ(action_checks, c.action_checks);
+        EXPECT_EQ(death_checks, c.death_checks);
+        EXPECT_GE(kit_now_ms() - start, static_cast<uint64_t>(c.death_checks) * 50);  // one poll interval a pass
+    }
+}
+
+TEST_F(MenuPasses, PollTimeZeroBlocksAndChecksOncePerKey)
+{
+    enter("ab");
+    polltime = 0;
+    typing_pass = -1;
+    uint64_t start = kit_now_ms();
+    EXPECT_EQ(GetMenu(), 'A');
+    EXPECT_EQ(GetMenu(), 'B');
+    EXPECT_EQ(action_checks, 2);
+    EXPECT_EQ(death_checks, 2);
+    EXPECT_EQ(kit_now_ms(), start);  // no poll interval ever passed
+}
+
 TEST_F(Prompts, BoxInGraphicsTakesOnlyItsKeysInEitherCase)
 {
     enter("qy");

@@ -131,4 +131,20 @@ TEST(OnlineList, PagesBreakAfterEighteenNodes)
     EXPECT_GT(out.find("Node  19"), page);
 }
 
+TEST(OnlineList, ADeadNpcIsNotShownButCountsTowardThePage)
+{
+    Board board(1, 16);  // the NPCs count on from 17: the dead one is the 18th entry
+    PlayerRecord dead = node_board::make_player("Cora", "NPC 0");
+    dead.dead = LORD_YES;
+    board.write("PLAYER.DAT", node_board::host_bytes({node_board::make_player("Bob", "Bob Smith")}));
+    board.write("NPC.DAT", node_board::host_bytes({dead, node_board::make_player("Zeno", "NPC 1")}));
+    board.start("x");
+    ListOnLine();
+    std::string out = kit_output();
+    std::size_t page = out.find("List of Players On-line.");
+    ASSERT_NE(page, std::string::npos);
+    EXPECT_GT(out.find("Zeno"), page);
+    EXPECT_EQ(out.find("Cora"), std::string::npos);
+}
+
 }  // namespace

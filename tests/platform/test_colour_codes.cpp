@@ -8,13 +8,13 @@
 
 namespace {
 
-struct SpecCase {
+struct ColourCase {
     const char* code;
     int attr;
 };
 
 // The colour code between the delimiters and the attribute it must give.
-const SpecCase SPEC_CASES[] = {
+const ColourCase COLOUR_CASES[] = {
     {"bright green", 10},
     {"Dark green", 2},
     {"BRIGHT RED", 12},
@@ -42,9 +42,9 @@ const SpecCase SPEC_CASES[] = {
     {"bright greenish", 15},
 };
 
-TEST(ColourCodes, SpecificationGivesAttribute)
+TEST(ColourCodes, EachCodeGivesItsAttribute)
 {
-    for (const SpecCase& c : SPEC_CASES) {
+    for (const ColourCase& c : COLOUR_CASES) {
         EXPECT_EQ(colour_from_code(c.code), c.attr) << c.code;
         EXPECT_EQ(od_colour_from_code(c.code), c.attr) << c.code;
     }

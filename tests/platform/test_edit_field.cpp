@@ -57,6 +57,7 @@ TEST(EditField, KeysAndFlagsGiveTheTextAndTheReturnCode)
         {"X\r", "hello", "??????", EDIT, EDIT_RETURN_ACCEPT, "helloX"},
         {"X\r", "hello", "??????", EDIT | EDIT_FLAG_FIRST_KEY_REPLACES, EDIT_RETURN_ACCEPT, "X"},
         {"\x1b[DX\r", "hello", "??????", EDIT | EDIT_FLAG_FIRST_KEY_REPLACES, EDIT_RETURN_ACCEPT, "hellXo"},
+        {"x5\r", "12", "####", EDIT | EDIT_FLAG_FIRST_KEY_REPLACES, EDIT_RETURN_ACCEPT, "125"},  // refused: no clearing
         {"abc\x1b", "hello", "??????", EDIT | CANCEL, EDIT_RETURN_CANCEL, "hello"},
         {"ab\x1b\r", "", "??????", 0, EDIT_RETURN_ACCEPT, "ab"},                 // Esc needs ALLOW_CANCEL
         {"abcdefgh\r", "", "???", 0, EDIT_RETURN_ACCEPT, "abc"},
@@ -106,14 +107,16 @@ TEST(EditField, CancelRedrawsTheTextItStartedWith)
     EXPECT_EQ(field_on_screen(5), "hey  ");
 }
 
-TEST(EditField, BadPlacesAreErrors)
+TEST(EditField, BadPlacesAndPlainCallersAreErrors)
 {
     const struct {
         const char* format;
         int row, col;
-    } cases[] = {{"", 1, 1}, {"???", 0, 1}, {"???", 26, 1}, {"???", 1, 79}};
+        bool ansi;
+    } cases[] = {{"", 1, 1, true}, {"???", 0, 1, true}, {"???", 26, 1, true}, {"???", 1, 79, true}, {"???", 1, 1, false}};
     for (const auto& c : cases) {
         kit_use_headless("x\r");
+        od_control.user_ansi = c.ansi;
         char buffer[8] = "";
         EXPECT_EQ(od_edit_str(buffer, c.format, c.row, c.col, 7, 7, ' ', 0), EDIT_RETURN_ERROR) << c.row << "," << c.col;
     }

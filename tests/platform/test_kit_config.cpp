@@ -82,9 +82,11 @@ TEST_F(KitConfig, CharsetAndDisableLogging)
     EXPECT_EQ(od_control.od_charset, Charset::Cp437);
 }
 
-TEST_F(KitConfig, MissingFileIsReportedAndFoundWhateverItsCase)
+TEST_F(KitConfig, MissingOrUnreadableFileIsReportedAndFoundWhateverItsCase)
 {
     EXPECT_FALSE(od_read_config((dir.dir() + "NOPE.CFG").c_str(), record));
+    std::filesystem::create_directory(dir.path() / "DIR.CFG");
+    EXPECT_FALSE(od_read_config((dir.dir() + "DIR.CFG").c_str(), record));
     fixture::write_file(dir.path() / "brisgal.cfg", "Nodes 3\n");
     EXPECT_TRUE(od_read_config((dir.dir() + "BRISGAL.CFG").c_str(), record));
     ASSERT_EQ(g_handed.size(), 1u);

@@ -147,6 +147,31 @@ TEST_F(Output, ScreenFileIsShownUpToDosEof)
     EXPECT_FALSE(od_send_file(dir.dir().c_str()));  // a directory is not a screen
 }
 
+// Damaged or odd screen files: the text printed after them is shown as text, where
+// the caller's terminal shows it.
+TEST_F(Output, OddScreenFilesLeaveTheScreenReadyForText)
+{
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string shown;
+    } cases[] = {
+        {"a sequence cut off", "picture\x1b[1;3", "pictureafter"},
+        {"a lone ESC at the end", "picture\x1b", "pictureafter"},
+        {"broken sequences", "\x1b[12\x1b[99;99;99Xpicture\x1bQ", "pictureQafter"},
+        {"NUL bytes", std::string("pic\0ture", 8), "pictureafter"},
+        {"bare line feeds", "one\ntwo", "one\ntwoafter"},
+        {"a huge line", std::string(100000, 'x') + "end", std::string(80, 'x') + "\nendafter"},
+    };
+    for (const auto& c : cases) {
+        start(true);
+        fixture::write_file(dir.path() / "ODD.ANS", c.bytes);
+        ASSERT_TRUE(od_send_file((dir.dir() + "ODD.ANS").c_str())) << c.what;
+        od_printf("after");
+        EXPECT_NE(kit_screen_text().find(c.shown), std::string::npos) << c.what;
+    }
+}
+
 TEST_F(Output, WindowOverAPictureIsRemovedWithoutATrace)
 {
     show_picture();

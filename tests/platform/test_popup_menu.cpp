@@ -71,12 +71,15 @@ TEST(PopupMenu, RestoresWhatLayBelow)
     EXPECT_EQ(kit_cursor_col(), col);
 }
 
-TEST(PopupMenu, MovesInWhereItWouldRunOffAndRefusesNothing)
+TEST(PopupMenu, MovesInWhereItWouldRunOffAndRefusesWhatItCannotShow)
 {
     start("\r");
     EXPECT_EQ(od_popup_menu("T", "^One|^Two", 78, 24, 1, 0), 1);
     start("\r");
     EXPECT_EQ(od_popup_menu("T", "", 1, 1, 1, 0), -1);
+    start("\r");
+    od_control.user_ansi = false;  // a plain terminal cannot be drawn on
+    EXPECT_EQ(od_popup_menu("T", "^One|^Two", 1, 1, 1, 0), -1);
 }
 
 }  // namespace

@@ -115,7 +115,15 @@ TEST_F(Archive, LongLinesAreStoredInPiecesAndShownWhole)
     for (std::size_t at = 0, end; (end = stored.find('\n', at)) != std::string::npos; at = end + 1)
         EXPECT_LE(end - at, 260u);  // 261 with the line end
     EXPECT_EQ(SendArchive("long", ARCHIVE_ANSI), 1);
-    EXPECT_EQ(row(1), std::string(40, '#') + "END");  // an escape cut between pieces still works
+    EXPECT_EQ(row(1), std::string(40, '#') + "END");
+
+    // A key stops the display after the first piece, which ends between two sequences:
+    // the text printed next is text, not the rest of a sequence.
+    kit_use_headless("");
+    kit_type_ahead("q");
+    EXPECT_EQ(SendArchive("long", ARCHIVE_ANSI), 1);
+    od_printf("Hello");
+    EXPECT_EQ(row(1), std::string(32, '#') + "Hello");
 }
 
 TEST_F(Archive, AKeyStopsTheScreenAfterTheLineAndIsUsedUp)

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <regex>
+#include <set>
 #include <sys/wait.h>
 
 #include "igm_sdk/codecs.h"
@@ -50,12 +51,29 @@ const char* const kSpecialNames[33] = {
     "Night Mushroom", "Quartz Dust", "Wolfsbane Sprig", "Talisman", "Nightshade", "Boktok Root", "Spider Silk",
     "Toad Stools", "Flower of Shryad", "Krutak Tree Sap", "Druid Ankh"};
 
+// Screens the game names, as a tool run would find them missing; the map views are built.
+std::set<std::string> game_screens()
+{
+    std::set<std::string> names{"EMPTY", "OBJS0000"};
+    char name[16];
+    for (auto [base, first, last] : {std::tuple{"THRN", 1, 23}, std::tuple{"QOR_", 1, 7}, std::tuple{"MOVE", 1, 5},
+                                     std::tuple{"MONS", 0, 5}}) {
+        for (int n = first; n <= last; ++n) {
+            std::snprintf(name, sizeof name, "%s%04d", base, n);
+            names.insert(name);
+        }
+    }
+    return names;
+}
+
 struct Sources {
     std::map<int, std::vector<std::u32string>> maps;
     std::vector<std::string> special = std::vector<std::string>(std::begin(kSpecialNames), std::end(kSpecialNames));
-    std::string special_extra;  // appended to the first item
+    std::map<int, std::string> special_extra = {{-6, "hit_dice = 1"}, {-7, "hit_dice = 2"}};  // by item number
+    std::map<int, int> special_uses = {{-13, 12}};  // the others carry 3
     std::string forest_extra;   // appended to the first monster
     std::vector<int> forest_bands = {1, 2, 3, 4, 5, 6};
+    std::set<std::string> screens = game_screens();
 };
 
 // A map of a few cells: an exit below a corner, a dead end or a location at the end of
@@ -74,10 +92,13 @@ std::vector<std::u32string> tiny_map(bool location, bool up, bool down)
     return m;
 }
 
+void add_forms(Sources& s);
+
 Sources valid_sources()
 {
     Sources s;
     for (int n = 1; n <= 9; ++n) s.maps[n] = tiny_map(n == 5 || n == 6 || n == 7 || n == 9, n < 9, n > 1);
+    add_forms(s);
     return s;
 }
 
@@ -92,10 +113,11 @@ std::string utf8(const std::u32string& s)
     return out;
 }
 
-std::string item_toml(int number, const std::string& name, const std::string& extra)
+std::string item_toml(int number, const std::string& name, int uses, const std::string& extra)
 {
     return "[[item]]\nnumber = " + std::to_string(number) + "\nname = \"" + name +
-           "\"\ndescription = [\"a\", \"b\", \"c\", \"d\", \"e\", \"f\"]\nuses = 3\n" + extra + "\n";
+           "\"\ndescription = [\"a\", \"b\", \"c\", \"d\", \"e\", \"f\"]\nuses = " + std::to_string(uses) + "\n" +
+           extra + "\n";
 }
 
 std::string monster_toml(int band, const std::string& extra)
@@ -112,10 +134,13 @@ void write_sources(const Sources& s, const fs::path& root)
     fs::create_directories(root / "maps");
     fs::create_directories(root / "screens");
     std::string special;
-    for (std::size_t i = 0; i < s.special.size(); ++i)
-        special += item_toml(-int(i + 1), s.special[i], i == 0 ? s.special_extra : "");
+    for (std::size_t i = 0; i < s.special.size(); ++i) {
+        int number = -int(i + 1);
+        int uses = s.special_uses.count(number) ? s.special_uses.at(number) : 3;
+        special += item_toml(number, s.special[i], uses, s.special_extra.count(number) ? s.special_extra.at(number) : "");
+    }
     fixture::write_file(root / "items" / "special.toml", special);
-    fixture::write_file(root / "items" / "treasure.toml", item_toml(1, "Gold Ring", ""));
+    fixture::write_file(root / "items" / "treasure.toml", item_toml(1, "Gold Ring", 0, ""));
     std::string forest;
     for (std::size_t i = 0; i < s.forest_bands.size(); ++i)
         forest += monster_toml(s.forest_bands[i], i == 0 ? s.forest_extra : "");
@@ -129,7 +154,15 @@ void write_sources(const Sources& s, const fs::path& root)
         std::snprintf(name, sizeof name, "MAPS%04d.txt", n);
         fixture::write_file(root / "maps" / name, text);
     }
-    fixture::write_file(root / "screens" / "EMPTY.ANS", "\x1b[2J");
+    for (const std::string& name : s.screens) fixture::write_file(root / "screens" / name, "\x1b[2J");
+}
+
+// Both forms of each screen; a case may take one away.
+void add_forms(Sources& s)
+{
+    std::set<std::string> files;
+    for (const std::string& name : s.screens) files.insert({name + ".ANS", name + ".ASC"});
+    s.screens = files;
 }
 
 struct Built {
@@ -206,16 +239,30 @@ const BrokenCase kBroken[] = {
      "SPECIAL.DAT: item -20 (\"Fairy Wings\"): must be named \"Fairy Wing\""},
     {"torch misnamed", [](Sources& s) { s.special[0] = "Candle"; }, false,
      "SPECIAL.DAT: item -1 (\"Candle\"): must have \"torch\" in its name"},
+    {"errand item misnamed", [](Sources& s) { s.special[13] = "Daisies"; }, false,
+     "item -14 (\"Daisies\"): must have \"flower\" in its name"},
+    {"snake scales too few for the errand", [](Sources& s) { s.special_uses[-13] = 9; }, false,
+     "item -13 (\"Snake Scales\"): uses = 9, needs 10 or more"},
+    {"doubled reagent with one use", [](Sources& s) { s.special_uses[-23] = 1; }, false,
+     "item -23 (\"Night Mushroom\"): uses = 1, needs 2 or more (the spell formula BGG takes 2 per cast)"},
+    {"torch without uses", [](Sources& s) { s.special_uses[-1] = 0; }, false, "item -1 (\"Torch\"): uses = 0, needs 1"},
+    {"potion that heals nothing", [](Sources& s) { s.special_extra.erase(-7); }, false,
+     "item -7 (\"Great Healing Potion\"): a healing potion needs hit_dice"},
+    {"map nobody reaches", [](Sources& s) { s.maps[11] = tiny_map(false, false, false); }, false,
+     "MAPS0011.BIN: cannot be reached"},
+    {"screen missing", [](Sources& s) { s.screens.erase("THRN0017.ASC"); }, false, "THRN0017.ASC: missing"},
+    {"item picture missing", [](Sources& s) { s.special_extra[-2] = "picture = 9"; }, false,
+     "OBJS0009.ANS: missing, neither a file nor in THRNANS.ART (shown by SPECIAL.DAT: item -2)"},
     {"monster band empty", [](Sources& s) { s.forest_bands = {1, 2, 4, 5, 6}; }, false, "FOREST.MON: band 3 is empty"},
     {"name longer than its field", [](Sources& s) { s.special[1] = std::string(31, 'x'); }, true,
      "special.toml: item -2: name is 31 characters, longer than its field of 30"},
-    {"line longer than its field", [](Sources& s) { s.special_extra = "used = \"" + std::string(80, 'u') + "\""; }, true,
+    {"line longer than its field", [](Sources& s) { s.special_extra[-1] = "used = \"" + std::string(80, 'u') + "\""; }, true,
      "special.toml: item -1 (\"Torch\"): used is 80 characters, longer than its field of 79"},
     {"unknown key", [](Sources& s) { s.forest_extra = "colour = 3"; }, true,
      "forest.toml: monster 1 (\"Wolf\"): unknown key colour"},
     {"band out of range", [](Sources& s) { s.forest_bands[0] = 7; }, true,
      "forest.toml: monster 1 (\"Wolf\"): band = 7 is out of range 1..6"},
-    {"gem price out of range", [](Sources& s) { s.special_extra = "gem_price = -1"; }, true, "gem_price = -1 is out of range"},
+    {"gem price out of range", [](Sources& s) { s.special_extra[-1] = "gem_price = -1"; }, true, "gem_price = -1 is out of range"},
     {"map line too short", [](Sources& s) { s.maps[2][5].pop_back(); }, true,
      "MAPS0002.txt line 6: 69 characters, a map line has exactly 70"},
     {"not a map character", [](Sources& s) { s.maps[2][5][3] = U'#'; }, true,
@@ -259,6 +306,16 @@ TEST(DataTool, ValidateRefusesInstalledTextWithoutItsTerminator)
     fs::resize_file(b.tmp.path() / "door" / "UNDEAD.MON", 12 + MONSTER_RECORD_SIZE + 5);
     r = run_tool("validate " + (b.tmp.path() / "door").string());
     EXPECT_NE(r.output.find("UNDEAD.MON: band counts add up to 6 records"), std::string::npos) << r.output;
+
+    // a summoned monster's file holds its own band only; its texts are checked all the same
+    std::string usermade(12 + MONSTER_RECORD_SIZE, '\0');
+    usermade[2] = 1;
+    usermade.replace(12 + 680, 31, std::string(31, 'W'));  // the weapon fills its field
+    fixture::write_file(b.tmp.path() / "door" / "USERMADE.MO2", usermade);
+    r = run_tool("validate " + (b.tmp.path() / "door").string());
+    EXPECT_NE(r.output.find("USERMADE.MO2: band 2 monster 1 (\"\"): weapon is longer than its field"), std::string::npos)
+        << r.output;
+    EXPECT_EQ(r.output.find("USERMADE.MO2: band 1 is empty"), std::string::npos) << r.output;
 }
 
 TEST(DataTool, ShippedDataPasses)

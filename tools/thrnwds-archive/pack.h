@@ -2,9 +2,11 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "igm_sdk/screens.h"
+#include "platform/screen_model.h"
 
 namespace archive {
 
@@ -17,6 +19,17 @@ struct Screen {
     std::string name;   // without extension; looked up without regard to case
     std::string bytes;  // the screen file as it lies on disk
 };
+
+// The length of the next piece of line from at: at most MAX_PIECE, and never ending
+// inside an escape sequence, because a key pressed during the display stops it after
+// a piece and the text printed next must not complete the sequence.
+inline std::size_t piece_length(std::string_view line, std::size_t at)
+{
+    std::string_view piece = line.substr(at, MAX_PIECE);
+    if (at + piece.size() == line.size()) return piece.size();
+    std::size_t whole = ansi_complete_length(piece);
+    return whole > 0 ? whole : piece.size();
+}
 
 // The texts a screen is stored as. A plain screen's reader prints a line end after
 // every line, so its lines are stored bare; ANSI and RIP lines keep their CR LF and
@@ -45,7 +58,11 @@ inline bool screen_texts(const Screen& screen, bool plain, std::vector<std::stri
             continue;
         }
         if (ended) line += "\r\n";
-        for (std::size_t at = 0; at < line.size(); at += MAX_PIECE) texts.push_back(line.substr(at, MAX_PIECE));
+        for (std::size_t at = 0; at < line.size();) {
+            std::size_t n = piece_length(line, at);
+            texts.push_back(line.substr(at, n));
+            at += n;
+        }
     }
     return true;
 }

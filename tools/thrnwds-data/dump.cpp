@@ -13,9 +13,15 @@ void dump_map(const std::string& name, const Bytes& bytes, Report& report)
     if (!decode_map_file(bytes, cells, attrs))
         return report.error(name, "must be " + std::to_string(MAP_FILE_SIZE) + " bytes, holds " + std::to_string(bytes.size()));
     if (bytes.size() != MAP_FILE_SIZE) report.error(name, "holds bytes beyond its 1400 cells");
+    int strange = 0;
+    for (unsigned char ch : cells) strange += !cell_info(ch);
+    if (strange) report.error(name, std::to_string(strange) + " cells hold no map character (shown as ? or as they are)");
     std::cout << name << '\n';
     for (int r = 0; r < MAP_ROWS; ++r) {
-        for (int c = 0; c < MAP_COLS; ++c) std::cout << glyph_utf8(cells[r * MAP_COLS + c]);
+        for (int c = 0; c < MAP_COLS; ++c) {
+            unsigned char ch = cells[r * MAP_COLS + c];
+            std::cout << (cell_info(ch) || ch >= 32 ? glyph_utf8(ch) : "?");  // no raw control bytes
+        }
         std::cout << '\n';
     }
 }
@@ -30,7 +36,7 @@ void dump_treasure(const std::string& name, const Bytes& bytes, Report& report)
         decode_treasure_record(std::span(bytes).subspan(i * TREASURE_RECORD_SIZE), t);
         std::string items;
         for (int k = 0; k < CELL_ITEM_SLOTS; ++k)
-            if (t.item[k] != 0) items += " item " + std::to_string(t.item[k]) + "x" + std::to_string(t.uses[k]);
+            if (t.item[k] != 0) items += ", item " + std::to_string(t.item[k]) + " (" + std::to_string(t.uses[k]) + " uses)";
         if (t.gold == 0 && t.gems == 0 && items.empty()) continue;
         std::cout << "  cell " << i << " (row " << i / MAP_COLS + 1 << ", column " << i % MAP_COLS + 1 << "): gold "
                   << t.gold << ", gems " << t.gems << items << '\n';
@@ -107,27 +113,28 @@ void dump_current_day(const std::string& name, const Bytes& bytes, Report& repor
 {
     int16_t day = 0;
     if (!decode_errand_entry(bytes, day)) return report.error(name, "too short for its day word");
+    if (bytes.size() != ERRAND_ENTRY_SIZE) report.error(name, "holds bytes beyond its day word");
     std::cout << name << ": " << day << '\n';
 }
 
 }  // namespace
 
-int command_dump(const fs::path& file, const std::optional<fs::path>& inv)
+int command_dump(const fs::path& file, const std::optional<fs::path>& inv, const std::string& as)
 {
     Report report;
     std::string name = file.filename().string();
-    std::string key = upper(name);
+    std::string key = upper(as.empty() ? name : as);
     auto bytes = read_bytes(file);
     if (!bytes || fs::is_directory(file)) {
         report.error(file.string(), "missing or unreadable");
         return 1;
     }
     auto is = [&](const char* re) { return std::regex_match(key, std::regex(re)); };
-    if (is("TREASURE\\.DAT|SPECIAL\\.DAT")) dump_items(name, *bytes, report);
+    if (is("TREASURE\\.DAT|SPECIAL\\.DAT")) dump_items(name, key == "SPECIAL.DAT", *bytes, report);
     else if (is(".*\\.MON|USERMADE\\.MO[1-6]")) dump_monsters(name, *bytes, report);
     else if (is("MAPS[0-9]{4}\\.BIN")) dump_map(name, *bytes, report);
     else if (is("MAPS[0-9]{4}\\.DAT")) dump_treasure(name, *bytes, report);
-    else if (is("PLAYER\\.DAT|NPC\\.DAT")) dump_players(file, *bytes, inv, report);
+    else if (is("PLAYER\\.DAT|NPC\\.DAT")) dump_players(file, key == "NPC.DAT", *bytes, inv, report);
     else if (is("PLAYERS\\.INV|NPCS\\.INV")) dump_inventories(name, *bytes, report);
     else if (key == "GYPSY.DAT") dump_gypsy(name, *bytes, report);
     else if (key == "ERRANDS.DAT") dump_errands(name, *bytes, report);
@@ -135,6 +142,6 @@ int command_dump(const fs::path& file, const std::optional<fs::path>& inv)
     else if (key == "CURRENT.DAY") dump_current_day(name, *bytes, report);
     else if (is("QOR_IGMS\\.[0-9]+")) dump_presence(name, *bytes, report);
     else if (is("(ACTION|ACTTEMP)\\.[0-9]+")) dump_actions(name, *bytes, report);
-    else report.error(name, "not a data file this tool knows by name");
+    else report.error(name, "not a data file this tool knows by name (name its kind with --as, e.g. --as PLAYER.DAT)");
     return report.errors() ? 1 : 0;
 }

@@ -21,7 +21,7 @@ void field(const char* key, const T& value)
 }
 inline void text_field(const char* key, std::string_view text) { field(key, "\"" + cp437_text(text) + "\""); }
 
-void dump_items(const std::string& name, const Bytes& bytes, Report& report);
+void dump_items(const std::string& name, bool special, const Bytes& bytes, Report& report);
 void dump_monsters(const std::string& name, const Bytes& bytes, Report& report);
-void dump_players(const fs::path& path, const Bytes& bytes, const std::optional<fs::path>& inv, Report& report);
+void dump_players(const fs::path& path, bool npc, const Bytes& bytes, const std::optional<fs::path>& inv, Report& report);
 void dump_inventories(const std::string& name, const Bytes& bytes, Report& report);

@@ -1,6 +1,8 @@
 // Printing the big records: items, monsters, players and their inventory records.
 #include "dump.h"
 
+#include <initializer_list>
+
 #include "data_files.h"
 #include "igm_sdk/codecs.h"
 
@@ -44,35 +46,43 @@ void print_monster(int band, int index, const MonsterRecord& m)
     field("reserved", m.monster_reserved);
 }
 
+std::string numbers(std::initializer_list<long> values)
+{
+    std::string out;
+    for (long v : values) out += (out.empty() ? "" : " / ") + std::to_string(v);
+    return out;
+}
+
+// Every field of the 236-byte record, LORD's own kept ones included.
 void print_host(int account, const PlayerRecord& p)
 {
     std::cout << "account " << account << '\n';
     text_field("name", p.name.view());
     text_field("plain_name", p.plain_name.view());
     text_field("real_name", p.real_name.view());
-    field("hit_points", std::to_string(p.hit_points) + " of " + std::to_string(p.hit_max));
-    field("level", p.level);
-    field("experience", p.experience);
-    field("gold / bank", std::to_string(p.gold) + " / " + std::to_string(p.bank));
-    field("gems", p.gems);
-    field("strength / defence / charm", std::to_string(p.strength) + " / " + std::to_string(p.defence) + " / " +
-                                            std::to_string(p.charm));
-    text_field("weapon", p.weapon_name.view());
+    field("hit_points / hit_max", numbers({p.hit_points, p.hit_max}));
+    field("level / experience", numbers({p.level, p.experience}));
+    field("gold / bank / gems", numbers({p.gold, p.bank, p.gems}));
+    field("strength / defence / charm", numbers({p.strength, p.defence, p.charm}));
+    text_field("weapon_name", p.weapon_name.view());
     field("weapon_number", p.weapon_number);
-    text_field("armour", p.armour_name.view());
+    text_field("armour_name", p.armour_name.view());
     field("armour_number", p.armour_number);
-    field("fights forest / player", std::to_string(p.forest_fights) + " / " + std::to_string(p.player_fights));
-    field("dead", int(p.dead));
-    field("sex", int(p.sex));
-    field("class", int(p.class_));
-    field("on_now", int(p.on_now));
-    field("last_day_played", p.last_day_played);
-    field("stat_day", p.stat_day);
+    field("forest_fights / player_fights", numbers({p.forest_fights, p.player_fights}));
+    field("seen_master / seen_dragon / seen_violet / seen_bard", numbers({p.seen_master, p.seen_dragon, p.seen_violet, p.seen_bard}));
+    field("dead / in_inn / on_now", numbers({p.dead, p.in_inn, p.on_now}));
+    field("sex / class / horse", numbers({p.sex, p.class_, p.horse}));
+    field("last_day_played / last_day_reincarnated / stat_day", numbers({p.last_day_played, p.last_day_reincarnated, p.stat_day}));
     text_field("time_entered", p.time_entered.view());
-    field("married_to", p.married_to);
-    field("kids / lays", std::to_string(p.kids) + " / " + std::to_string(p.lays));
-    field("skills dk / mystic / thief", std::to_string(p.skill_dk) + " / " + std::to_string(p.skill_mystic) + " / " +
-                                            std::to_string(p.skill_thief));
+    field("married_to / kids / lays", numbers({p.married_to, p.kids, p.lays}));
+    field("game_wins / player_kills", numbers({p.game_wins, p.player_kills}));
+    field("skills dk / mystic / thief", numbers({p.skill_dk, p.skill_mystic, p.skill_thief}));
+    field("uses dk / mystic / thief", numbers({p.uses_dk, p.uses_mystic, p.uses_thief}));
+    field("weird_event / done_secret / flirted", numbers({p.weird_event, p.done_secret, p.flirted}));
+    field("host words 1-4", numbers({p.host_word_1, p.host_word_2, p.host_word_3, p.host_word_4}));
+    field("host_long_1", p.host_long_1);
+    field("host bytes 1-4", numbers({p.host_byte_1, p.host_byte_2, p.host_byte_3, p.host_byte_4}));
+    text_field("host_text", p.host_text.view());
 }
 
 void print_inventory(const PlayerRecord& p, uint8_t letter)
@@ -103,14 +113,13 @@ std::size_t whole_records(const Bytes& bytes, std::size_t header, std::size_t si
     return (bytes.size() - header) / size;
 }
 
-void dump_items(const std::string& name, const Bytes& bytes, Report& report)
+void dump_items(const std::string& name, bool special, const Bytes& bytes, Report& report)
 {
     int16_t count = 0;
     if (!decode_item_file_count(bytes, count)) return report.error(name, "too short for its record count");
     std::size_t n = whole_records(bytes, ITEM_FILE_HEADER_SIZE, ITEM_RECORD_SIZE, name, report);
     std::cout << name << ": count " << count << ", " << n << " records\n";
     if (count != int(n)) report.error(name, "count says " + std::to_string(count) + " records, " + std::to_string(n) + " are there");
-    bool special = upper(name) == "SPECIAL.DAT";
     for (std::size_t i = 0; i < n; ++i) {
         ItemRecord it;
         decode_item_record(std::span(bytes).subspan(ITEM_FILE_HEADER_SIZE + i * ITEM_RECORD_SIZE), it);
@@ -138,14 +147,17 @@ void dump_monsters(const std::string& name, const Bytes& bytes, Report& report)
     if (index < n) report.error(name, std::to_string(n - index) + " records beyond the band counts");
 }
 
-void dump_players(const fs::path& path, const Bytes& bytes, const std::optional<fs::path>& inv, Report& report)
+void dump_players(const fs::path& path, bool npc, const Bytes& bytes, const std::optional<fs::path>& inv, Report& report)
 {
     std::string name = path.filename().string();
     fs::path inv_path = inv ? *inv : find_nocase(path.parent_path().empty() ? "." : path.parent_path(),
-                                                 upper(name) == "NPC.DAT" ? "NPCS.INV" : "PLAYERS.INV");
-    Bytes inv_bytes = read_bytes(inv_path).value_or(Bytes{});
+                                                 npc ? "NPCS.INV" : "PLAYERS.INV");
+    auto inv_read = read_bytes(inv_path);
+    Bytes inv_bytes = inv_read.value_or(Bytes{});
     std::size_t n = whole_records(bytes, 0, HOST_RECORD_SIZE, name, report);
-    std::cout << name << ": " << n << " records; inventory records from " << inv_path.string() << '\n';
+    std::cout << name << ": " << n << " records; inventory records from " << inv_path.string()
+              << (inv_read ? "" : " (not there; name the door's file with --inv)")
+              << '\n';
     for (std::size_t i = 0; i < n; ++i) {
         PlayerRecord p;
         if (!decode_host_record(std::span(bytes).subspan(i * HOST_RECORD_SIZE), p)) {

@@ -8,7 +8,7 @@ int main(int argc, char** argv)
     CLI::App app{"Builds, checks and prints the Thornwild's data files."};
     app.require_subcommand(1);
 
-    std::string src, out, dir, file, inv;
+    std::string src, out, dir, file, inv, as;
     auto* build = app.add_subcommand("build", "Compile data/src into the door's data files and screens");
     build->add_option("SRC_DIR", src, "The data sources (data/src)")->required();
     build->add_option("OUT_DIR", out, "The door directory to fill")->required();
@@ -18,13 +18,14 @@ int main(int argc, char** argv)
 
     auto* dump = app.add_subcommand("dump", "Print a data file of the module or of LORD as text");
     dump->add_option("FILE", file, "The file; its name says what it holds")->required();
-    dump->add_option("--inv", inv, "The .INV file beside PLAYER.DAT or NPC.DAT (default: found beside it)");
+    dump->add_option("--inv", inv, "The .INV file for PLAYER.DAT or NPC.DAT (default: found beside it)");
+    dump->add_option("--as", as, "Read FILE as the data file of this name (for copies and backups)");
 
     CLI11_PARSE(app, argc, argv);
     try {
         if (*build) return command_build(src, out);
         if (*validate) return command_validate(dir);
-        return command_dump(file, inv.empty() ? std::nullopt : std::optional<fs::path>(inv));
+        return command_dump(file, inv.empty() ? std::nullopt : std::optional<fs::path>(inv), as);
     } catch (const std::exception& e) {
         std::cerr << "thrnwds-data: " << e.what() << '\n';
         return 2;

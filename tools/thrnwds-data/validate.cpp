@@ -31,7 +31,8 @@ void check_monster(std::span<const uint8_t> rec, const std::string& where, Repor
     if (m.monster_hit_max < 1) report.error(where, "hit points must be 1 or more");
 }
 
-void validate_monster_file(const fs::path& dir, const char* name, Report& report)
+// A summoned monster's file holds only its own band; the others may stay empty.
+void validate_monster_file(const fs::path& dir, const std::string& name, bool every_band, Report& report)
 {
     RecordFile file;
     MonsterFileHeader header;
@@ -39,13 +40,13 @@ void validate_monster_file(const fs::path& dir, const char* name, Report& report
         return;
     std::size_t index = 0;
     for (int b = 0; b < MONSTER_BANDS; ++b) {
-        if (header.band_count[b] <= 0) report.error(name, "band " + std::to_string(b + 1) + " is empty");
+        if (every_band && header.band_count[b] <= 0) report.error(name, "band " + std::to_string(b + 1) + " is empty");
         for (int i = 0; i < header.band_count[b] && index < file.offsets.size(); ++i, ++index) {
             auto rec = file.record(index, MONSTER_RECORD_SIZE);
             MonsterRecord m;
             decode_monster_record(rec, m);
             check_monster(rec,
-                          std::string(name) + ": band " + std::to_string(b + 1) + " monster " + std::to_string(i + 1) +
+                          name + ": band " + std::to_string(b + 1) + " monster " + std::to_string(i + 1) +
                               " (\"" + cp437_text(m.monster_name.view()) + "\")",
                           report);
         }
@@ -56,8 +57,12 @@ void validate_monster_file(const fs::path& dir, const char* name, Report& report
 
 void validate_monsters(const fs::path& dir, Report& report)
 {
-    validate_monster_file(dir, "FOREST.MON", report);
-    validate_monster_file(dir, "UNDEAD.MON", report);
+    validate_monster_file(dir, "FOREST.MON", true, report);
+    validate_monster_file(dir, "UNDEAD.MON", true, report);
+    for (int band = 1; band <= MONSTER_BANDS; ++band) {
+        std::string name = "USERMADE.MO" + std::to_string(band);
+        if (fs::exists(find_nocase(dir, name))) validate_monster_file(dir, name, false, report);
+    }
 }
 
 int command_validate(const fs::path& dir)
@@ -70,6 +75,7 @@ int command_validate(const fs::path& dir)
     validate_items(dir, report);
     validate_monsters(dir, report);
     validate_maps(dir, report);
+    validate_screens(dir, report);
     if (report.errors()) std::cerr << dir.string() << ": " << report.errors() << " problem(s)\n";
     return report.errors() ? 1 : 0;
 }

@@ -6,3 +6,4 @@
 void validate_items(const fs::path& dir, Report& report);
 void validate_monsters(const fs::path& dir, Report& report);
 void validate_maps(const fs::path& dir, Report& report);
+void validate_screens(const fs::path& dir, Report& report);

@@ -8,45 +8,64 @@
 
 namespace {
 
-enum class NameRule { NumberOnly, Exact, Contains };
+enum class NameRule { Exact, Contains };
 struct Needed {
     int number;
     NameRule rule;
     const char* name;
-    bool consumed;  // the game takes uses from it: a new one must carry some
+    int min_uses;  // what a new one must carry for the game to use it up as it does
 };
 
-// The special items the game relies on; reagents by their exact shop names.
+// The special items the game relies on; reagents by their exact shop names. Snake
+// scales go to the enchantress ten at a time from one slot, and items never stack.
 constexpr Needed kNeeded[] = {
-    {-1, NameRule::Contains, "torch", true},
-    {-5, NameRule::NumberOnly, "", false},
-    {-6, NameRule::Contains, "potion", true},
-    {-7, NameRule::Contains, "potion", true},
-    {-8, NameRule::NumberOnly, "", false},
-    {-11, NameRule::NumberOnly, "", false},
-    {-12, NameRule::NumberOnly, "", false},
-    {-13, NameRule::Exact, "Snake Scales", true},
-    {-14, NameRule::NumberOnly, "", false},
-    {-15, NameRule::NumberOnly, "", false},
-    {-16, NameRule::Contains, "map", false},
-    {-17, NameRule::Exact, "Belladona Sprig", true},
-    {-18, NameRule::Exact, "Dragon Claw", true},
-    {-19, NameRule::Exact, "Eye of Newt", true},
-    {-20, NameRule::Exact, "Fairy Wing", true},
-    {-21, NameRule::Exact, "Bulb of Garlic", true},
-    {-22, NameRule::Exact, "Incense Stick", true},
-    {-23, NameRule::Exact, "Night Mushroom", true},
-    {-24, NameRule::Exact, "Quartz Dust", true},
-    {-25, NameRule::Exact, "Wolfsbane Sprig", true},
-    {-26, NameRule::Contains, "talisman", true},
-    {-27, NameRule::Exact, "Nightshade", true},
-    {-28, NameRule::Exact, "Boktok Root", true},
-    {-29, NameRule::Exact, "Spider Silk", true},
-    {-30, NameRule::Exact, "Toad Stools", true},
-    {-31, NameRule::Exact, "Flower of Shryad", true},
-    {-32, NameRule::Exact, "Krutak Tree Sap", true},
-    {-33, NameRule::Exact, "Druid Ankh", false},
+    {-1, NameRule::Contains, "torch", 1},
+    {-5, NameRule::Contains, "shaw of redemption", 0},
+    {-6, NameRule::Contains, "healing potion", 1},
+    {-7, NameRule::Contains, "healing potion", 1},
+    {-8, NameRule::Contains, "love potion", 0},
+    {-11, NameRule::Contains, "flute", 0},
+    {-12, NameRule::Contains, "reed", 0},
+    {-13, NameRule::Exact, "Snake Scales", 10},
+    {-14, NameRule::Contains, "flower", 0},
+    {-15, NameRule::Contains, "silverware", 0},
+    {-16, NameRule::Contains, "map", 0},
+    {-17, NameRule::Exact, "Belladona Sprig", 1},
+    {-18, NameRule::Exact, "Dragon Claw", 1},
+    {-19, NameRule::Exact, "Eye of Newt", 1},
+    {-20, NameRule::Exact, "Fairy Wing", 1},
+    {-21, NameRule::Exact, "Bulb of Garlic", 1},
+    {-22, NameRule::Exact, "Incense Stick", 1},
+    {-23, NameRule::Exact, "Night Mushroom", 1},
+    {-24, NameRule::Exact, "Quartz Dust", 1},
+    {-25, NameRule::Exact, "Wolfsbane Sprig", 1},
+    {-26, NameRule::Contains, "talisman", 1},
+    {-27, NameRule::Exact, "Nightshade", 1},
+    {-28, NameRule::Exact, "Boktok Root", 1},
+    {-29, NameRule::Exact, "Spider Silk", 1},
+    {-30, NameRule::Exact, "Toad Stools", 1},
+    {-31, NameRule::Exact, "Flower of Shryad", 1},
+    {-32, NameRule::Exact, "Krutak Tree Sap", 1},
+    {-33, NameRule::Exact, "Druid Ankh", 0},
 };
+
+// Casting takes one use per letter; so that one specimen pays for a cast (items do not
+// stack), a reagent whose letter stands twice in a formula carries two uses or more.
+constexpr const char* kFormulas[] = {"ED",   "CAH",  "IIF",   "BGG",   "FGGI",   "DDHJ",
+                                     "ICBB", "DGEE", "KAADI", "BBPPL", "JIAAPD", "NJO"};
+constexpr int kReagentOfLetter[16] = {-17, -18, -19, -20, -21, -22, -23, -24, -25, -27, -28, -29, -30, -31, -32, -13};
+
+// The most portions one cast takes of this item, and the formula that takes them.
+std::pair<int, const char*> portions_per_cast(int number)
+{
+    std::pair<int, const char*> most{0, ""};
+    for (const char* formula : kFormulas) {
+        int n = 0;
+        for (const char* c = formula; *c; ++c) n += kReagentOfLetter[*c - 'A'] == number;
+        if (n > most.first) most = {n, formula};
+    }
+    return most;
+}
 
 std::string lower(std::string s)
 {
@@ -59,8 +78,8 @@ bool name_ok(const Needed& need, const std::string& name)
     switch (need.rule) {
     case NameRule::Exact: return name == need.name;
     case NameRule::Contains: return lower(name).find(need.name) != std::string::npos;
-    default: return true;
     }
+    return false;
 }
 
 std::string item_where(const std::string& file, int number, const ItemRecord& item)
@@ -76,13 +95,26 @@ void check_texts(std::span<const uint8_t> rec, const std::string& where, Report&
             report.error(where, "text line " + std::to_string(line + 1) + " is longer than its field of 79 characters");
 }
 
+// Enough uses for what the game takes from a new specimen.
+void check_uses(const Needed& need, const ItemRecord& item, const std::string& where, Report& report)
+{
+    auto [portions, formula] = portions_per_cast(need.number);
+    int wanted = std::max(need.min_uses, portions);
+    if (item.item_uses >= wanted) return;
+    std::string why = need.number == -13 ? "the level-6 errand wants 10 in one slot"
+                      : portions > 1     ? std::string("the spell formula ") + formula + " takes " +
+                                               std::to_string(portions) + " per cast"
+                                         : "the game uses it up";
+    report.error(where, "uses = " + std::to_string(item.item_uses) + ", needs " + std::to_string(wanted) +
+                            " or more (" + why + ")");
+}
+
 void check_needed(const std::vector<ItemRecord>& items, const std::string& file, Report& report)
 {
     for (const Needed& need : kNeeded) {
         std::size_t index = std::size_t(-need.number) - 1;
         if (index >= items.size()) {
-            report.error(file, "special item " + std::to_string(need.number) + " is missing" +
-                                   (need.rule == NameRule::Exact ? std::string(" (\"") + need.name + "\")" : ""));
+            report.error(file, "special item " + std::to_string(need.number) + " is missing (\"" + need.name + "\")");
             continue;
         }
         const ItemRecord& item = items[index];
@@ -90,7 +122,9 @@ void check_needed(const std::vector<ItemRecord>& items, const std::string& file,
         if (!name_ok(need, item.item_name.str()))
             report.error(where, std::string(need.rule == NameRule::Exact ? "must be named \"" : "must have \"") +
                                     need.name + (need.rule == NameRule::Exact ? "\"" : "\" in its name"));
-        if (need.consumed && item.item_uses < 1) report.error(where, "is used up by the game and needs uses of 1 or more");
+        check_uses(need, item, where, report);
+        if ((need.number == -6 || need.number == -7) && item.item_hit_dice < 1)
+            report.error(where, "a healing potion needs hit_dice of 1 or more");
     }
 }
 

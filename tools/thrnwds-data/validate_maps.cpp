@@ -2,6 +2,7 @@
 // and locations lead where the game expects.
 #include <map>
 #include <regex>
+#include <set>
 
 #include "cp437.h"
 #include "data_files.h"
@@ -22,7 +23,7 @@ const int kRoadMaps[] = {8, 4, 6};  // where the path's north, south and west ro
 std::string cell_where(const Map& map, int i)
 {
     return map.file + " row " + std::to_string(i / MAP_COLS + 1) + ", column " + std::to_string(i % MAP_COLS + 1) +
-           " ('" + glyph_utf8(map.cells[i]) + "')";
+           " ('" + (cell_info(map.cells[i]) ? glyph_utf8(map.cells[i]) : cp437_text(std::string(1, char(map.cells[i])))) + "')";
 }
 
 bool walkable(const Map& map, int row, int col)
@@ -156,6 +157,27 @@ void check_links(int number, const Map& map, const std::map<int, Map>& maps, Rep
     }
 }
 
+// Maps the caller can get to: the path's roads and the hermit's chants lead to some,
+// passages from there to the others.
+void check_maps_reached(const std::map<int, Map>& maps, Report& report)
+{
+    std::set<int> seen;
+    std::vector<int> todo(std::begin(kRoadMaps), std::end(kRoadMaps));
+    todo.insert(todo.end(), std::begin(kLocationMaps), std::end(kLocationMaps));
+    while (!todo.empty()) {
+        int n = todo.back();
+        todo.pop_back();
+        auto it = maps.find(n);
+        if (it == maps.end() || !seen.insert(n).second) continue;
+        if (count_kind(it->second, CellKind::PassageUp)) todo.push_back(n + 1);
+        if (count_kind(it->second, CellKind::PassageDown)) todo.push_back(n - 1);
+    }
+    for (const auto& [number, map] : maps)
+        if (!seen.count(number))
+            report.error(map.file, "cannot be reached: no chain of passages leads here from the maps the path "
+                                   "and the hermit's chants lead to (4, 5, 6, 7, 8, 9)");
+}
+
 std::map<int, Map> load_maps(const fs::path& dir, Report& report)
 {
     std::map<int, Map> maps;
@@ -193,4 +215,5 @@ void validate_maps(const fs::path& dir, Report& report)
         check_reachable(map, report);
         check_links(number, map, maps, report);
     }
+    check_maps_reached(maps, report);
 }
