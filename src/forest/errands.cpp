@@ -1,0 +1,314 @@
+// Triana's errands, one per level and paid in gold, her snake-scale potion, and ERRANDS.DAT.
+#include <climits>
+#include <cstdio>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "forest/castle.h"
+#include "igm_sdk/codecs.h"
+#include "igm_sdk/death.h"
+#include "igm_sdk/igm_sdk.h"
+#include "igm_sdk/inventory.h"
+#include "igm_sdk/node_actions.h"
+#include "igm_sdk/prompts.h"
+#include "igm_sdk/screens.h"
+#include "igm_sdk/shared_open.h"
+
+int16_t item_position = -1;
+
+namespace {
+
+const char* const map_words[] = {
+    "`cyan`\"This will be a simple task to get you started.  If you can bring\n\r",
+    "`cyan`me a map of these forests, I will know where to send my servants\n\r",
+    "`cyan`for herbs without losing them to the trees.\"\n\r\n\r",
+};
+const char* const torch_words[] = {
+    "`cyan`\"Here's another simple task for you.  Find me a new torch.\n\r",
+    "`cyan`Mine burned out last night, and the corridors of this castle are\n\r",
+    "`cyan`far too dark to walk without one.\"\n\r\n\r",
+};
+const char* const flower_words[] = {
+    "`cyan`\"This place is starting to look to gloomy.  Find me a bouquet of \n\r",
+    "`cyan`flowers to brighten up my chamber.  They grow in the clearings of\n\r",
+    "`cyan`the forest, if the creatures there have not trampled them all by\n\r",
+    "`cyan`now.\"\n\r\n\r",
+};
+const char* const reed_words[] = {
+    "`cyan`\"I've got a friend that wants to try and make a flute.  Find me \n\r",
+    "`cyan`some water reeds from the banks of the forest streams.  Watch your\n\r",
+    "`cyan`step near the water, not everything that lives there is friendly\n\r",
+    "`cyan`to visitors.\"\n\r\n\r",
+};
+const char* const potion_words[] = {
+    "`cyan`\"Giving that man reeds didn't help me much, find me a love potion\n\r",
+    "`cyan`instead.  Perhaps then he will look up from his music long enough\n\r",
+    "`cyan`to notice me.  I hear such potions turn up in the strangest of\n\r",
+    "`cyan`places.\"\n\r\n\r",
+};
+const char* const scale_words[] = {
+    "`cyan`\"You'll have to work to get these for me.  I need at least `bright cyan`10`cyan` of\n\r",
+    "`cyan`them for the potion I am brewing.  The snakes of the caves do not\n\r",
+    "`cyan`part with their scales willingly, so bring a sharp blade and a\n\r",
+    "`cyan`steady hand.\"\n\r\n\r",
+};
+const char* const silver_words[] = {
+    "`cyan`\"The thieves are starting to annoy me.  They have succeeded in \n\r",
+    "`cyan`stealing my silverware right off my table.  Find it and bring it\n\r",
+    "`cyan`back to me, and make sure the thieves know whose silver it was\n\r",
+    "`cyan`before you take it.\"\n\r\n\r",
+};
+const char* const talisman_words[] = {
+    "`cyan`\"This should be an easy task for a warrior like you, find me another \n\r",
+    "`cyan`talisman.  The one I wear has lost most of its power, and I would\n\r",
+    "`cyan`not like to face the darker creatures of the forest without a\n\r",
+    "`cyan`fresh one.\"\n\r\n\r",
+};
+const char* const nightshade_words[] = {
+    "`cyan`\"I am about out of my favorite reagent, nightshade.  If you can \n\r",
+    "`cyan`find some for me, I will not have to send my apprentices to the\n\r",
+    "`cyan`hermit again.\"\n\r\n\r",
+};
+const char* const ankh_words[] = {
+    "`cyan`\"If you are lucky you have already met one of the druids in the \n\r",
+    "`cyan`forest.  Each of them carries an ankh that holds some of the old\n\r",
+    "`cyan`magic of these woods.  Bring me one, and do not tell me how you\n\r",
+    "`cyan`persuaded its owner to part with it.\"\n\r\n\r",
+};
+const char* const flute_words[] = {
+    "`cyan`\"The mage I am trying to get to notice me has a fascination with\n\r",
+    "`cyan`music.  Find me a reed flute, a finished one this time, and maybe\n\r",
+    "`cyan`he will spend an evening in my company rather than with his\n\r",
+    "`cyan`books.\"\n\r\n\r",
+};
+const char* const shaw_words[] = {
+    "`cyan`\"You will have to search the caves thoroughly to find it.\n\r",
+    "`cyan`The Shaw of Redemption was woven by the first enchantress of this\n\r",
+    "`cyan`forest, and it was lost when the caves swallowed her tower.  Many\n\r",
+    "`cyan`have gone looking for it and few have come back.  Bring it to me,\n\r",
+    "`cyan`and you will be rewarded as no one has been before.\"\n\r\n\r",
+};
+
+template <std::size_t N>
+constexpr Errand errand(const char* name, int16_t number, int32_t reward, const char* const (&text)[N])
+{
+    return Errand{name, number, reward, text, int(N)};
+}
+
+const Errand errands[ERRAND_LEVELS] = {
+    errand("A Forest Map", -16, 1000, map_words),
+    errand("A Torch", -1, 2000, torch_words),
+    errand("Flowers", -14, 4000, flower_words),
+    errand("Water Reeds", -12, 8000, reed_words),
+    errand("Love Potion", -8, 12000, potion_words),
+    errand("Snake Scales", ITEM_SNAKE_SCALES, 24000, scale_words),
+    errand("Silverware", -15, 48000, silver_words),
+    errand("Talisman", -26, 96000, talisman_words),
+    errand("Nightshade", -27, 192000, nightshade_words),
+    errand("Druid Ankh", -33, 384000, ankh_words),
+    errand("Reed Flute", -11, 768000, flute_words),
+    errand("Shaw of Redemption", -5, 1536000, shaw_words),
+};
+
+// ---------------------------------------------------------------------------
+// ERRANDS.DAT
+// ---------------------------------------------------------------------------
+
+std::string errands_path()
+{
+    return std::string(doorpath) + "ERRANDS.DAT";
+}
+
+FILE* open_errands(int access, int kind)
+{
+    std::string path = errands_path();
+    FILE* f = gopen(path.c_str(), access, kind);
+    if (!f) {
+        od_printf("`BRIGHT RED`ERROR OPENING %s\n\r", path.c_str());
+        od_log_write("ERROR Opening: ERRANDS.DAT file");
+    }
+    return f;
+}
+
+// False past the end of the file: such an entry counts as 0.
+bool read_entry(FILE* f, int16_t& level)
+{
+    if (player.account < 0) return false;
+    uint8_t bytes[ERRAND_ENTRY_SIZE];
+    ssize_t got = pread(fileno(f), bytes, sizeof bytes, off_t(errand_entry_offset(player.account)));
+    return got == ssize_t(sizeof bytes) && decode_errand_entry(bytes, level);
+}
+
+bool write_entry(FILE* f, int16_t level)
+{
+    if (player.account < 0) return false;
+    uint8_t bytes[ERRAND_ENTRY_SIZE];
+    encode_errand_entry(level, bytes);
+    bool ok = pwrite(fileno(f), bytes, sizeof bytes, off_t(errand_entry_offset(player.account))) == ssize_t(sizeof bytes);
+    if (!ok) od_log_write("ERROR Writing: ERRANDS.DAT file");
+    return ok;
+}
+
+void write_new_file(FILE* f)
+{
+    uint8_t zeros[ERRANDS_NEW_ENTRIES * ERRAND_ENTRY_SIZE] = {};
+    if (pwrite(fileno(f), zeros, sizeof zeros, 0) != ssize_t(sizeof zeros)) od_log_write("ERROR Writing: ERRANDS.DAT file");
+}
+
+bool empty_file(FILE* f)
+{
+    struct stat st {};
+    return fstat(fileno(f), &st) == 0 && st.st_size == 0;
+}
+
+enum class Claim { Recorded, AlreadyDone, Unrecorded };
+
+// Checks and records the completion under one exclusive open, so that one errand
+// is paid once even when a second copy of the item is offered.
+Claim claim_errand(int16_t level)
+{
+    FILE* f = open_errands(O_RDWR, GOPEN_DENY_ALL);
+    if (!f) return Claim::Unrecorded;
+    int16_t done = 0;
+    read_entry(f, done);
+    Claim claim = Claim::AlreadyDone;
+    if (done != level) claim = write_entry(f, level) ? Claim::Recorded : Claim::Unrecorded;
+    std::fclose(f);
+    return claim;
+}
+
+// ---------------------------------------------------------------------------
+// The errand screen
+// ---------------------------------------------------------------------------
+
+void already_done()
+{
+    PromptBox("\"You have already completed my errand, see me when you",
+              "gain a level and can attempt the next errand.\"", "ANY", 0);
+}
+
+void draw_errand(const Errand* e)
+{
+    g_clr_scr();
+    g_send_file("EMPTY");
+    if (od_control.user_ansi) od_set_cursor(1, 1);
+    od_printf("`cyan`\"Each time you gain a level, you can run an errand for me.\n\r");
+    od_printf("`cyan`Bring me what I ask for and I will pay you in gold.  When one\n\r");
+    od_printf("`cyan`errand is done, go and grow stronger, for I will surely\n\r");
+    od_printf("`cyan`have something new for you to find by then.\"\n\r\n\r");
+    if (e) {
+        od_printf("`cyan`\"Let's see, I really need you to find `bright cyan`%s`cyan`\"\n\r\n\r", e->item_name);
+        for (int i = 0; i < e->text_lines; ++i) od_printf("%s", e->text[i]);
+    }
+    od_printf("\n\r");
+    od_printf("`bright green`T`Dark green`)ake your leave\n\r");
+}
+
+int32_t add_gold(int32_t gold, int32_t reward)
+{
+    int64_t sum = int64_t(gold) + reward;
+    return sum > INT32_MAX ? INT32_MAX : int32_t(sum);
+}
+
+// True once the errand is settled on this screen: paid, or found done meanwhile.
+bool offer_errand(const Errand& e)
+{
+    item_position = CheckInventoryItem(e.item_number);
+    if (item_position < 0) return false;
+    if (e.item_number == ITEM_SNAKE_SCALES && player.inv_data[item_position] < SCALES_WANTED) {
+        od_printf("`cyan`You've found some scales, but I need at least `bright cyan`10`cyan` of them!\n\r");
+        return false;
+    }
+    snprintf(prompt, sizeof prompt, "`bright cyan`%ld`cyan` gold?\" `bright cyan`Y`cyan`)es or `bright cyan`n`cyan`)o?",
+             long(e.reward));
+    if (PromptBox("\"I see you have found what I desire, will you give it to me for", prompt, "YN\r\n", 1) == 'N')
+        return false;
+    if (claim_errand(player.level) == Claim::AlreadyDone) {
+        already_done();
+        return true;
+    }
+    player.inv_item[item_position] = 0;
+    player.inv_data[item_position] = 0;
+    player.gold = add_gold(player.gold, e.reward);
+    return true;
+}
+
+}  // namespace
+
+const Errand* errand_for_level(int16_t level)
+{
+    return level >= 1 && level <= ERRAND_LEVELS ? &errands[level - 1] : nullptr;
+}
+
+void GetLastQuest(int16_t* value)
+{
+    bool missing = !dos_exists(errands_path());
+    FILE* f = missing ? open_errands(O_RDWR, GOPEN_DENY_ALL) : open_errands(O_RDONLY, GOPEN_DENY_WRITE);
+    if (!f) return;
+    // Another node may have made the file between the look and the open.
+    if (missing && empty_file(f))
+        write_new_file(f);
+    else
+        read_entry(f, *value);
+    std::fclose(f);
+}
+
+void WriteLastQuest(int16_t* value)
+{
+    FILE* f = open_errands(O_RDWR, GOPEN_DENY_ALL);
+    if (!f) return;
+    write_entry(f, *value);
+    std::fclose(f);
+}
+
+void SmallQuests()
+{
+    int16_t last = 0;
+    GetLastQuest(&last);
+    if (last == player.level) {
+        already_done();
+        return;
+    }
+    bool settled = false;
+    for (;;) {
+        ProcessIGMAction(0);
+        Alive();
+        const Errand* e = errand_for_level(player.level);
+        draw_errand(e);
+        if (e && !settled) settled = offer_errand(*e);
+        int key = GetMenu();
+        if (key == 'T' || key == '\r') return;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Snake scales
+// ---------------------------------------------------------------------------
+
+int16_t scale_strength(int16_t uses, int16_t level)
+{
+    if (uses <= 0) return 0;
+    int divisor = level + 1 > 0 ? level + 1 : 1;
+    return static_cast<int16_t>(uses / divisor);
+}
+
+void AskAboutSnakeScales()
+{
+    int16_t slot = CheckInventoryItem(ITEM_SNAKE_SCALES);
+    if (slot < 0) {
+        PromptBox("\"You do not have any scales.  Go to the caves of Brisgal", "to find some.\"  Press any key to continue",
+                  "ANY", 0);
+        return;
+    }
+    if (PromptBox("\"If you will give them to me, I can increase your",
+                  "strength.\"  Give her the scales (`bright cyan`Y`cyan`/`bright cyan`n`cyan`)", "YN\r\n", 0) == 'N')
+        return;
+    player.inv_item[slot] = 0;
+    int strength = player.strength + scale_strength(player.inv_data[slot], player.level);
+    player.strength = static_cast<int16_t>(strength > INT16_MAX ? INT16_MAX : strength);
+    player.inv_data[slot] = 0;
+    PromptBox("She takes the scales and adds them to a potion, which you", "then drink and suddenly feel stronger.", "ANY", 0);
+}

@@ -1,0 +1,209 @@
+// The fairy cave on map 9: its entrance, the vaults at its centre and CELLINFO.DAT.
+#include "forest/fairy_cave.h"
+
+#include <cstdio>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "forest/locations.h"
+#include "igm_sdk/death.h"
+#include "igm_sdk/dice.h"
+#include "igm_sdk/igm_sdk.h"
+#include "igm_sdk/node_actions.h"
+#include "igm_sdk/prompts.h"
+#include "igm_sdk/screens.h"
+#include "igm_sdk/shared_open.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// CELLINFO.DAT
+// ---------------------------------------------------------------------------
+
+std::string vaults_path()
+{
+    return std::string(doorpath) + "CELLINFO.DAT";
+}
+
+FILE* open_vaults(int access, int kind)
+{
+    std::string path = vaults_path();
+    FILE* f = gopen(path.c_str(), access, kind);
+    if (!f) {
+        od_printf("`BRIGHT RED`ERROR OPENING %s\n\r", path.c_str());
+        od_log_write("ERROR Opening: CELLINFO.DAT file");
+    }
+    return f;
+}
+
+// Two vaults in five start with up to three fairies.
+void stock_vaults(int8_t vaults[FAIRY_VAULTS])
+{
+    for (std::size_t k = 0; k < FAIRY_VAULTS; ++k) vaults[k] = g_rand(4) < 2 ? int8_t(g_rand(3)) : 0;
+}
+
+// Missing bytes of a short file count as empty vaults. False when the file is empty.
+bool read_vaults(FILE* f, int8_t vaults[FAIRY_VAULTS])
+{
+    uint8_t bytes[FAIRY_VAULTS] = {};
+    ssize_t got = pread(fileno(f), bytes, sizeof bytes, 0);
+    if (got <= 0) return false;
+    decode_fairy_vaults(bytes, vaults);
+    return true;
+}
+
+void write_vaults(FILE* f, const int8_t vaults[FAIRY_VAULTS])
+{
+    uint8_t bytes[FAIRY_VAULTS];
+    encode_fairy_vaults(vaults, bytes);
+    if (pwrite(fileno(f), bytes, sizeof bytes, 0) != ssize_t(sizeof bytes)) od_log_write("ERROR Writing: CELLINFO.DAT file");
+}
+
+enum class VaultChange { Cage, Take };
+
+// Reads, changes and writes the table under one exclusive open, so that two nodes
+// at the vaults never lose each other's fairies. Returns the vault's count before the
+// change, or -1 when the file could not be opened.
+int change_vault(int vault, VaultChange change)
+{
+    FILE* f = open_vaults(O_RDWR, GOPEN_DENY_ALL);
+    if (!f) return -1;
+    int8_t vaults[FAIRY_VAULTS] = {};
+    bool dirty = !read_vaults(f, vaults);
+    if (dirty) stock_vaults(vaults);
+    int before = vaults[vault];
+    if (change == VaultChange::Cage && before < VAULT_FULL) vaults[vault] = int8_t(before + 1), dirty = true;
+    if (change == VaultChange::Take && before >= 1) vaults[vault] = int8_t(before - 1), dirty = true;
+    if (dirty) write_vaults(f, vaults);
+    std::fclose(f);
+    return before;
+}
+
+// ---------------------------------------------------------------------------
+// The centre
+// ---------------------------------------------------------------------------
+
+int ask_vault(const char* question)
+{
+    int row = PromptBox(question, "Row (1-5) : `bright cyan`", "12345", 0) - '0';
+    int column = PromptBox(question, "Column (1-9) : `bright cyan`", "123456789", 0) - '0';
+    return vault_number(row, column);
+}
+
+// The fairy stays with the caller when her vault cannot be opened.
+void cage_fairy()
+{
+    int vault = ask_vault("Put the fairy in which cell?");
+    if (change_vault(vault, VaultChange::Cage) >= 0) lord.fairy = 0;
+}
+
+// True when the search ends the stay at the centre.
+bool look_for_fairy(int& searches)
+{
+    int vault = ask_vault("Look in which cell?");
+    ++searches;
+    if (change_vault(vault, VaultChange::Take) >= 1) {
+        lord.fairy = 1;
+        PromptBox("You found a fairy in the cell!", "The mages are coming, press a key to leave.", "ANY", 0);
+        return true;
+    }
+    PromptBox("You did not find a fairy in the cell.", "Press a key to continue.", "ANY", 0);
+    if (searches <= 3) return false;
+    PromptBox("You made to much noise, the mages are coming!", "Press any key to exit.", "ANY", 0);
+    return true;
+}
+
+void draw_centre()
+{
+    g_clr_scr();
+    g_send_file("THRN0003");
+    if (od_control.user_ansi) od_set_cursor(1, 1);
+    od_printf("`Dark green`Before you are several vaults that are used to imprison fairies, but it\n\r");
+    od_printf("`Dark green`is too dark to see into them.  You will have to reach into a vault\n\r");
+    od_printf("`Dark green`and feel around for a fairy.  You had better be quick about it, you\n\r");
+    od_printf("`Dark green`can hear some of the apprentice mages getting closer.\n\r\n\r");
+    od_printf("`dark green`What do you do:\n\r");
+    if (lord.fairy == 1) od_printf("`bright green`C`Dark green`)age the fairy you have \n\r");
+    od_printf("`bright green`L`Dark green`)ook for a fairy \n\r");
+    od_printf("`bright green`E`Dark green`)xit the cavern\n\r");
+}
+
+void draw_entrance()
+{
+    g_clr_scr();
+    g_send_file("THRN0015");
+    if (od_control.user_ansi) od_set_cursor(1, 1);
+    od_printf("`Dark green`You are just outside the entrance to a dark cave.  It is well known\n\r");
+    od_printf("`Dark green`that the enchantress keeps fairies caged in vaults at the center of\n\r");
+    od_printf("`Dark green`this cave, and that her apprentice mages guard the way to them.  The\n\r");
+    od_printf("`Dark green`cave is too dark to see the mages, but its walls echo their chanting,\n\r");
+    od_printf("`Dark green`so you will always know how many of them stand close to you.  Step\n\r");
+    od_printf("`Dark green`on a mage and he will spot you and send you back where you came in.\n\r");
+    od_printf("`Dark green`Walk with the keys of your number pad.  The mages are patient only\n\r");
+    od_printf("`Dark green`so long: a thief spotted more than three times is chased out, and\n\r");
+    od_printf("`Dark green`must leave the cave, catch his breath out here in the forest\n\r");
+    od_printf("`Dark green`and re-enter to continue.\n\r\n\r");
+    od_printf("`bright green`E`Dark green`)nter the cave \n\r");
+    od_printf("`bright green`R`Dark green`)eturn to the path \n\r");
+}
+
+}  // namespace
+
+void GetFairyInfo(int8_t vaults[FAIRY_VAULTS])
+{
+    if (!dos_exists(vaults_path())) {
+        stock_vaults(vaults);
+        WriteFairyInfo(vaults);
+        return;
+    }
+    FILE* f = open_vaults(O_RDONLY, GOPEN_DENY_WRITE);
+    if (!f) return;
+    read_vaults(f, vaults);
+    std::fclose(f);
+}
+
+void WriteFairyInfo(const int8_t vaults[FAIRY_VAULTS])
+{
+    FILE* f = open_vaults(O_RDWR, GOPEN_DENY_ALL);
+    if (!f) return;
+    write_vaults(f, vaults);
+    std::fclose(f);
+}
+
+void CenterCave()
+{
+    int searches = 0;
+    for (;;) {
+        ProcessIGMAction(0);
+        Alive();
+        draw_centre();
+        switch (GetMenu()) {
+        case 'C':
+            if (lord.fairy == 1) cage_fairy();
+            break;
+        case 'L':
+            if (look_for_fairy(searches)) return;
+            break;
+        case 'E':
+        case '\r': return;
+        default: break;
+        }
+    }
+}
+
+void FairyCave()
+{
+    for (;;) {
+        ProcessIGMAction(0);
+        Alive();
+        draw_entrance();
+        switch (GetMenu()) {
+        case 'E': CaveWandering(); break;
+        case 'R':
+        case '\r': return;
+        default: break;
+        }
+    }
+}

@@ -1,0 +1,309 @@
+// The fight: rounds of blows between the caller and one foe, escape, victory and its spoils.
+#include "igm_sdk/combat.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+
+#include "igm_sdk/death.h"
+#include "igm_sdk/dice.h"
+#include "igm_sdk/igm_sdk.h"
+#include "igm_sdk/inventory.h"
+#include "igm_sdk/player_info.h"
+#include "igm_sdk/player_record.h"
+#include "igm_sdk/prompts.h"
+#include "igm_sdk/screens.h"
+#include "igm_sdk/spells.h"
+
+namespace {
+
+int16_t clamp16(int value)
+{
+    return static_cast<int16_t>(std::clamp(value, -32768, 32767));
+}
+
+int32_t add32(int32_t a, int32_t b)
+{
+    int64_t sum = static_cast<int64_t>(a) + b;
+    return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
+                                                     std::numeric_limits<int32_t>::max()));
+}
+
+bool is_monster(int16_t kind)
+{
+    return kind == FOE_MONSTER;
+}
+
+const char* foe_name(int16_t kind)
+{
+    return is_monster(kind) ? monster.monster_name.c_str() : opponent.plain_name.c_str();
+}
+
+int16_t& foe_hit_points(int16_t kind)
+{
+    return is_monster(kind) ? monster.monster_hit_points : opponent.hit_points;
+}
+
+int16_t foe_strength(int16_t kind)
+{
+    return is_monster(kind) ? monster.monster_strength : opponent.strength;
+}
+
+int16_t foe_defence(int16_t kind)
+{
+    return is_monster(kind) ? monster.monster_defence : opponent.defence;
+}
+
+const char* foe_weapon(int16_t kind)
+{
+    return is_monster(kind) ? monster.monster_weapon.c_str() : opponent.weapon_name.c_str();
+}
+
+void power_move(const char* end)
+{
+    od_printf("   `Bright White`*** POWER MOVE ***`dark green`\n\r%s", end);
+}
+
+// The foe's blow on the caller; the escape blow ends its lines in one "\n\r".
+void foe_strikes(int16_t kind, const char* end)
+{
+    Blow b = draw_blow(foe_strength(kind), player.defence);
+    if (b.damage <= 0) {
+        od_printf("   `bright white`** `bright Green`%s`green` misses you Completely!  `bright white`**\n\r\n\r",
+                  foe_name(kind));
+        return;
+    }
+    if (b.power) power_move(end);
+    od_printf("   `red`** `Bright green`%s`dark green` hits with its `bright green`%s`Dark Green` for "
+              "`bright green`%d`dark green` damage! `red`**\n\r%s",
+              foe_name(kind), foe_weapon(kind), b.damage, end);
+    player.hit_points = take_damage(player.hit_points, b.damage);
+}
+
+void caller_strikes(int16_t kind)
+{
+    Blow b = draw_blow(player.strength, foe_defence(kind));
+    if (b.damage <= 0) {
+        od_printf("   `Dark Green`You missed `Bright green`%s!\n\r\n\r", foe_name(kind));
+        return;
+    }
+    if (b.power) power_move("\n\r");
+    od_printf("   `Dark Green`You hit `Bright green`%s`dark green` for `bright green`%d`dark green` damage!\n\r%s",
+              foe_name(kind), b.damage, b.power ? "\n\r" : "");
+    int16_t& hp = foe_hit_points(kind);
+    hp = take_damage(hp, b.damage);
+}
+
+// The caller has fallen: the monster's boast, then death is Alive's to judge.
+int16_t fallen(int16_t kind)
+{
+    if (is_monster(kind)) od_printf("`bright red`   %s\n\r", monster.monster_kill_text.c_str());
+    pause();
+    Alive();
+    return FIGHT_DIED;
+}
+
+int16_t potion_slot()
+{
+    int16_t slot = CheckInventoryItem(ITEM_HEALING_POTION);
+    return slot >= 0 ? slot : CheckInventoryItem(ITEM_GREAT_HEALING_POTION);
+}
+
+void show_round(int16_t kind, int picture, bool potion)
+{
+    g_clr_scr();
+    char name[16];
+    if (is_monster(kind))
+        std::snprintf(name, sizeof name, "MONS%4.4d", monster.monster_picture);
+    else
+        std::snprintf(name, sizeof name, "QOR_%4.4d", picture);
+    g_send_file(name);
+    if (od_control.user_ansi) od_set_cursor(1, 1);
+    od_printf("\n\r\n\r   `dark green`You are fighting `bright green`%s!!\n\r\n\r", foe_name(kind));
+    od_printf("   `dark green`Your Hitpoints: `bright green`%d\n\r", player.hit_points);
+    od_printf("   `dark green`%s's Hitpoints: `Bright green`%d\n\r\n\r", foe_name(kind), foe_hit_points(kind));
+    od_printf("   `green`(`magenta`A`dark green`)ttack\n\r");
+    od_printf("   `green`(`magenta`C`dark green`)ast a spell\n\r");
+    if (is_monster(kind)) od_printf("   `green`(`magenta`D`dark green`)escription\n\r");
+    od_printf("   `green`(`magenta`S`dark green`)tats\n\r");
+    if (potion) od_printf("   `green`(`magenta`U`Dark green`)se a healing potion\n\r");
+    od_printf("   `green`(`magenta`R`dark green`)un\n\r\n\r");
+    od_printf("   `dark green`Your command, `bright green`%s`green`? [`magenta`A`green`] ", player.plain_name.c_str());
+}
+
+void take_spoils(int16_t kind)
+{
+    if (is_monster(kind)) {
+        player.gold = add32(player.gold, monster.monster_gold);
+        player.experience = add32(player.experience, monster.monster_experience);
+        player.gems = clamp16(player.gems + monster.monster_gems);
+        return;
+    }
+    int32_t tenth = opponent.experience / 10;
+    player.gold = add32(player.gold, opponent.gold);
+    player.experience = add32(player.experience, tenth);
+    player.gems = clamp16(player.gems + opponent.gems);
+    opponent.gold = 0;
+    opponent.experience -= tenth;
+    opponent.gems = 0;
+    opponent.dead = LORD_YES;
+    // Only a character read from a file is written back. One made on the spot is marked
+    // ACCOUNT_MADE_ON_THE_SPOT: the account it would carry otherwise is another character's.
+    if (opponent.account >= 0)
+        WritePlayerInfo(opponent, opponent.account, opponent.is_npc ? SOURCE_NPCS : SOURCE_PLAYERS);
+}
+
+int16_t victory(int16_t kind)
+{
+    if (is_monster(kind)) od_printf("`bright red`   %s\n\r", monster.monster_death_text.c_str());
+    od_printf("   `bright white`You have killed %s!\n\r\n\r", foe_name(kind));
+    int16_t gems = is_monster(kind) ? monster.monster_gems : opponent.gems;
+    if (gems > 1)
+        od_printf("   `green`You find `bright white`%d Gems`green`!\n\r", gems);
+    else if (gems == 1)
+        od_printf("   `green`You find a`bright white` Gem`green`!\n\r");
+    int32_t gold = is_monster(kind) ? monster.monster_gold : opponent.gold;
+    int32_t experience = is_monster(kind) ? monster.monster_experience : opponent.experience / 10;
+    od_printf("   `green`You receive `bright green`%ld`green` gold and `bright green`%ld`green` experience!\n\r\n\r",
+              static_cast<long>(gold), static_cast<long>(experience));
+    take_spoils(kind);
+    pause();
+    return FIGHT_WON;
+}
+
+int16_t run_away(int16_t kind)
+{
+    if (g_rand(5) == 1) {
+        Blow b = draw_blow(foe_strength(kind), player.defence);
+        if (b.damage > 0) {
+            od_printf("   `red`** `Bright green`%s`dark green` hits you as you try to escape! `red`**\n\r",
+                      foe_name(kind));
+            if (b.power) power_move("");
+            od_printf("   `red`** `Bright green`%s`dark green` hits with its `bright green`%s`Dark Green` for "
+                      "`bright green`%d`dark green` damage! `red`**\n\r",
+                      foe_name(kind), foe_weapon(kind), b.damage);
+            player.hit_points = take_damage(player.hit_points, b.damage);
+        } else {
+            od_printf("   `bright Green`%s`green` missed you!\n\r", foe_name(kind));
+        }
+    } else {
+        od_printf("   `green`You escape with your life...\n\r");
+    }
+    if (player.hit_points <= 0) return fallen(kind);
+    pause();
+    return FIGHT_ESCAPED;
+}
+
+// The caller's attack and the foe's answer; FIGHT_ESCAPED here means the fight goes on.
+int16_t attack_round(int16_t kind)
+{
+    caller_strikes(kind);
+    if (foe_hit_points(kind) <= 0) return victory(kind);
+    foe_strikes(kind, "\n\r");
+    if (player.hit_points <= 0) return fallen(kind);
+    pause();
+    return FIGHT_ESCAPED;
+}
+
+}  // namespace
+
+int16_t blow_spread(int16_t strength)
+{
+    return static_cast<int16_t>(strength * 2 / 5);
+}
+
+int16_t blow_maximum(int16_t strength)
+{
+    return clamp16(strength * 2 / 5 + strength * 4 / 5);
+}
+
+Blow blow_from_draws(int16_t strength, int16_t defence, int16_t spread_draw, int16_t power_draw)
+{
+    Blow b;
+    int damage = spread_draw + strength * 4 / 5 - defence;
+    if (damage <= 0) {
+        b.damage = clamp16(damage);
+        return b;
+    }
+    b.power = power_draw == 1;
+    b.damage = clamp16(b.power ? 2 * damage : damage);
+    return b;
+}
+
+Blow draw_blow(int16_t strength, int16_t defence)
+{
+    int16_t spread = g_rand(blow_spread(strength));
+    // The power move is drawn only for a blow that lands.
+    if (spread + strength * 4 / 5 - defence <= 0) return blow_from_draws(strength, defence, spread, 0);
+    return blow_from_draws(strength, defence, spread, g_rand(10));
+}
+
+int16_t take_damage(int16_t hit_points, int16_t damage)
+{
+    return clamp16(hit_points - damage);
+}
+
+int16_t AttackOpponent(int16_t surprise, int16_t kind)
+{
+    int picture = g_rand(3) + 1;
+    if (g_rand(surprise) == 1) {
+        g_clr_scr();
+        od_printf("\n\r\n\r   `dark green`You are surprised by `bright green`%s!!\n\r\n\r", foe_name(kind));
+        foe_strikes(kind, "\n\r");
+        if (player.hit_points <= 0) {
+            pause();
+            Alive();
+            return FIGHT_DIED;
+        }
+        pause();
+    }
+    for (;;) {
+        int16_t potion = potion_slot();
+        show_round(kind, picture, potion >= 0);
+        int key = GetMenu();
+        od_printf("\n\r\n\r");
+        if (key == 'A' || key == '\r') {
+            int16_t outcome = attack_round(kind);
+            if (outcome != FIGHT_ESCAPED) return outcome;
+        } else if (key == 'U' && potion >= 0) {
+            UseObject(potion);
+        } else if (key == 'C') {
+            CastSpell();
+        } else if (key == 'R') {
+            return run_away(kind);
+        } else if (key == 'S') {
+            PlayersInfo(player);
+        } else if (key == 'D') {
+            DescribeMonster(kind);
+        }
+    }
+}
+
+void DescribeMonster(int16_t kind)
+{
+    if (!is_monster(kind)) return;
+    void* window = nullptr;
+    if (od_control.user_ansi || od_control.user_rip)
+        window = od_window_create(5, 8, 75, 15, "You see before you", 9, 11, 0, 0);
+    if (window) {
+        for (int i = 0; i < DESCRIPTION_LINES; ++i) {
+            od_set_cursor(9 + i, 7);
+            od_set_attrib(3);
+            od_printf("%s", monster.monster_description[i].c_str());
+        }
+        od_set_cursor(15, 26);
+        od_printf("< Press any key to Continue >");
+        od_get_key(true);
+        od_window_remove(window);
+        return;
+    }
+    od_save_screen(screen);
+    od_clr_scr();
+    od_printf("You see before you...\n\r\n\r");
+    for (int i = 0; i < DESCRIPTION_LINES; ++i) {
+        od_set_attrib(3);
+        od_printf("%s\n\r", monster.monster_description[i].c_str());
+    }
+    pause();
+    od_restore_screen(screen);
+}

@@ -1,0 +1,147 @@
+// Monsters: one record drawn from a monster file and varied a little, or made by formula.
+#include "igm_sdk/monsters.h"
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "igm_sdk/codecs.h"
+#include "igm_sdk/dice.h"
+#include "igm_sdk/shared_open.h"
+
+namespace {
+
+constexpr double INT16_TOP = 32767.0;
+constexpr int16_t OVERSIZED_BASE = 32000;
+constexpr int16_t OVERSIZED_SPREAD = 2500;
+
+// A 16-bit statistic that grew past the field gets a large random value instead of
+// wrapping to a negative one (a monster dead before the fight, or one that heals you).
+int16_t fit16(double value)
+{
+    if (value > INT16_TOP) {
+        int drawn = OVERSIZED_BASE + g_rand(OVERSIZED_SPREAD);
+        return static_cast<int16_t>(drawn > INT16_MAX ? INT16_MAX : drawn);
+    }
+    if (value < INT16_MIN) return INT16_MIN;
+    return static_cast<int16_t>(std::trunc(value));
+}
+
+int32_t fit32(double value)
+{
+    if (value >= double(INT32_MAX)) return INT32_MAX;
+    if (value <= double(INT32_MIN)) return INT32_MIN;
+    return static_cast<int32_t>(std::trunc(value));
+}
+
+std::string monster_file(int16_t band, int16_t area)
+{
+    if (area == AREA_FOREST) return std::string(doorpath) + "FOREST.MON";
+    if (area == AREA_UNDEAD) return std::string(doorpath) + "UNDEAD.MON";
+    if (area == AREA_USERMADE) return std::string(doorpath) + "USERMADE.MO" + std::to_string(band);
+    return {};
+}
+
+void report(const char* format, const std::string& path)
+{
+    char line[300];
+    std::snprintf(line, sizeof line, format, path.c_str());
+    od_printf("%s\n\r", line);
+    od_log_write(line);
+}
+
+// The record index the band draws: any band but 1 to 5 takes the last band.
+int32_t drawn_index(const MonsterFileHeader& h, int16_t band)
+{
+    int b = band >= 1 && band <= 5 ? band : MONSTER_BANDS;
+    int32_t before = 0;
+    for (int i = 0; i < b - 1; ++i) before += h.band_count[i];
+    return before + g_rand(h.band_count[b - 1]);
+}
+
+// A record that is not there (a short file, an empty last band) reads as no record.
+bool read_drawn_record(int fd, int16_t band, MonsterRecord& out)
+{
+    uint8_t head[MONSTER_HEADER_SIZE];
+    MonsterFileHeader h;
+    if (pread(fd, head, sizeof head, 0) != ssize_t(sizeof head) || !decode_monster_header(head, h)) return false;
+    int32_t index = drawn_index(h, band);
+    if (index < 0) return false;
+    uint8_t bytes[MONSTER_RECORD_SIZE];
+    off_t at = off_t(monster_record_offset(std::size_t(index)));
+    if (pread(fd, bytes, sizeof bytes, at) != ssize_t(sizeof bytes)) return false;
+    return decode_monster_record(bytes, out);
+}
+
+void vary(MonsterRecord& m)
+{
+    float f = static_cast<float>(0.80 + g_rand(40) / 100.0);
+    m.monster_hit_max = fit16(double(m.monster_hit_max) * f);
+    m.monster_hit_points = m.monster_hit_max;
+    m.monster_defence = fit16(double(m.monster_defence) * f);
+    m.monster_strength = fit16(double(m.monster_strength) * f);
+    m.monster_experience = fit32(double(m.monster_experience) * f);
+    m.monster_gold = l_rand(m.monster_gold);
+    m.monster_gems = g_rand(m.monster_gems);
+}
+
+}  // namespace
+
+int16_t MakeMonster(int16_t band, int16_t area)
+{
+    std::string path = monster_file(band, area);
+    if (path.empty()) {
+        DefaultMonster(band);
+        return 0;
+    }
+    if (!dos_exists(path)) {
+        if (area != AREA_USERMADE) report("`bright red`ERROR: %s DOES NOT EXIST", path);
+        DefaultMonster(band);
+        return 0;
+    }
+    FILE* f = gopen(path.c_str(), O_RDWR, GOPEN_DENY_ALL);
+    if (!f) {
+        report("`bright red`ERROR OPENING %s", path);
+        DefaultMonster(band);
+        return 0;
+    }
+    MonsterRecord drawn = monster;
+    bool found = read_drawn_record(fileno(f), band, drawn);
+    std::fclose(f);
+    if (!found) {
+        DefaultMonster(band);
+        return 0;
+    }
+    monster = drawn;
+    vary(monster);
+    return 1;
+}
+
+void DefaultMonster(int16_t level)
+{
+    MonsterRecord& m = monster;
+    m.monster_sex = g_rand(2) == 1 ? 5 : 0;
+    m.monster_level = level;
+    float t = static_cast<float>(2.0 * level - 0.2 + g_rand(40) / 100.0);
+    m.monster_hit_max = fit16(6.0845212284 * std::exp(0.569215969839 * t));
+    m.monster_hit_points = m.monster_hit_max;
+    m.monster_defence = fit16(5.05128930585 * std::exp(0.502844675667 * t));
+    m.monster_strength = m.monster_defence;
+    m.monster_gold = fit32(61.1458701501 * std::exp(0.721893902198 * t));
+    m.monster_experience = fit32(2.17653674455 * std::exp(0.876581006215 * t));
+    m.monster_gems = g_rand(level);
+    m.monster_picture = static_cast<int16_t>(g_rand(4) + 1);
+
+    m.monster_name = "Bekkah";
+    m.monster_description[0] = "There is not much known about the creature you are battling.";
+    for (int i = 1; i <= 3; ++i) m.monster_description[i] = "";
+    m.monster_description[4] = "This is probably due to the development of the creatures...";
+    m.monster_description[5] = "We will have more info here later on!";
+    m.monster_death_text = "The monster curls up and dies...";
+    m.monster_kill_text = "The monster quickly ends your life...";
+    m.monster_weapon = "Fangs and Claws";
+    m.monster_armour = "Thick Fur Coat";
+}

@@ -1,0 +1,262 @@
+// Verne's wagon: the weapon table, his prices and moods, buying, upgrading and selling.
+#include <initializer_list>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "forest/blacksmith.h"
+#include "forest/locations.h"
+#include "igm_sdk/dice.h"
+#include "support/fixture.h"
+
+namespace {
+
+int count_of(const std::string& text, const std::string& what)
+{
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+TEST(WeaponTable, LettersClassesAndStoredNames)
+{
+    struct Case {
+        char letter;
+        int16_t number;
+        int32_t price;
+        int16_t strength;
+        const char* name;
+    } cases[] = {
+        {'A', 1, 200, 5, "Dart"},
+        {'B', 1, 200, 5, "Bo Stick"},
+        {'I', 5, 30000, 40, "Scimitar"},  // asked 30,000 whatever the painted menu says
+        {'L', 6, 100000, 60, "Short Sowrd"},
+        {'R', 9, 400000, 180, "Footman's Flail"},
+        {'V', 11, 4000000, 350, "Heavy Lance"},
+        {'W', 12, 10000000, 500, "Two-Handed Sword"},
+        {'Y', 14, 100000000, 1200, "Twin Blades"},
+        {'Z', 15, 400000000, 1800, "Dragon Lance"},
+        {'\r', 0, 0, 0, ""},
+        {'a', 0, 0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        Weapon w = weapon_for_letter(c.letter);
+        EXPECT_EQ(w.number, c.number) << c.letter;
+        EXPECT_EQ(w.price, c.price) << c.letter;
+        EXPECT_EQ(w.strength, c.strength) << c.letter;
+        EXPECT_STREQ(w.name, c.name) << c.letter;
+    }
+}
+
+TEST(WeaponTable, SaleValuesAndStrengthTakenOff)
+{
+    struct Case {
+        int16_t number;
+        int32_t value;
+        int16_t strength;
+    } cases[] = {
+        {1, 200, 5}, {5, 30000, 40}, {13, 40000000, 800},
+        {14, 10000000, 1200},  // not its price
+        {15, 40000000, 1800},
+        {0, 0, 0}, {16, 0, 0}, {-3, 0, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(weapon_sale_value(c.number), c.value) << c.number;
+        EXPECT_EQ(weapon_class_strength(c.number), c.strength) << c.number;
+    }
+}
+
+TEST(WeaponTable, MoodsUpgradesAndNames)
+{
+    EXPECT_EQ(percent_of(200, 80), 160);
+    EXPECT_EQ(percent_of(200, 120), 240);
+    EXPECT_EQ(percent_of(400000000, 120), 480000000);
+    EXPECT_EQ(percent_of(1000, 80), 800);
+    EXPECT_EQ(percent_of(3, 80), 2);
+    EXPECT_EQ(upgrade_bonus(1), 0);
+    EXPECT_EQ(upgrade_bonus(10), 8);
+    EXPECT_EQ(upgrade_bonus(32767), 26213);
+    EXPECT_EQ(upgraded_name("Dart", 0), "Dart +0");
+    EXPECT_EQ(upgraded_name("Mace +8", 4), "Mace +8 +4");
+    EXPECT_EQ(upgraded_name("Two-Handed Sword", 26213), "Two-Handed Sw +26213");
+    EXPECT_EQ(upgraded_name("Two-Handed Sword +26213", 26213), "Two-Handed Sw +26213");
+}
+
+class Wagon : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        player = PlayerRecord{};
+        player.name = player.plain_name = "Rowan";
+        player.hit_points = player.hit_max = 50;
+        player.strength = 30;
+        player.weapon_name = "Fists";
+        for (int16_t& s : spell) s = 0;
+        clear_forced_draws();
+    }
+    // Walks into the wagon with these keys and these draws; leaves when the keys run out.
+    void visit(const std::string& keys, std::initializer_list<int32_t> draws)
+    {
+        board.enter(keys);
+        force_draws(draws);
+        try {
+            BlackSmith();
+        } catch (const DoorExit&) {
+            ADD_FAILURE() << "the wagon ran out of keys";
+        }
+    }
+    bool said(const char* text) const { return kit_output().find(text) != std::string::npos; }
+    fixture::Board board{1};
+};
+
+TEST_F(Wagon, Buying)
+{
+    struct Case {
+        const char* keys;
+        std::initializer_list<int32_t> draws;  // the mood: g_rand(10) once or twice
+        int32_t gold;
+        int16_t weapon;
+        int32_t want_gold;
+        int16_t want_weapon;
+        int16_t want_strength;
+        const char* want_name;
+        const char* text;
+    } cases[] = {
+        {"BAyR", {5, 5}, 200, 0, 0, 1, 35, "Dart", "It will cost you 200 gold for the Dart."},
+        {"BA\rR", {5, 5}, 200, 0, 0, 1, 35, "Dart", "Buy the weapon"},      // Enter buys
+        {"BA R", {5, 5}, 199, 0, 199, 0, 30, "Fists", "Come back when you have more money!"},
+        {"BBnR", {5, 5}, 500, 0, 500, 0, 30, "Fists", "Buy the weapon"},
+        {"BB\nR", {0}, 160, 0, 0, 1, 35, "Bo Stick", "I'll give you a deal on the Bo Stick, only 160 gold!"},
+        {"BA R", {5, 1}, 239, 0, 239, 0, 30, "Fists", "240"},               // his last one: dearer
+        {"BA\rR", {5, 1}, 240, 0, 0, 1, 35, "Dart", "240"},
+        {"BL\rR", {5, 5}, 100000, 0, 0, 6, 90, "Short Sowrd", "100000 gold for the Short Sowrd"},
+        {"BA R", {5, 5}, 5000, 3, 5000, 3, 30, "Fists", "You need to sell your weapon before you buy this one!"},
+        {"BA R", {5, 5}, 100, 3, 100, 3, 30, "Fists", "Come back when you have more money!"},
+        {"BA R", {5, 5}, 5000, 99, 5000, 99, 30, "Fists", "You need to sell your weapon"},  // a damaged record
+        {"B\rR", {}, 5000, 0, 5000, 0, 30, "Fists", "Choose a weapon"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        player.gold = c.gold;
+        player.weapon_number = c.weapon;
+        visit(c.keys, c.draws);
+        EXPECT_EQ(player.gold, c.want_gold) << c.keys << " " << c.gold;
+        EXPECT_EQ(player.weapon_number, c.want_weapon) << c.keys << " " << c.gold;
+        EXPECT_EQ(player.strength, c.want_strength) << c.keys << " " << c.gold;
+        EXPECT_EQ(player.weapon_name.str(), c.want_name) << c.keys << " " << c.gold;
+        EXPECT_TRUE(said(c.text)) << c.keys << " " << c.text;
+    }
+}
+
+TEST_F(Wagon, OwnerOfAWeaponWhoCannotPayHearsOnlyAboutMoney)
+{
+    player.gold = 100;
+    player.weapon_number = 3;
+    visit("BA R", {5, 5});
+    EXPECT_TRUE(said("Come back when you have more money!"));
+    EXPECT_FALSE(said("sell your weapon"));
+}
+
+TEST_F(Wagon, UpgradeTakesEveryGem)
+{
+    struct Case {
+        const char* keys;
+        int16_t gems;
+        int16_t want_gems;
+        int16_t want_strength;
+        const char* want_name;
+    } cases[] = {
+        {"BAyyR", 1, 0, 35, "Dart +0"},  // nothing added, the gem still goes
+        {"BAy\rR", 10, 0, 43, "Dart +8"},
+        {"BAynR", 10, 10, 35, "Dart"},
+        {"BAyR", 0, 0, 35, "Dart"},      // no gems, no offer
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        player.gold = 200;
+        player.gems = c.gems;
+        visit(c.keys, {5, 5});
+        EXPECT_EQ(player.gems, c.want_gems) << c.keys;
+        EXPECT_EQ(player.strength, c.want_strength) << c.keys;
+        EXPECT_EQ(player.weapon_name.str(), c.want_name) << c.keys;
+        EXPECT_EQ(said("Pay for the upgrade"), c.gems > 0) << c.keys;
+    }
+}
+
+TEST_F(Wagon, Selling)
+{
+    struct Case {
+        const char* keys;
+        std::initializer_list<int32_t> draws;
+        int16_t weapon;
+        const char* name;
+        int32_t want_gold;
+        const char* text;
+    } cases[] = {
+        {"SyR", {0}, 14, "Twin Blades", 4000000, "I have several Twin Bladess, how about 4000000 gold?"},
+        {"S\rR", {5, 0}, 14, "Twin Blades", 6000000, "I need a Twin Blades, how about 6000000 gold?"},
+        {"SyR", {5, 5}, 14, "Twin Blades", 5000000, "I will give you 5000000 for your Twin Blades\"."},
+        {"SyR", {5, 5}, 15, "Dragon Lance", 20000000, "20000000"},
+        {"SyR", {5, 5}, 4, "Mace +8", 5000, "for your Mace +8"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        player.weapon_number = c.weapon;
+        player.weapon_name = c.name;
+        player.strength = 2000;
+        visit(c.keys, c.draws);
+        EXPECT_EQ(player.gold, c.want_gold) << c.name;
+        EXPECT_EQ(player.weapon_number, 0) << c.name;
+        EXPECT_EQ(player.weapon_name.str(), "Fists") << c.name;
+        EXPECT_EQ(player.strength, 2000 - weapon_class_strength(c.weapon)) << c.name;  // an upgrade's bonus stays
+        EXPECT_TRUE(said(c.text)) << c.text;
+    }
+}
+
+TEST_F(Wagon, NothingToSell)
+{
+    for (int16_t weapon : {0, 16, -1}) {
+        SetUp();
+        player.weapon_number = weapon;
+        player.gold = 10;
+        visit("S R", {});
+        EXPECT_TRUE(said("You do not have a weapon to sell!")) << weapon;
+        EXPECT_EQ(player.gold, 10);
+        EXPECT_EQ(player.weapon_number, weapon);
+    }
+    SetUp();
+    player.weapon_number = 2;
+    player.gold = 10;
+    visit("SnR", {5, 5});
+    EXPECT_EQ(player.gold, 10);
+    EXPECT_EQ(player.weapon_number, 2);
+}
+
+TEST_F(Wagon, TheWagonAndTheSmithsBoard)
+{
+    visit("X\r", {});
+    std::string wagon = kit_screen_text();
+    EXPECT_NE(wagon.find("Verne is working on some armor at the back of the wagon, but"), std::string::npos) << wagon;
+    EXPECT_NE(wagon.find("R)eturn to the path"), std::string::npos);
+    EXPECT_EQ(count_of(kit_output(), "The black smith's wagon"), 2);
+
+    board.enter("");
+    od_control.user_ansi = true;
+    EXPECT_THROW(BuyWeapon(), DoorExit);  // looked at while he waits for a letter
+    EXPECT_EQ(kit_screen_row(1).rfind("\"What are you interested in buying today?\"", 0), 0u) << kit_screen_text();
+    std::string rows[] = {
+        "  A) Dart               B) Bo Stick                 200",
+        "  I) Scimitar           J) Ranseur               40,000",
+        "  K) Quarter Staff      L) Short Sword          100,000",
+        "  W) Two-Handed Sword                        10,000,000",
+        "  Z) Dragon Lance                           400,000,000",
+    };
+    int at[] = {3, 7, 8, 14, 17};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(kit_screen_row(at[i]), rows[i] + std::string(80 - rows[i].size(), ' ')) << at[i];
+    EXPECT_EQ(kit_screen_attr(3, 3), 0x0F);
+    EXPECT_EQ(kit_screen_attr(3, 6), 0x07);
+    EXPECT_NE(kit_screen_row(19).find("Choose a weapon (A-Z):"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+// Triana's errands: the item and reward of each level, the scale count, one payment per level, ERRANDS.DAT.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "forest/castle.h"
+#include "forest/place_visit.h"
+#include "igm_sdk/codecs.h"
+#include "igm_sdk/inventory.h"
+
+namespace {
+
+int16_t entry(const std::string& file, int account)
+{
+    int16_t level = -1;
+    std::size_t at = errand_entry_offset(account);
+    if (file.size() >= at + ERRAND_ENTRY_SIZE)
+        decode_errand_entry(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(file.data()) + at, 2), level);
+    return level;
+}
+
+std::string errands_file(std::initializer_list<std::pair<int, int16_t>> entries, std::size_t accounts = 151)
+{
+    std::string bytes(accounts * ERRAND_ENTRY_SIZE, '\0');
+    for (auto [account, level] : entries) {
+        uint8_t b[ERRAND_ENTRY_SIZE];
+        encode_errand_entry(level, b);
+        bytes.replace(errand_entry_offset(account), 2, reinterpret_cast<const char*>(b), 2);
+    }
+    return bytes;
+}
+
+TEST(Errands, EachLevelWantsItsItemAndPaysItsReward)
+{
+    struct Case {
+        int16_t level;
+        const char* item_name;
+        int16_t item;
+        int32_t reward;
+        int lines;
+    } cases[] = {
+        {1, "A Forest Map", -16, 1000, 3},       {2, "A Torch", -1, 2000, 3},
+        {3, "Flowers", -14, 4000, 4},            {4, "Water Reeds", -12, 8000, 4},
+        {5, "Love Potion", -8, 12000, 4},        {6, "Snake Scales", -13, 24000, 4},
+        {7, "Silverware", -15, 48000, 4},        {8, "Talisman", -26, 96000, 4},
+        {9, "Nightshade", -27, 192000, 3},       {10, "Druid Ankh", -33, 384000, 4},
+        {11, "Reed Flute", -11, 768000, 4},      {12, "Shaw of Redemption", -5, 1536000, 5},
+    };
+    PlaceVisit v;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        v.start("YT");
+        player.level = c.level;
+        player.account = c.level;
+        player.gold = 77;
+        player.inv_item[7] = c.item;
+        player.inv_data[7] = c.item == ITEM_SNAKE_SCALES ? 12 : 1;
+        EXPECT_TRUE(v.run(SmallQuests));
+        std::string seen = PlaceVisit::seen();
+        EXPECT_NE(seen.find(std::string("I really need you to find ") + c.item_name + "\""), std::string::npos);
+        const Errand* e = errand_for_level(c.level);
+        ASSERT_NE(e, nullptr);
+        ASSERT_EQ(e->text_lines, c.lines);
+        EXPECT_TRUE(std::string(e->text[c.lines - 1]).ends_with("\"\n\r\n\r"));
+        EXPECT_NE(seen.find(std::to_string(c.reward) + " gold?\" Y)es or n)o?"), std::string::npos);
+        EXPECT_EQ(player.gold, 77 + c.reward);
+        EXPECT_EQ(player.inv_item[7], 0);
+        EXPECT_EQ(player.inv_data[7], 0);
+        EXPECT_EQ(entry(v.read("ERRANDS.DAT"), c.level), c.level);
+    }
+    EXPECT_EQ(errand_for_level(0), nullptr);
+    EXPECT_EQ(errand_for_level(13), nullptr);
+}
+
+TEST(Errands, SnakeScalesAreTakenOnlyTenOrMoreAndThenAllOfThem)
+{
+    struct Case {
+        int16_t scales;
+        bool offered;
+    } cases[] = {{9, false}, {10, true}, {15, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scales);
+        PlaceVisit v;
+        v.start("YT");
+        player.level = 6;
+        player.inv_item[2] = ITEM_SNAKE_SCALES;
+        player.inv_data[2] = c.scales;
+        v.run(SmallQuests);
+        std::string seen = PlaceVisit::seen();
+        EXPECT_EQ(seen.find("You've found some scales, but I need at least 10 of them!") != std::string::npos, !c.offered);
+        EXPECT_EQ(seen.find("I see you have found what I desire") != std::string::npos, c.offered);
+        EXPECT_EQ(player.gold, c.offered ? 24000 : 0);
+        EXPECT_EQ(player.inv_data[2], c.offered ? 0 : c.scales);
+    }
+}
+
+TEST(Errands, TurnedAwayOnlyWhileStillAtTheLevelOfTheLastErrand)
+{
+    struct Case {
+        int16_t level;
+        bool turned_away;
+    } cases[] = {{3, true}, {4, false}, {2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        PlaceVisit v;
+        v.write("ERRANDS.DAT", errands_file({{5, 3}}));
+        v.start("xT");
+        player.account = 5;
+        player.level = c.level;
+        EXPECT_TRUE(v.run(SmallQuests));
+        std::string seen = PlaceVisit::seen();
+        EXPECT_EQ(seen.find("\"You have already completed my errand, see me when you") != std::string::npos,
+                  c.turned_away);
+        EXPECT_EQ(seen.find("Each time you gain a level, you can run an errand for me.") != std::string::npos,
+                  !c.turned_away);
+    }
+}
+
+TEST(Errands, ASecondCopyOnTheSameScreenIsNotPaidAgain)
+{
+    PlaceVisit v;
+    v.start("Y" "x" "Y" "T");
+    player.level = 3;
+    player.inv_item[0] = -14;
+    player.inv_data[0] = 1;
+    player.inv_item[1] = -14;
+    player.inv_data[1] = 1;
+    EXPECT_TRUE(v.run(SmallQuests));
+    EXPECT_EQ(player.gold, 4000);
+    EXPECT_EQ(player.inv_item[0], 0);
+    EXPECT_EQ(player.inv_item[1], -14);
+    EXPECT_EQ(PlaceVisit::count(PlaceVisit::seen(), "I see you have found what I desire"), 1);
+}
+
+TEST(Errands, DecliningKeepsTheItemAndLeavesTheErrandOpen)
+{
+    PlaceVisit v;
+    v.start("NT");
+    player.level = 2;
+    player.inv_item[5] = ITEM_TORCH;
+    player.inv_data[5] = 4;
+    EXPECT_TRUE(v.run(SmallQuests));
+    EXPECT_EQ(player.gold, 0);
+    EXPECT_EQ(player.inv_item[5], ITEM_TORCH);
+    EXPECT_EQ(player.inv_data[5], 4);
+    EXPECT_EQ(entry(v.read("ERRANDS.DAT"), 0), 0);
+}
+
+TEST(ErrandsFile, ANewFileHoldsZeroEntriesForAccountsUpTo150)
+{
+    PlaceVisit v;
+    v.start("T");
+    player.account = 42;
+    EXPECT_TRUE(v.run(SmallQuests));
+    EXPECT_EQ(v.read("ERRANDS.DAT"), std::string(302, '\0'));
+}
+
+TEST(ErrandsFile, EntriesPastTheEndReadAsZeroAndAreAppended)
+{
+    PlaceVisit v;
+    v.write("ERRANDS.DAT", errands_file({{1, 9}}, 4));
+    v.start("");
+    player.account = 200;
+    int16_t last = 0;
+    GetLastQuest(&last);
+    EXPECT_EQ(last, 0);
+    int16_t level = 7;
+    WriteLastQuest(&level);
+    std::string file = v.read("ERRANDS.DAT");
+    EXPECT_EQ(file.size(), 402u);
+    EXPECT_EQ(entry(file, 200), 7);
+    EXPECT_EQ(entry(file, 1), 9);
+    EXPECT_EQ(entry(file, 100), 0);
+}
+
+TEST(ErrandsFile, AnUnopenableFileIsReportedAndTheErrandStillOffered)
+{
+    PlaceVisit v;
+    v.start("YT");
+    std::snprintf(doorpath, sizeof doorpath, "%s", (v.dir.dir() + "gone/").c_str());
+    player.level = 1;
+    player.inv_item[0] = ITEM_MAP;
+    player.inv_data[0] = 1;
+    EXPECT_TRUE(v.run(SmallQuests));
+    std::string seen = PlaceVisit::seen();
+    EXPECT_NE(seen.find("ERROR OPENING " + v.dir.dir() + "gone/ERRANDS.DAT"), std::string::npos);
+    EXPECT_EQ(player.gold, 1000);  // paid, though the completion could not be stored
+    EXPECT_NE(v.read("thrn001.LOG").find("ERROR Opening: ERRANDS.DAT file"), std::string::npos);
+}
+
+}  // namespace

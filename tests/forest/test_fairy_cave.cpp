@@ -1,0 +1,344 @@
+// The fairy cave: the vault rules and CELLINFO.DAT, and the walk in the dark past the apprentice mages.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "forest/fairy_cave.h"
+#include "forest/locations.h"
+#include "forest/place_visit.h"
+
+namespace {
+
+constexpr unsigned char PLAYER = 1;
+constexpr unsigned char MAGE = 2;
+
+std::string vault_file(std::initializer_list<std::pair<int, int8_t>> counts)
+{
+    std::string bytes(FAIRY_VAULTS, '\0');
+    for (auto [vault, n] : counts) bytes[std::size_t(vault)] = char(n);
+    return bytes;
+}
+
+// ---------------------------------------------------------------------------
+// The vaults
+// ---------------------------------------------------------------------------
+
+TEST(FairyVaults, CellsWithTheSameProductShareAVault)
+{
+    struct Case {
+        const char* cage;  // row and column
+        const char* look;
+    } cases[] = {{"23", "32"}, {"16", "23"}, {"59", "59"}, {"44", "28"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.cage) + " then " + c.look);
+        PlaceVisit v;
+        v.write("CELLINFO.DAT", vault_file({}));
+        v.start(std::string("C") + c.cage + "L" + c.look + "x");
+        lord.fairy = 1;
+        EXPECT_TRUE(v.run(CenterCave));
+        EXPECT_NE(PlaceVisit::seen().find("You found a fairy in the cell!"), std::string::npos);
+        EXPECT_EQ(lord.fairy, 1);
+        EXPECT_EQ(v.read("CELLINFO.DAT"), vault_file({}));
+    }
+}
+
+TEST(FairyVaults, CagingIntoAFullVaultLosesTheFairy)
+{
+    struct Case {
+        int8_t before;
+        int8_t after;
+    } cases[] = {{100, 100}, {99, 100}, {0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.before));
+        PlaceVisit v;
+        v.write("CELLINFO.DAT", vault_file({{45, c.before}, {3, 2}}));
+        v.start("C59E");
+        lord.fairy = 1;
+        EXPECT_TRUE(v.run(CenterCave));
+        EXPECT_EQ(lord.fairy, 0);
+        EXPECT_EQ(v.read("CELLINFO.DAT"), vault_file({{45, c.after}, {3, 2}}));
+    }
+}
+
+TEST(FairyVaults, CageIsOfferedOnlyToACallerWithAFairy)
+{
+    PlaceVisit v;
+    v.write("CELLINFO.DAT", vault_file({}));
+    v.start("C" "E");
+    lord.fairy = 0;
+    EXPECT_TRUE(v.run(CenterCave));
+    std::string seen = PlaceVisit::seen();
+    EXPECT_EQ(seen.find("age the fairy you have"), std::string::npos);
+    EXPECT_EQ(seen.find("Put the fairy in which cell?"), std::string::npos);
+    EXPECT_NE(seen.find("ook for a fairy"), std::string::npos);
+}
+
+TEST(FairyVaults, AFindTakesOneFairyOutAndEndsTheStay)
+{
+    for (int16_t had : {0, 1}) {
+        PlaceVisit v;
+        v.write("CELLINFO.DAT", vault_file({{4, 2}}));
+        v.start("L22x");
+        lord.fairy = had;
+        EXPECT_TRUE(v.run(CenterCave));
+        EXPECT_EQ(lord.fairy, 1);
+        EXPECT_EQ(v.read("CELLINFO.DAT"), vault_file({{4, 1}}));
+    }
+}
+
+TEST(FairyVaults, TheFourthEmptySearchEndsTheStay)
+{
+    struct Case {
+        int searches;
+        bool chased;
+    } cases[] = {{3, false}, {4, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.searches);
+        PlaceVisit v;
+        v.write("CELLINFO.DAT", vault_file({{9, 5}}));
+        std::string keys;
+        for (int i = 0; i < c.searches; ++i) keys += "L11x";
+        v.start(keys + "xE");
+        EXPECT_TRUE(v.run(CenterCave));
+        std::string seen = PlaceVisit::seen();
+        EXPECT_EQ(PlaceVisit::count(seen, "You did not find a fairy in the cell."), c.searches);
+        EXPECT_EQ(seen.find("You made to much noise, the mages are coming!") != std::string::npos, c.chased);
+        EXPECT_EQ(v.read("CELLINFO.DAT"), vault_file({{9, 5}}));
+    }
+}
+
+TEST(FairyVaultsFile, ANewFileHoldsUpToThreeFairiesInTwoVaultsOfFive)
+{
+    PlaceVisit v;
+    v.start("");
+    force_draws({1, 2, 2, 4, 0, 3});  // vault 0: 2 fairies; vault 1 and 2: none; vault 3: ...
+    int8_t vaults[FAIRY_VAULTS];
+    std::fill(std::begin(vaults), std::end(vaults), int8_t(-1));
+    GetFairyInfo(vaults);
+    std::string file = v.read("CELLINFO.DAT");
+    ASSERT_EQ(file.size(), FAIRY_VAULTS);
+    EXPECT_EQ(file.substr(0, 4), std::string("\x02\x00\x00\x03", 4));
+    for (std::size_t k = 0; k < FAIRY_VAULTS; ++k) {
+        EXPECT_EQ(vaults[k], file[k]);
+        EXPECT_TRUE(file[k] >= 0 && file[k] <= 3) << k;
+    }
+}
+
+TEST(FairyVaultsFile, AMissingFileIsStockedOnTheFirstSearch)
+{
+    PlaceVisit v;
+    v.start("L11xE");
+    for (int i = 0; i < 46; ++i) force_draws({4});  // every vault empty
+    EXPECT_TRUE(v.run(CenterCave));
+    EXPECT_EQ(v.read("CELLINFO.DAT"), vault_file({}));
+}
+
+TEST(FairyVaultsFile, AnUnopenableFileFindsNothingAndKeepsTheCallersFairy)
+{
+    PlaceVisit v;
+    v.start("C11" "L11x" "E");
+    std::snprintf(doorpath, sizeof doorpath, "%s", (v.dir.dir() + "gone/").c_str());
+    lord.fairy = 1;
+    EXPECT_TRUE(v.run(CenterCave));
+    std::string seen = PlaceVisit::seen();
+    EXPECT_NE(seen.find("ERROR OPENING " + v.dir.dir() + "gone/CELLINFO.DAT"), std::string::npos);
+    EXPECT_NE(seen.find("You did not find a fairy in the cell."), std::string::npos);
+    EXPECT_EQ(lord.fairy, 1);
+    EXPECT_NE(v.read("thrn001.LOG").find("ERROR Opening: CELLINFO.DAT file"), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------
+// The walk
+// ---------------------------------------------------------------------------
+
+void force_square(CaveSquare s)
+{
+    force_draws({s.col - 2, s.row - 2});
+}
+
+// The mages still to place after `placed`: these first, in this order, then the rest
+// below the field's bottom wall (rows 23 and 24), where nobody walks.
+void place_mages(const std::vector<CaveSquare>& first, std::size_t placed = 0)
+{
+    std::vector<CaveSquare> all = first;
+    for (int row = 24; row >= 23 && all.size() + placed < CAVE_MAGES; --row)
+        for (int col = 2; col <= 64 && all.size() + placed < CAVE_MAGES; ++col)
+            if (std::find(first.begin(), first.end(), CaveSquare{row, col}) == first.end()) all.push_back({row, col});
+    for (const CaveSquare& s : all) force_square(s);
+}
+
+int players_on_field()
+{
+    int n = 0;
+    for (int row = CAVE_TOP; row <= CAVE_BOTTOM; ++row)
+        for (int col = CAVE_LEFT; col <= CAVE_RIGHT; ++col) n += kit_screen_char(row, col) == PLAYER;
+    return n;
+}
+
+std::string status_line()
+{
+    return kit_screen_row(1);
+}
+
+TEST(CaveWalk, TheOpenFieldOfThePictureIsTheWalkableArea)
+{
+    PlaceVisit v;
+    v.start("");
+    place_mages({});
+    EXPECT_FALSE(v.run(CaveWandering));
+    for (int row = CAVE_TOP; row <= CAVE_BOTTOM; ++row)
+        for (int col = CAVE_LEFT; col <= CAVE_RIGHT; ++col) {
+            CaveSquare s{row, col};
+            unsigned char want = s == CAVE_START ? PLAYER : s == CAVE_CENTRE ? 239 : ' ';
+            ASSERT_EQ(kit_screen_char(row, col), want) << row << "," << col;
+        }
+    for (int row = CAVE_TOP; row <= CAVE_BOTTOM; ++row) {
+        EXPECT_NE(kit_screen_char(row, CAVE_LEFT - 1), ' ') << row;
+        EXPECT_NE(kit_screen_char(row, CAVE_RIGHT + 1), ' ') << row;
+    }
+    for (int col = CAVE_LEFT; col <= CAVE_RIGHT; ++col) EXPECT_NE(kit_screen_char(CAVE_BOTTOM + 1, col), ' ') << col;
+    EXPECT_EQ(kit_screen_attr(CAVE_START.row, CAVE_START.col), 0x0F);
+    EXPECT_EQ(kit_screen_attr(CAVE_CENTRE.row, CAVE_CENTRE.col), 0x07);
+    EXPECT_EQ(status_line().substr(1, 15), " Near  0 Mages ");
+    EXPECT_EQ(status_line().substr(47, 17), " Chances Left  3 ");
+}
+
+TEST(CaveWalk, WallsTakeTheWholeMoveBackAndTheNearCountIsForTheSquareHeStaysOn)
+{
+    struct Case {
+        const char* keys;
+        CaveSquare stays;
+    } cases[] = {
+        {"8" "8x", {2, 5}},        // up against the top wall
+        {"7" "9x", {2, 4}},        // a diagonal into the wall: both coordinates go back
+        {"1" "4" "4" "4x", {4, 2}},  // the left wall
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        PlaceVisit v;
+        v.start(c.keys);
+        std::vector<CaveSquare> mages{{2, 6}, {3, 3}, {5, 3}};
+        place_mages(mages);
+        EXPECT_FALSE(v.run(CaveWandering));
+        EXPECT_NE(PlaceVisit::seen().find("You can't walk through walls!"), std::string::npos);
+        EXPECT_EQ(kit_screen_char(c.stays.row, c.stays.col), PLAYER);
+        EXPECT_EQ(players_on_field(), 1);
+        char near[16];
+        std::snprintf(near, sizeof near, " Near %2d Mages ", mages_near(mages.data(), int(mages.size()), c.stays));
+        EXPECT_EQ(status_line().substr(1, 15), near);
+    }
+}
+
+TEST(CaveWalk, NearCountsTheNineSquaresAroundTheCaller)
+{
+    std::vector<CaveSquare> mages{{9, 9}, {9, 10}, {9, 11}, {10, 9}, {10, 11}, {11, 9}, {11, 10}, {11, 11},
+                                  {8, 10}, {12, 12}, {10, 12}, {23, 63}};
+    EXPECT_EQ(mages_near(mages.data(), int(mages.size()), {10, 10}), 8);
+    EXPECT_EQ(mages_near(mages.data(), int(mages.size()), {22, 62}), 1);  // below the wall, still near
+    EXPECT_EQ(mages_near(mages.data(), int(mages.size()), {9, 10}), 6);   // includes his own square
+}
+
+TEST(CaveWalk, ASpottedCallerGoesBackToTheStartWithOneChanceLess)
+{
+    PlaceVisit v;
+    v.start("3\r");
+    place_mages({{5, 7}, {4, 6}});
+    EXPECT_FALSE(v.run(CaveWandering));
+    EXPECT_NE(PlaceVisit::seen().find("You were spotted by a mage!"), std::string::npos);
+    EXPECT_EQ(kit_screen_char(CAVE_START.row, CAVE_START.col), PLAYER);
+    EXPECT_EQ(kit_screen_char(4, 6), ' ');
+    EXPECT_EQ(players_on_field(), 1);
+    EXPECT_EQ(status_line().substr(47, 17), " Chances Left  2 ");
+    EXPECT_EQ(status_line().substr(1, 15), " Near  1 Mages ");  // around the start, not where he was seen
+}
+
+TEST(CaveWalk, QuitAfterASpottingEndsTheWalk)
+{
+    PlaceVisit v;
+    v.start("3Q");
+    place_mages({{4, 6}});
+    EXPECT_TRUE(v.run(CaveWandering));
+}
+
+TEST(CaveWalk, TheFourthSpottingEndsTheWalkAtOnce)
+{
+    PlaceVisit v;
+    v.start("3\r" "3\r" "3\r" "3x");
+    place_mages({{4, 6}});
+    EXPECT_TRUE(v.run(CaveWandering));
+    std::string seen = PlaceVisit::seen();
+    EXPECT_EQ(PlaceVisit::count(seen, "Press <enter> to continue or Q)uit"), 3);
+    EXPECT_EQ(PlaceVisit::count(seen, "You failed to find your way to the exit!"), 1);
+}
+
+// From the start to the centre entrance: down-right to row 22, then right.
+std::string way_to_the_centre()
+{
+    return std::string(CAVE_CENTRE.row - CAVE_START.row, '3') +
+           std::string(CAVE_CENTRE.col - CAVE_START.col - (CAVE_CENTRE.row - CAVE_START.row), '6');
+}
+
+TEST(CaveWalk, TheCentreShowsEveryMageEvenOneStandingOnTheEntrance)
+{
+    PlaceVisit v;
+    v.start(way_to_the_centre());
+    // A draw on the start square, or on an earlier mage's square, is drawn again.
+    force_square(CAVE_START);
+    force_square(CAVE_CENTRE);
+    force_square(CAVE_CENTRE);
+    force_square({10, 30});
+    place_mages({{5, 50}}, 2);
+    EXPECT_FALSE(v.run(CaveWandering));
+    EXPECT_EQ(PlaceVisit::seen().find("spotted"), std::string::npos);
+    EXPECT_NE(PlaceVisit::seen().find("You have found the center cavern! Mage locations"), std::string::npos);
+    for (CaveSquare m : {CaveSquare{10, 30}, CaveSquare{5, 50}}) {
+        EXPECT_EQ(kit_screen_char(m.row, m.col), MAGE) << m.row << "," << m.col;
+        EXPECT_EQ(kit_screen_attr(m.row, m.col), 0x09);
+    }
+    EXPECT_EQ(kit_screen_char(CAVE_START.row, CAVE_START.col), ' ');
+}
+
+TEST(CaveWalk, ReachingTheEntranceLeadsIntoTheVaults)
+{
+    PlaceVisit v;
+    v.write("CELLINFO.DAT", vault_file({}));
+    v.start(way_to_the_centre() + "x" "E");
+    place_mages({});
+    EXPECT_TRUE(v.run(CaveWandering));
+    EXPECT_NE(PlaceVisit::seen().find("Before you are several vaults"), std::string::npos);
+}
+
+TEST(CaveWalk, WithoutAnsiTheCallerGuessesTheWay)
+{
+    struct Case {
+        const char* keys;
+        int32_t draw;
+        bool centre;
+    } cases[] = {{"x3E", 2, true}, {"x3x", 1, false}, {"x1E", 0, true}, {"x5x", 3, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        PlaceVisit v;
+        v.write("CELLINFO.DAT", vault_file({}));
+        v.start(c.keys, false);
+        force_draws({c.draw});
+        EXPECT_TRUE(v.run(CaveWandering));
+        std::string seen = PlaceVisit::seen();
+        EXPECT_NE(seen.find("This part of the game requires ANSI animation."), std::string::npos);
+        EXPECT_EQ(seen.find("Before you are several vaults") != std::string::npos, c.centre);
+        EXPECT_EQ(seen.find("You did not choose the correct number.") != std::string::npos, !c.centre);
+    }
+}
+
+TEST(FairyCave, EntranceLeadsIntoTheCaveAndBackToThePath)
+{
+    PlaceVisit v;
+    v.start("E" "3Q" "R");
+    place_mages({{4, 6}});
+    EXPECT_TRUE(v.run(FairyCave));
+    std::string seen = PlaceVisit::seen();
+    EXPECT_NE(seen.find("You are just outside the entrance to a dark cave.  It is well known"), std::string::npos);
+    EXPECT_NE(seen.find("You were spotted by a mage!"), std::string::npos);
+}
+
+}  // namespace

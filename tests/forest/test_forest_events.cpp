@@ -1,0 +1,139 @@
+// The special events of the forest paths: reagents, travellers, manure, pits, creeks, mages and screams.
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "forest/forest_board.h"
+#include "forest/forest_maze.h"
+#include "igm_sdk/inventory.h"
+#include "igm_sdk/player_record.h"
+#include "igm_sdk/treasure.h"
+
+namespace {
+
+using forest_board::returned;
+using forest_board::shown;
+
+class Event : public forest_board::Forest {
+protected:
+    void SetUp() override
+    {
+        Forest::SetUp();
+        memset(MapData, ' ', MAP_CELLS);
+        for (int cell : {100, 500, 900}) MapData[cell] = 196;  // ─
+    }
+
+    // Plays one event with these draws first; true when it ended by itself.
+    bool play(const std::vector<int32_t>& draws, std::string_view script, int16_t& cell)
+    {
+        keys(script);
+        for (int32_t d : draws) force_draws({d});
+        return returned([&cell] { SpecialForestEvent(cell); });
+    }
+    bool play(const std::vector<int32_t>& draws, std::string_view script)
+    {
+        int16_t cell = 100;
+        return play(draws, script, cell);
+    }
+};
+
+TEST_F(Event, PitCostsASixthAtMostAndNothingAtFiveHitPoints)
+{
+    struct Case {
+        int16_t hit_points;
+        std::vector<int32_t> draws;  // event, fall, rotten vine - 1, second fall
+        int16_t after;
+        bool fell_again;
+    } cases[] = {
+        {5, {5, 100, 0, 100}, 5, true},
+        {60, {5, 10, 0, 100}, 42, true},
+        {60, {5, 10, 2}, 50, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hit_points);
+        player.hit_points = c.hit_points;
+        EXPECT_TRUE(play(c.draws, "1 "));
+        EXPECT_EQ(player.hit_points, c.after);
+        EXPECT_EQ(shown("You grab the vine, climb half way up and fall again."), c.fell_again);
+        clear_forced_draws();
+    }
+}
+
+TEST_F(Event, ManureAndCreekMoveCharmButNeverBelowZero)
+{
+    struct Case {
+        int32_t event;
+        int16_t charm, after;
+    } cases[] = {{4, 1, 0}, {4, 10, 7}, {6, 10, 13}};
+    for (const Case& c : cases) {
+        player.charm = c.charm;
+        EXPECT_TRUE(play({c.event, 3}, " "));
+        EXPECT_EQ(player.charm, c.after) << c.event << " " << c.charm;
+    }
+    EXPECT_TRUE(shown("You're very wet, but much cleaner.  Your charm goes up."));
+}
+
+TEST_F(Event, ApprenticeMageSendsTheCallerToAnotherPath)
+{
+    int16_t cell = 100;
+    EXPECT_TRUE(play({7, 1}, " ", cell));
+    EXPECT_EQ(cell, 500);
+    EXPECT_TRUE(shown("Apparently he didn't want you around, so he teleported you away."));
+
+    EXPECT_TRUE(play({8}, " ", cell));
+    EXPECT_EQ(cell, 500);
+    EXPECT_TRUE(shown("You can hear the screams of dying warriors."));
+}
+
+TEST_F(Event, ReagentsGoIntoThePackOrAreLostWhenItStaysFull)
+{
+    const int16_t items[] = {-28, -29, -30, -31, -32, -33};
+    for (int32_t draw = 0; draw < 6; ++draw) {
+        SCOPED_TRACE(draw);
+        player.inv_item[0] = 0;
+        EXPECT_TRUE(play({0, draw}, " "));
+        ASSERT_TRUE(GetTreasureData(items[draw]));
+        EXPECT_EQ(player.inv_item[0], items[draw]);
+        EXPECT_EQ(player.inv_data[0], current_treasure.item_uses);
+    }
+
+    for (int slot = 0; slot < INVENTORY_SLOTS; ++slot) carry(slot, ITEM_TORCH, 5);
+    EXPECT_TRUE(play({1, 2}, " \r"));  // the pack opens to make room; Enter leaves it as it was
+    EXPECT_TRUE(shown("You carefully open your pack"));
+    EXPECT_EQ(CheckInventoryItem(-30), -1);
+}
+
+TEST_F(Event, TravellerTalksUnlessALowerCaseFChoosesTheFight)
+{
+    PlayerRecord before_npc;
+    ASSERT_EQ(GetPlayerInfo(before_npc, 3, SOURCE_NPCS), 0);
+    std::string npcs = fixture::read_file(board.door() + "NPC.DAT");
+    std::string players = fixture::read_file(board.lord() + "PLAYER.DAT");
+    player.strength = 20000;  // every blow kills, and still fits the blow's 16 bits
+    player.defence = 32000;   // no blow lands
+
+    struct Case {
+        const char* script;
+        std::vector<int32_t> draws;  // event, talk works, what is said
+        bool fought;
+    } cases[] = {
+        {"F ", {3, 4, 0}, false},
+        {"f AAA ", {3}, true},
+        {"t AAA ", {3, 0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        opponent = before_npc;
+        opponent.sex = 5;
+        EXPECT_TRUE(play(c.draws, c.script));
+        EXPECT_EQ(shown("if you find out if she can speak your language!"), !c.fought);
+        EXPECT_EQ(shown("wants to talk!"), c.fought);
+        EXPECT_EQ(shown("You have killed"), c.fought);
+        clear_forced_draws();
+    }
+    // The traveller came from no file: nobody's record took his defeat.
+    EXPECT_EQ(fixture::read_file(board.door() + "NPC.DAT"), npcs);
+    EXPECT_EQ(fixture::read_file(board.lord() + "PLAYER.DAT"), players);
+}
+
+}  // namespace

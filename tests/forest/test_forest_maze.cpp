@@ -1,0 +1,274 @@
+// The walk through the forest maps: the compass, the keys, encounters, passages and places.
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "forest/forest_board.h"
+#include "forest/forest_maze.h"
+#include "igm_sdk/inventory.h"
+
+namespace {
+
+using forest_board::cell_at;
+using forest_board::marked_cell;
+using forest_board::returned;
+using forest_board::shown;
+
+class Walk : public forest_board::Forest {
+protected:
+    // Walks from map start (or after a chant, number 1) with these keys; true when the walk ended by itself.
+    bool walk(int16_t start, std::string_view script, bool ansi = false)
+    {
+        keys(script, ansi);
+        return returned([start] { ForestMaze(start); });
+    }
+};
+
+std::string screen_line_with(std::string_view text)
+{
+    std::istringstream lines(kit_screen_text());
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(text) != std::string::npos) return line;
+    return "";
+}
+
+TEST_F(Walk, CompassOffersTheCellsMovesAndNothingElse)
+{
+    struct Case {
+        const char* glyph;
+        bool north, south;
+        const char* middle;  // the west-east line of the compass
+        char refused;
+    } cases[] = {
+        {"┤", true, true, "4-W)est", 'E'},
+        {"┌", false, true, "          6-E)ast", 'N'},
+        {"┼", true, true, "4-W)est   6-E)ast", 'X'},
+        {"►", false, false, "4-W)est", '6'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.glyph);
+        map(2, {"", std::string("  ") + c.glyph, "  ∩"});
+        forest_board::quiet();
+        EXPECT_FALSE(walk(2, "8"));
+        EXPECT_EQ(screen_line_with("8-N)orth") != "", c.north);
+        EXPECT_EQ(screen_line_with("2-S)outh") != "", c.south);
+        std::string middle = screen_line_with("-W)est");
+        EXPECT_EQ(middle.empty() ? screen_line_with("-E)ast") : middle, c.middle);
+
+        clear_forced_draws();
+        forest_board::quiet();
+        carry(0, ITEM_MAP, 1);
+        walk(2, std::string("8") + c.refused + "V", true);
+        EXPECT_EQ(marked_cell(), cell_at(1, 2));
+    }
+}
+
+TEST_F(Walk, OnlyAnExitLetsTheCallerRunFromTheForest)
+{
+    struct Case {
+        const char* script;
+        bool left;
+        bool run_offered;  // on the last screen
+    } cases[] = {
+        {"\r", true, true}, {"R", true, true}, {"8\r", false, false}, {"8R", false, false}, {"8\r2\r", true, true},
+    };
+    map(2, {"", " │", " ∩"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.script));
+        clear_forced_draws();
+        forest_board::quiet();
+        EXPECT_EQ(walk(2, c.script), c.left);
+        EXPECT_EQ(screen_line_with("R)un from the forest") != "", c.run_offered);
+    }
+}
+
+TEST_F(Walk, ExitIsChosenInScanOrderAndTheWalkStartsThere)
+{
+    struct Case {
+        std::vector<int32_t> draws;
+        int16_t start;
+    } cases[] = {
+        {{0}, cell_at(3, 2)},
+        {{100, 1}, cell_at(3, 9)},
+        {{100, 100}, cell_at(5, 4)},
+    };
+    map(2, {"", "", "  │      │", "  ∩      ∩", "    │", "    ∩"});
+    carry(0, ITEM_MAP, 1);
+    for (const Case& c : cases) {
+        clear_forced_draws();
+        for (int32_t d : c.draws) force_draws({d});
+        forest_board::quiet();
+        walk(2, "V", true);
+        EXPECT_EQ(marked_cell(), c.start);
+    }
+}
+
+TEST_F(Walk, KillingOneselfTakesTheCallerToTheExitToDie)
+{
+    map(2, {"", " │", " │", " ∩"});
+    lord.fairy = 1;
+    carry(0, ITEM_MAP, 1);
+    forest_board::quiet();
+    walk(2, "88K" "  " "V", true);  // the fall and the fairy's pause take a key each
+    EXPECT_TRUE(shown("You have been killed"));
+    EXPECT_EQ(player.hit_points, player.hit_max);
+    EXPECT_EQ(marked_cell(), cell_at(3, 1));
+}
+
+TEST_F(Walk, ChantsLandOnPathsAndTheFirstFourAlwaysWork)
+{
+    map(2, {"", "  ─  ─", "", "     ┼", "", "", " ∩"});
+    carry(0, ITEM_MAP, 1);
+    struct Case {
+        int32_t cell_draw;
+        int16_t landing;
+    } cases[] = {{0, cell_at(1, 2)}, {2, cell_at(3, 5)}, {100, cell_at(6, 1)}};
+    for (const Case& c : cases) {
+        clear_forced_draws();
+        force_draws({100, 100, 100, c.cell_draw});
+        forest_board::quiet();
+        walk(2, "T V", true);
+        EXPECT_EQ(marked_cell(), c.landing) << c.cell_draw;
+    }
+
+    clear_forced_draws();
+    forest_board::quiet();  // the chance draw at its highest: only the first four can work
+    walk(2, "T T T T T ", true);
+    std::string out = kit_output();
+    int worked = 0;
+    for (std::size_t at = out.find("Seems your chant did something"); at != std::string::npos;
+         at = out.find("Seems your chant did something", at + 1))
+        ++worked;
+    EXPECT_EQ(worked, 4);
+    EXPECT_TRUE(shown("That chant didn't do a darn thing...better luck next time."));
+}
+
+TEST_F(Walk, SearchingInTheDarkIsATurnViewingTheMapIsNot)
+{
+    struct Case {
+        const char* script;
+        bool dark, fight;
+    } cases[] = {{"L ", true, true}, {"V ", false, false}};
+    map(2, {"", " ∩"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        clear_forced_draws();
+        forest_board::zeros();  // darkness, then a monster whenever a turn allows one
+        walk(2, c.script);
+        EXPECT_EQ(shown("It is to dark for you to search, a torch would help."), c.dark);
+        EXPECT_EQ(shown("You do not have a map of this area in your inventory."), !c.dark);
+        EXPECT_EQ(shown("You are fighting"), c.fight);
+    }
+}
+
+TEST_F(Walk, ATorchLightsTheSearchAndLosesAUse)
+{
+    map(2, {"", " ∩"});
+    carry(3, ITEM_TORCH, 2);
+    forest_board::zeros(3);
+    force_draws({0});  // too dark
+    walk(2, "L    ");
+    EXPECT_FALSE(shown("It is to dark"));
+    EXPECT_EQ(player.inv_data[3], 1);
+    EXPECT_TRUE(std::filesystem::exists(board.door() + "MAPS0002.DAT"));  // the search made the cell file
+}
+
+void write_banded_monsters(const std::string& path)
+{
+    MonsterFileHeader header;
+    std::string bytes(MONSTER_HEADER_SIZE, '\0');
+    for (int16_t& count : header.band_count) count = 1;
+    encode_monster_header(header, std::span<uint8_t, MONSTER_HEADER_SIZE>(reinterpret_cast<uint8_t*>(bytes.data()), MONSTER_HEADER_SIZE));
+    for (int band = 1; band <= MONSTER_BANDS; ++band) {
+        MonsterRecord m;
+        m.monster_name = "Band" + std::to_string(band);
+        m.monster_hit_max = m.monster_hit_points = 10;
+        m.monster_strength = 1;
+        uint8_t record[MONSTER_RECORD_SIZE];
+        encode_monster_record(m, record);
+        bytes.append(reinterpret_cast<const char*>(record), sizeof record);
+    }
+    fixture::write_file(path, bytes);
+}
+
+TEST_F(Walk, TheCallersLevelPicksTheMonsterBand)
+{
+    struct Case {
+        int16_t level;
+        int32_t band_draw;
+        int band;
+    } cases[] = {{1, 100, 1}, {4, 100, 3}, {10, 100, 6}, {11, 0, 5}, {11, 100, 6}};
+    map(2, {"", " │", " ∩"});
+    write_banded_monsters(board.door() + "FOREST.MON");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        player.level = c.level;
+        clear_forced_draws();
+        // exit, picture, K; a monster, not a made one, of the forest; the band; then the least of everything
+        force_draws({0, 0, 0, 0, 1, 0, c.band_draw});
+        forest_board::zeros();
+        walk(2, "8");
+        EXPECT_NE(kit_screen_text().find("You are fighting Band" + std::to_string(c.band) + "!!"), std::string::npos);
+    }
+}
+
+TEST_F(Walk, PassagesLeadToTheMatchingPassageOfTheNextMap)
+{
+    map(2, {"", " │", " ⌠", " │", " ∩"});
+    map(3, {"", "", "", "", "", "", "   │", "   ⌡", "   │", "   ∩"});
+    carry(0, ITEM_MAP, 1);
+    struct Case {
+        int16_t start;
+        const char* script;
+        int16_t map;
+        int16_t arrival;
+    } cases[] = {
+        {2, "888V", 3, cell_at(6, 3)},  // north onto the next map: north of its first ⌡
+        {2, "882V", 3, cell_at(8, 3)},  // south on ⌠ also leads on, south of ⌡
+        {3, "888V", 2, cell_at(1, 1)},
+        {3, "882V", 2, cell_at(3, 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << " " << c.script);
+        clear_forced_draws();
+        forest_board::quiet();
+        walk(c.start, c.script, true);
+        EXPECT_EQ(map_number, c.map);
+        EXPECT_EQ(marked_cell(), c.arrival);
+    }
+}
+
+TEST_F(Walk, AMissingMapEndsTheWalk)
+{
+    forest_board::quiet();
+    EXPECT_TRUE(walk(4, ""));
+    EXPECT_TRUE(shown("ERROR: " + board.door() + "MAPS0004.BIN DOES NOT EXIST"));
+
+    map(2, {"", " ⌠", " ∩"});
+    EXPECT_TRUE(walk(2, "88"));
+    EXPECT_EQ(map_number, 3);
+    EXPECT_TRUE(shown("MAPS0003.BIN DOES NOT EXIST"));
+}
+
+TEST_F(Walk, PlacesOpenFromTheirCellAndSendTheCallerBack)
+{
+    struct Case {
+        int16_t map;
+        int16_t start;  // 1: after the hermit's chant
+        const char* script;
+        bool cave;
+    } cases[] = {{6, 1, "RV", true}, {6, 6, "88RV", true}, {2, 2, "88V", false}};
+    carry(0, ITEM_MAP, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.map << " " << c.start);
+        map(c.map, {"   Ω", "   │", "   ∩"});
+        map_number = c.map;
+        clear_forced_draws();
+        forest_board::quiet();
+        walk(c.start, c.script, true);
+        EXPECT_EQ(shown("You stumble across a dark cave"), c.cave);
+        EXPECT_EQ(marked_cell(), cell_at(1, 3));
+    }
+}
+
+}  // namespace

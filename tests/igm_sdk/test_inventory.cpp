@@ -1,0 +1,273 @@
+// The pack: its screen, drops into the forest cell, viewing, using, and the bonus of passive items.
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "igm_sdk/inventory.h"
+#include "igm_sdk/node_board.h"
+#include "igm_sdk/treasure.h"
+
+namespace {
+
+using node_board::Board;
+
+constexpr int16_t WOLF_TOOTH_NECKLACE = 3;  // passive, one strength die
+constexpr int16_t HEALING_MOSS = 21;        // three uses, one hit die
+constexpr int16_t SNAKE_SCALES = -13;
+constexpr int16_t CELL = 40;
+
+std::string shown()
+{
+    std::string out;
+    const std::string all = kit_output();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (all[i] != '\x1b') {
+            out += all[i];
+            continue;
+        }
+        while (i < all.size() && !std::isalpha(static_cast<unsigned char>(all[i]))) ++i;
+    }
+    return out;
+}
+
+// A screen row without the pack picture's edge in the last column.
+std::string row(int r)
+{
+    std::string s = kit_screen_row(r).substr(0, 76);
+    return s.substr(0, s.find_last_not_of(' ') + 1);
+}
+
+std::string cell_bytes(const TreasureRecord& r)
+{
+    uint8_t b[TREASURE_RECORD_SIZE];
+    encode_treasure_record(r, b);
+    return std::string(reinterpret_cast<const char*>(b), sizeof b);
+}
+
+// The installed items and pack screen; map 2 all path, its treasure file empty but for
+// what a test lays in CELL.
+class Pack : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* name : {"TREASURE.DAT", "SPECIAL.DAT", "EMPTY.ANS", "EMPTY.ASC"})
+            std::filesystem::copy_file(std::string(THRNWDS_BUILD_DIR) + "/door/" + name, board.path(name),
+                                       std::filesystem::copy_options::overwrite_existing);
+        std::memset(MapData, 196, MAP_CELLS);
+        map_number = 2;
+        player = node_board::make_player("Bob", "Bob Smith");
+        lord.account = 0;
+        board.players({player});
+        lay(TreasureRecord{});
+    }
+    void lay(const TreasureRecord& r) const
+    {
+        std::string all(std::size_t(MAP_CELLS) * TREASURE_RECORD_SIZE, '\0');
+        all.replace(std::size_t(CELL) * TREASURE_RECORD_SIZE, TREASURE_RECORD_SIZE, cell_bytes(r));
+        board.write("MAPS0002.DAT", all);
+    }
+    TreasureRecord cell() const
+    {
+        std::string all = board.read("MAPS0002.DAT");
+        TreasureRecord r;
+        decode_treasure_record(
+            std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(all.data()) + CELL * TREASURE_RECORD_SIZE,
+                                     TREASURE_RECORD_SIZE),
+            r);
+        return r;
+    }
+    void carry(int slot, int16_t number, int16_t uses)
+    {
+        player.inv_item[slot] = number;
+        player.inv_data[slot] = uses;
+    }
+    // The pack screen at CELL with these keys; -2 when the script ran dry in a key wait.
+    int open_pack(std::string_view keys, int16_t at_cell = 1)
+    {
+        board.start(keys, true);
+        try {
+            return DropInventory(at_cell, CELL);
+        } catch (const DoorExit&) {
+            return -2;
+        }
+    }
+    Board board;
+};
+
+TEST_F(Pack, ListsTwentySlotsInTwoColumns)
+{
+    carry(0, ITEM_TORCH, 5);
+    carry(2, WOLF_TOOTH_NECKLACE, 0);
+    carry(19, ITEM_HEALING_POTION, 3);
+    EXPECT_EQ(open_pack("\r"), 0);
+    EXPECT_EQ(row(1), "You carefully open your pack to examine your belongings.");
+    EXPECT_EQ(row(2), "The following items are found (to see a description, choose that letter):");
+    EXPECT_EQ(row(4), "  You have 1000 gold pieces and 10 gems on hand.");
+    EXPECT_EQ(row(6), "  A) Torch                (05 Uses)  B) Empty");
+    EXPECT_EQ(row(7), "  C) Wolf Tooth Necklace  (00 Uses)  D) Empty");
+    EXPECT_EQ(row(15), "  S) Empty                           T) Healing Potion       (03 Uses)");
+    EXPECT_EQ(row(17), "1) Use an item");
+    EXPECT_EQ(row(18), "2) Drop an item");
+    EXPECT_EQ(row(19), "3) Cast a spell");
+    EXPECT_EQ(row(21), "Press <Enter> to Return");
+    EXPECT_EQ(kit_screen_attr(6, 6), 0x0A);   // a name in bright green
+    EXPECT_EQ(kit_screen_attr(6, 41), 0x08);  // "Empty" in bright black
+
+    EXPECT_EQ(open_pack("2\r", 0), 0);  // away from the forest: no drop line, 2 only redraws
+    EXPECT_EQ(row(18), "3) Cast a spell");
+}
+
+TEST_F(Pack, LettersViewTheirSlotOthersRedraw)
+{
+    carry(19, ITEM_TORCH, 5);
+    EXPECT_EQ(open_pack("T"), -2);  // the view waits for its key
+    EXPECT_NE(kit_screen_row(1).find("You see before you..."), std::string::npos);
+    EXPECT_EQ(row(2).substr(6, 63), "A stout length of pine bound at one end with pitch-soaked rags.");
+    EXPECT_EQ(row(8), std::string(24, ' ') + "< Press any key to Continue >");
+
+    EXPECT_EQ(open_pack("U\r"), 0);
+    EXPECT_EQ(shown().find("You see before you"), std::string::npos);
+    EXPECT_EQ(shown().find("nothing in that position"), std::string::npos);
+
+    EXPECT_EQ(open_pack("B \r"), 0);
+    EXPECT_NE(shown().find("There is nothing in that position"), std::string::npos);
+}
+
+TEST_F(Pack, PlainViewPrintsTheLinesAndPauses)
+{
+    board.start(" ", false);
+    ViewObject(ITEM_TORCH);
+    EXPECT_NE(kit_screen_text().find("You see before you.\n\nA stout length of pine"), std::string::npos)
+        << kit_screen_text();
+    EXPECT_NE(kit_screen_text().find("< Press any key to continue >"), std::string::npos);
+}
+
+TEST_F(Pack, DroppingAnItemIntoAFullCellKeepsIt)
+{
+    TreasureRecord full;
+    for (int s = 0; s < CELL_ITEM_SLOTS; ++s) full.item[s] = 1;
+    lay(full);
+    carry(0, WOLF_TOOTH_NECKLACE, 0);
+    EXPECT_EQ(open_pack("2A \r"), 0);
+    EXPECT_NE(shown().find("There is no room to drop any more items here."), std::string::npos);
+    EXPECT_EQ(player.inv_item[0], WOLF_TOOTH_NECKLACE);
+    EXPECT_EQ(player.strength, 20);
+    EXPECT_EQ(cell_bytes(cell()), cell_bytes(full));
+}
+
+TEST_F(Pack, PassiveBonusComesAndGoesWithFreshRolls)
+{
+    for (int back : {0, 17, 50}) {
+        SCOPED_TRACE(back);
+        SetUp();
+        board.start("", true);
+        force_draws({30});
+        ASSERT_EQ(AddInventory(0, CELL, WOLF_TOOTH_NECKLACE, 0), 1);
+        EXPECT_EQ(player.strength, 50);
+        force_draws({back});
+        EXPECT_EQ(open_pack("2A\r"), 1);
+        EXPECT_EQ(player.strength, 50 - back);
+        EXPECT_EQ(player.inv_item[0], 0);
+        EXPECT_EQ(cell().item[0], WOLF_TOOTH_NECKLACE);
+        EXPECT_EQ(treasure.item[0], WOLF_TOOTH_NECKLACE);
+    }
+}
+
+TEST_F(Pack, DroppingGoldOrGemsTakesOnlyWhatIsOnHand)
+{
+    struct Case {
+        const char* keys;
+        int result;
+        int32_t gold, cell_gold;
+        int16_t gems, cell_gems;
+    } cases[] = {
+        {"21100\r\r", 1, 900, 100, 10, 0},
+        {"211000\r\r", 1, 0, 1000, 10, 0},
+        {"211001\r \r", 0, 1000, 0, 10, 0},  // more than on hand
+        {"210\r \r", 0, 1000, 0, 10, 0},     // nothing
+        {"222\r\r", 1, 1000, 0, 8, 2},
+        {"2211\r \r", 0, 1000, 0, 10, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        SetUp();
+        EXPECT_EQ(open_pack(c.keys), c.result);
+        EXPECT_EQ(player.gold, c.gold);
+        EXPECT_EQ(player.gems, c.gems);
+        EXPECT_EQ(cell().gold, c.cell_gold);
+        EXPECT_EQ(cell().gems, c.cell_gems);
+    }
+}
+
+TEST_F(Pack, UsingItems)
+{
+    struct Case {
+        int16_t number, uses, hit_points;
+        int draw;
+        int16_t hit_points_after, uses_after;
+        const char* shown;
+    } cases[] = {
+        {ITEM_HEALING_POTION, 3, 100, 0, 100, 3, "You do not need to use a healing potion."},
+        {ITEM_HEALING_POTION, 3, 50, 20, 70, 2, "There are 2 uses left.  Press any key to continue"},
+        {ITEM_HEALING_POTION, 3, 50, 20, 70, 2, "The potion burns pleasantly on the way down and your wounds close."},
+        {HEALING_MOSS, 3, 100, 0, 100, 3, "You are in perfect health, so using that now would be a waste."},
+        {HEALING_MOSS, 1, 60, 9, 69, 0, "You use the last of the moss on your wounds."},
+        {WOLF_TOOTH_NECKLACE, 0, 100, 0, 100, 0, "The Wolf Tooth Necklace may not be used this way."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        SetUp();
+        carry(4, c.number, c.uses);
+        player.hit_points = c.hit_points;
+        force_draws({c.draw});
+        EXPECT_EQ(open_pack("1E \r"), 0);
+        EXPECT_EQ(player.hit_points, c.hit_points_after);
+        EXPECT_EQ(player.inv_data[4], c.uses_after);
+        EXPECT_NE(shown().find(c.shown), std::string::npos);
+        clear_forced_draws();
+    }
+}
+
+TEST_F(Pack, TheTorchsLastUseEmptiesItsSlot)
+{
+    carry(7, ITEM_TORCH, 1);
+    board.start(" ", true);
+    UseObject(7);
+    EXPECT_EQ(player.inv_item[7], 0);
+    EXPECT_NE(shown().find("The torch gutters out and crumbles into a charred stub. It is gone."), std::string::npos);
+    EXPECT_EQ(CheckInventoryItem(ITEM_TORCH), -1);
+    EXPECT_EQ(CheckInventoryItem(0), 0);
+}
+
+TEST_F(Pack, AFullPackOfferedAFindOpensThePackScreen)
+{
+    struct Case {
+        const char* keys;
+        int16_t slot_a;
+        TreasureRecord after;
+    } cases[] = {
+        {"y2A\r", ITEM_TORCH, {0, 0, {0, SNAKE_SCALES, 0, 0, 0}, {0, 12, 0, 0, 0}}},  // room made, find taken
+        {"y\r", SNAKE_SCALES, {0, 0, {ITEM_TORCH, 0, 0, 0, 0}, {5, 0, 0, 0, 0}}},      // left: it stays
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        SetUp();
+        for (int s = 0; s < INVENTORY_SLOTS; ++s) carry(s, SNAKE_SCALES, 12);
+        TreasureRecord find;
+        find.item[0] = ITEM_TORCH;
+        find.uses[0] = 5;
+        lay(find);
+        board.start(c.keys, true);
+        EXPECT_EQ(CheckTreasure(CELL), 1);
+        EXPECT_NE(shown().find("You carefully open your pack to examine your belongings."), std::string::npos);
+        EXPECT_EQ(player.inv_item[0], c.slot_a);
+        EXPECT_EQ(cell_bytes(cell()), cell_bytes(c.after));
+        EXPECT_EQ(AddInventory(0, CELL, 1, 0), 0);  // still full, and no room is made
+    }
+}
+
+}  // namespace

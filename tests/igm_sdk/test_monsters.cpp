@@ -1,0 +1,228 @@
+// Monsters: the formula monster, the draw of a record by band, its variation and the fallbacks.
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "igm_sdk/monsters.h"
+#include "igm_sdk/node_board.h"
+
+namespace {
+
+using node_board::Board;
+
+MonsterRecord named(const std::string& name)
+{
+    MonsterRecord m;
+    m.monster_name = name;
+    m.monster_hit_points = m.monster_hit_max = 40;
+    m.monster_defence = m.monster_strength = 10;
+    m.monster_gold = 100;
+    m.monster_gems = 2;
+    m.monster_experience = 50;
+    return m;
+}
+
+std::string monster_file(std::array<int16_t, MONSTER_BANDS> counts, const std::vector<MonsterRecord>& records)
+{
+    MonsterFileHeader h;
+    for (int i = 0; i < MONSTER_BANDS; ++i) h.band_count[i] = counts[std::size_t(i)];
+    uint8_t head[MONSTER_HEADER_SIZE];
+    encode_monster_header(h, head);
+    std::string bytes(reinterpret_cast<const char*>(head), sizeof head);
+    for (const MonsterRecord& m : records) {
+        uint8_t b[MONSTER_RECORD_SIZE];
+        encode_monster_record(m, b);
+        bytes.append(reinterpret_cast<const char*>(b), sizeof b);
+    }
+    return bytes;
+}
+
+TEST(DefaultMonster, WorkedValuesAtTheLowEndOfTheRange)
+{
+    struct Case {
+        int16_t level;
+        int16_t hit_points, strength;
+        int32_t gold, experience;
+    } cases[] = {{1, 16, 12, 224, 10}, {2, 52, 34, 949, 60}, {3, 165, 93, 4024, 351}, {6, 5026, 1906, 306082, 67601}};
+    Board board;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        force_draws({1, 0, c.level, 4});  // sex, spread of t, gems, picture
+        DefaultMonster(c.level);
+        EXPECT_EQ(monster.monster_hit_max, c.hit_points);
+        EXPECT_EQ(monster.monster_hit_points, c.hit_points);
+        EXPECT_EQ(monster.monster_strength, c.strength);
+        EXPECT_EQ(monster.monster_defence, c.strength);
+        EXPECT_EQ(monster.monster_gold, c.gold);
+        EXPECT_EQ(monster.monster_experience, c.experience);
+        EXPECT_EQ(monster.monster_gems, c.level);
+        EXPECT_EQ(monster.monster_picture, 5);
+        EXPECT_EQ(monster.monster_sex, 5);
+        EXPECT_EQ(monster.monster_level, c.level);
+    }
+}
+
+TEST(DefaultMonster, LevelOneStaysWithinItsRangeAndCarriesTheFallbackTexts)
+{
+    Board board;
+    for (int spread = 0; spread <= 40; ++spread) {
+        force_draws({0, spread});
+        DefaultMonster(1);
+        EXPECT_GE(monster.monster_hit_max, 16);
+        EXPECT_LE(monster.monster_hit_max, 21);
+        EXPECT_GE(monster.monster_defence, 12);
+        EXPECT_LE(monster.monster_defence, 15);
+        EXPECT_EQ(monster.monster_strength, monster.monster_defence);
+        EXPECT_EQ(monster.monster_sex, 0);
+        EXPECT_GE(monster.monster_picture, 1);
+        EXPECT_LE(monster.monster_picture, 5);
+    }
+    EXPECT_EQ(monster.monster_name, "Bekkah");
+    EXPECT_EQ(monster.monster_description[0], "There is not much known about the creature you are battling.");
+    EXPECT_EQ(monster.monster_description[3], "");
+    EXPECT_EQ(monster.monster_description[5], "We will have more info here later on!");
+    EXPECT_EQ(monster.monster_weapon, "Fangs and Claws");
+    EXPECT_EQ(monster.monster_armour, "Thick Fur Coat");
+}
+
+TEST(DefaultMonster, StatisticsTooLargeForTheirFieldBecomeLargeNotNegative)
+{
+    Board board;
+    force_draws({0, 0, 100, 2500, 3, 0});  // hit points and defence overflow at level 9
+    DefaultMonster(9);
+    EXPECT_EQ(monster.monster_hit_max, 32100);
+    EXPECT_EQ(monster.monster_defence, 32767);  // 32000 + 2500 is held at the field's top
+    EXPECT_EQ(monster.monster_strength, 32767);
+    EXPECT_GT(monster.monster_gold, 0);
+}
+
+TEST(MakeMonster, MissingFilesFallBackToTheFormulaMonster)
+{
+    struct Case {
+        int16_t band, area;
+        const char* message;  // nullptr: silent
+    } cases[] = {{2, AREA_FOREST, "FOREST.MON DOES NOT EXIST"},
+                 {4, AREA_UNDEAD, "UNDEAD.MON DOES NOT EXIST"},
+                 {3, AREA_USERMADE, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.area);
+        Board board;
+        force_draws({0, 0});
+        EXPECT_EQ(MakeMonster(c.band, c.area), 0);
+        EXPECT_EQ(monster.monster_name, "Bekkah");
+        EXPECT_EQ(monster.monster_level, c.band);
+        EXPECT_EQ(monster.monster_hit_max, int(6.0845212284 * std::exp(0.569215969839 * float(2 * c.band - 0.2))));
+        if (c.message) {
+            EXPECT_NE(kit_output().find(c.message), std::string::npos);
+            EXPECT_NE(board.log().find(c.message), std::string::npos);
+        } else {
+            EXPECT_EQ(kit_output(), "");
+            EXPECT_EQ(board.log(), "");
+        }
+    }
+}
+
+TEST(MakeMonster, BandDrawMayReachTheFirstRecordOfTheNextBand)
+{
+    std::vector<MonsterRecord> records;
+    for (int i = 0; i < 8; ++i) records.push_back(named("M" + std::to_string(i)));
+    struct Case {
+        int16_t band;
+        int draw;
+        const char* name;
+    } cases[] = {
+        {1, 0, "M0"}, {1, 4, "M4"},  // c1 = 4: record 4 opens band 2
+        {2, 0, "M4"}, {2, 2, "M6"},  {3, 0, "M6"}, {3, 1, "M7"},
+        {6, 0, "M7"}, {9, 0, "M7"},  {0, 0, "M7"},  // any other band takes band 6
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.band) + "/" + std::to_string(c.draw));
+        Board board;
+        board.write("FOREST.MON", monster_file({4, 2, 1, 0, 0, 1}, records));
+        force_draws({c.draw, 20});
+        EXPECT_EQ(MakeMonster(c.band, AREA_FOREST), 1);
+        EXPECT_EQ(monster.monster_name, c.name);
+    }
+}
+
+TEST(MakeMonster, VariationScalesByTheDrawnFactor)
+{
+    MonsterRecord m = named("Wolf");
+    m.monster_hit_points = 100;
+    m.monster_hit_max = 50;
+    m.monster_defence = 37;
+    m.monster_strength = 73;
+    m.monster_experience = 1001;
+    m.monster_gold = 0;
+    m.monster_gems = 0;
+    for (int k : {0, 10, 17, 40}) {
+        SCOPED_TRACE(k);
+        Board board;
+        board.write("UNDEAD.MON", monster_file({1, 0, 0, 0, 0, 0}, {m}));
+        force_draws({0, k, 500, 9});
+        ASSERT_EQ(MakeMonster(1, AREA_UNDEAD), 1);
+        float f = static_cast<float>(0.80 + k / 100.0);
+        EXPECT_EQ(monster.monster_hit_max, int(50 * double(f)));
+        EXPECT_EQ(monster.monster_hit_points, monster.monster_hit_max);
+        EXPECT_EQ(monster.monster_defence, int(37 * double(f)));
+        EXPECT_EQ(monster.monster_strength, int(73 * double(f)));
+        EXPECT_EQ(monster.monster_experience, int(1001 * double(f)));
+        EXPECT_EQ(monster.monster_gold, 0);
+        EXPECT_EQ(monster.monster_gems, 0);
+    }
+}
+
+TEST(MakeMonster, GoldAndGemsAreDrawnUpToTheStoredAmounts)
+{
+    Board board;
+    MonsterRecord m = named("Boar");
+    m.monster_gold = 700;
+    m.monster_gems = 3;
+    board.write("FOREST.MON", monster_file({1, 0, 0, 0, 0, 0}, {m}));
+    force_draws({0, 20, 699, 2});
+    ASSERT_EQ(MakeMonster(1, AREA_FOREST), 1);
+    EXPECT_EQ(monster.monster_gold, 699);
+    EXPECT_EQ(monster.monster_gems, 2);
+}
+
+TEST(MakeMonster, ARecordThatIsNotThereFallsBackToTheFormula)
+{
+    struct Case {
+        std::array<int16_t, MONSTER_BANDS> counts;
+        int records;
+        int16_t band;
+        int draw;
+    } cases[] = {
+        {{1, 0, 0, 0, 0, 0}, 1, 6, 0},  // an empty last band points past the end
+        {{2, 0, 0, 0, 0, 0}, 1, 1, 1},  // the header promises more than the file holds
+        {{-3, 0, 0, 0, 0, 0}, 1, 1, 0},  // a damaged count
+    };
+    for (const Case& c : cases) {
+        Board board;
+        std::vector<MonsterRecord> records(std::size_t(c.records), named("Real"));
+        board.write("FOREST.MON", monster_file(c.counts, records));
+        force_draws({c.draw});
+        EXPECT_EQ(MakeMonster(c.band, AREA_FOREST), 0);
+        EXPECT_EQ(monster.monster_name, "Bekkah");
+        EXPECT_EQ(monster.monster_level, c.band);
+    }
+    Board board;
+    board.write("FOREST.MON", std::string("\x01\x00", 2));  // a header cut short
+    EXPECT_EQ(MakeMonster(1, AREA_FOREST), 0);
+    EXPECT_EQ(monster.monster_name, "Bekkah");
+}
+
+TEST(MakeMonster, UserMadeFilesAreNamedByTheBand)
+{
+    Board board;
+    board.write("USERMADE.MO5", monster_file({0, 0, 0, 0, 1, 0}, {named("Summoned")}));
+    force_draws({0, 20});
+    EXPECT_EQ(MakeMonster(5, AREA_USERMADE), 1);
+    EXPECT_EQ(monster.monster_name, "Summoned");
+    EXPECT_EQ(MakeMonster(4, AREA_USERMADE), 0);
+}
+
+}  // namespace

@@ -1,0 +1,291 @@
+// Item lookups and the map treasure files: creation, searching one kind at a time, new finds, locking.
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "igm_sdk/inventory.h"
+#include "igm_sdk/node_board.h"
+#include "igm_sdk/treasure.h"
+
+namespace {
+
+using node_board::Board;
+
+ItemRecord item(const std::string& name, int16_t uses)
+{
+    ItemRecord r;
+    r.item_name = name;
+    r.item_uses = uses;
+    return r;
+}
+
+std::string item_file(const std::vector<ItemRecord>& items)
+{
+    uint8_t head[ITEM_FILE_HEADER_SIZE];
+    encode_item_file_count(static_cast<int16_t>(items.size()), head);
+    std::string bytes(reinterpret_cast<const char*>(head), sizeof head);
+    for (const ItemRecord& r : items) {
+        uint8_t b[ITEM_RECORD_SIZE];
+        encode_item_record(r, b);
+        bytes.append(reinterpret_cast<const char*>(b), sizeof b);
+    }
+    return bytes;
+}
+
+std::string cell_bytes(const TreasureRecord& r)
+{
+    uint8_t b[TREASURE_RECORD_SIZE];
+    encode_treasure_record(r, b);
+    return std::string(reinterpret_cast<const char*>(b), sizeof b);
+}
+
+TreasureRecord make_cell(int32_t gold, int16_t gems, std::vector<std::pair<int16_t, int16_t>> items = {})
+{
+    TreasureRecord r;
+    r.gold = gold;
+    r.gems = gems;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        r.item[i] = items[i].first;
+        r.uses[i] = items[i].second;
+    }
+    return r;
+}
+
+// What the caller was shown, without the terminal's escape sequences.
+std::string shown()
+{
+    std::string out;
+    const std::string all = kit_output();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (all[i] != '\x1b') {
+            out += all[i];
+            continue;
+        }
+        while (i < all.size() && !std::isalpha(static_cast<unsigned char>(all[i]))) ++i;
+    }
+    return out;
+}
+
+bool same(const TreasureRecord& a, const TreasureRecord& b)
+{
+    return cell_bytes(a) == cell_bytes(b);
+}
+
+// A board with three ordinary and two special items, and map 1 whose path runs along
+// cells 100 to 199 (every other cell is a space).
+class Floor : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        board.write("TREASURE.DAT", item_file({item("Ring", 0), item("Sword", 7), item("Lamp", 3)}));
+        board.write("SPECIAL.DAT", item_file({item("Torch", 5), item("Potion", 2)}));
+        std::memset(MapData, ' ', MAP_CELLS);
+        for (int c = 100; c < 200; ++c) MapData[c] = 196;
+        map_number = 1;
+        player = node_board::make_player("Bob", "Bob Smith");
+        lord.account = 0;
+        board.players({player});
+    }
+    TreasureRecord cell(int i) const
+    {
+        std::string all = board.read("MAPS0001.DAT");
+        TreasureRecord r;
+        decode_treasure_record(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(all.data()) + 26 * i, 26), r);
+        return r;
+    }
+    void lay(const std::vector<std::pair<int, TreasureRecord>>& cells) const
+    {
+        std::string all(std::size_t(MAP_CELLS) * TREASURE_RECORD_SIZE, '\0');
+        for (const auto& [i, r] : cells) all.replace(std::size_t(i) * TREASURE_RECORD_SIZE, TREASURE_RECORD_SIZE, cell_bytes(r));
+        board.write("MAPS0001.DAT", all);
+    }
+    Board board;
+};
+
+TEST_F(Floor, ItemNumbersNameRecordsOfEitherFile)
+{
+    struct Case {
+        int16_t number;
+        int16_t result;
+        const char* name;
+    } cases[] = {{1, 1, "Ring"}, {3, 1, "Lamp"}, {-1, 1, "Torch"}, {-2, 1, "Potion"},
+                 {4, 0, "Potion"}, {-3, 0, "Potion"}, {0, 0, "Potion"}};  // not there: the last record stays
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        EXPECT_EQ(GetTreasureData(c.number), c.result);
+        EXPECT_EQ(current_treasure.item_name, c.name);
+    }
+    std::filesystem::remove(board.path("SPECIAL.DAT"));
+    EXPECT_EQ(GetTreasureData(-1), 0);
+    EXPECT_NE(kit_output().find("SPECIAL.DAT DOES NOT EXIST"), std::string::npos);
+    EXPECT_NE(board.log().find("SPECIAL.DAT DOES NOT EXIST"), std::string::npos);
+}
+
+TEST_F(Floor, FirstLookCreatesTheFileOnceAndKeepsTheAskedCellsFreshContents)
+{
+    treasure = make_cell(99999, 99, {{2, 1}});  // what an earlier search left in memory
+    ASSERT_EQ(GetTreasure(150), 1);
+    EXPECT_EQ(board.read("MAPS0001.DAT").size(), std::size_t(MAP_CELLS) * TREASURE_RECORD_SIZE);
+    EXPECT_TRUE(same(treasure, cell(150)));
+    EXPECT_FALSE(same(treasure, make_cell(99999, 99, {{2, 1}})));
+    const std::string line = "Creating new treasure data for the current map.  Please Wait...";
+    EXPECT_NE(kit_output().find(line), std::string::npos);
+
+    board.start("");
+    ASSERT_EQ(GetTreasure(151), 1);
+    EXPECT_EQ(kit_output().find(line), std::string::npos);
+
+    int items = 0;
+    for (int i = 0; i < MAP_CELLS; ++i) {
+        TreasureRecord r = cell(i);
+        if (i < 100 || i >= 200) {
+            EXPECT_TRUE(same(r, TreasureRecord{})) << i;
+            continue;
+        }
+        EXPECT_GE(r.gold, 0);
+        EXPECT_LE(r.gold, 10000);
+        EXPECT_LE(r.gems, 3);
+        for (int s = 1; s < CELL_ITEM_SLOTS; ++s) EXPECT_EQ(r.item[s], 0);
+        if (r.item[0] == 0) continue;
+        ++items;
+        const int16_t uses[] = {2, 5, 0, 0, 7, 3};  // by number -2 .. 3
+        ASSERT_GE(r.item[0], -2) << i;
+        ASSERT_LE(r.item[0], 3) << i;
+        EXPECT_EQ(r.uses[0], uses[r.item[0] + 2]) << i;
+    }
+    EXPECT_GT(items, 0);
+}
+
+TEST_F(Floor, CreatedCellDrawsFollowTheirOrder)
+{
+    for (int c = 0; c < MAP_CELLS; ++c) MapData[c] = 196;
+    // gold yes 4321, gems yes 2, item yes: special (10 < 20) record 2
+    force_draws({29, 4321, 14, 2, 19, 10, 1});
+    ASSERT_EQ(GetTreasure(1), 1);
+    EXPECT_TRUE(same(cell(0), make_cell(4321, 2, {{-2, 2}})));
+    std::filesystem::remove(board.path("MAPS0001.DAT"));
+    // none of the three, then for cell 1 gold no, gems no, an ordinary item 3
+    force_draws({30, 15, 20, 100, 100, 0, 99, 2});
+    ASSERT_EQ(GetTreasure(1), 1);
+    EXPECT_TRUE(same(cell(0), TreasureRecord{}));
+    EXPECT_TRUE(same(cell(1), make_cell(0, 0, {{3, 3}})));
+}
+
+TEST_F(Floor, AnItemFileWithNoRecordsGivesNoItem)
+{
+    board.write("SPECIAL.DAT", item_file({}));
+    for (int c = 0; c < MAP_CELLS; ++c) MapData[c] = 196;
+    force_draws({100, 100, 0, 0, 0});  // cell 0: an item, special, from an empty file
+    ASSERT_EQ(GetTreasure(0), 1);
+    EXPECT_EQ(treasure.item[0], 0);
+}
+
+TEST_F(Floor, DropTreasureWritesTheRecordInMemory)
+{
+    lay({});
+    treasure = make_cell(12, 3, {{1, 0}, {-1, 4}});
+    ASSERT_EQ(DropTreasure(120), 1);
+    EXPECT_TRUE(same(cell(120), treasure));
+    EXPECT_TRUE(same(cell(121), TreasureRecord{}));
+    EXPECT_EQ(GetTreasure(-1), 0);
+    EXPECT_EQ(GetTreasure(MAP_CELLS), 0);
+}
+
+TEST_F(Floor, SearchGivesGoldThenGemsThenTheItemThenNothing)
+{
+    lay({{150, make_cell(50, 2, {{0, 0}, {2, 6}})}});
+    player.gold = 10;
+    player.gems = 1;
+    struct Step {
+        const char* keys;
+        int16_t result;
+        int32_t gold;
+        int16_t gems;
+        const char* shown;
+    } steps[] = {
+        {" ", 1, 60, 1, "You found 50 gold."},
+        {" ", 1, 60, 3, "You found 2 gems."},
+        {"n", 1, 60, 3, "You found a Sword."},  // declined: it stays
+        {"y", 1, 60, 3, "Do you want to keep it (Y/n) or V)iew?"},
+        {" ", 0, 60, 3, "You searched hard, but were unable to find anything."},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.shown);
+        board.start(s.keys, true);
+        EXPECT_EQ(CheckTreasure(150), s.result);
+        EXPECT_EQ(player.gold, s.gold);
+        EXPECT_EQ(player.gems, s.gems);
+        EXPECT_NE(shown().find(s.shown), std::string::npos) << shown();
+    }
+    EXPECT_EQ(player.inv_item[0], 2);
+    EXPECT_EQ(player.inv_data[0], 6);
+    EXPECT_TRUE(same(cell(150), TreasureRecord{}));
+}
+
+TEST_F(Floor, ViewingAFindAsksAgain)
+{
+    lay({{150, make_cell(0, 0, {{-1, 5}})}});
+    board.start("v" " " "\r", true);
+    EXPECT_EQ(CheckTreasure(150), 1);
+    EXPECT_EQ(player.inv_item[0], -1);
+    EXPECT_EQ(player.inv_data[0], 5);
+    EXPECT_EQ(cell(150).item[0], 0);
+}
+
+TEST_F(Floor, NewFindsGoOnlyToPathCellsAndFreeSlots)
+{
+    TreasureRecord full = make_cell(0, 0, {{1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 0}});
+    lay({{100, full}});
+    // Four placements: 0 walks forward to 100 (the full cell: gold but no item); 1399 runs past
+    // the path and is drawn again as 199; then 150 twice (gems, then nothing but an item).
+    force_draws({0, 0, 777, 50, 1,
+                 1399, 199, 50, 50, 50, 0,
+                 150, 50, 0, 3, 0, 0,
+                 150, 99, 99, 50, 2});
+    UpdateTreasureMap();
+    TreasureRecord full_after = full;
+    full_after.gold = 777;
+    EXPECT_TRUE(same(cell(100), full_after));
+    EXPECT_TRUE(same(cell(199), make_cell(0, 0, {{1, 0}})));
+    EXPECT_TRUE(same(cell(150), make_cell(0, 3, {{-1, 5}, {3, 3}})));
+    for (int i = 0; i < MAP_CELLS; ++i) {
+        if (MapData[i] == ' ') {
+            EXPECT_TRUE(same(cell(i), TreasureRecord{})) << i;
+        }
+    }
+}
+
+TEST_F(Floor, NewFindsNeedAnExistingFile)
+{
+    UpdateTreasureMap();
+    EXPECT_FALSE(board.exists("MAPS0001.DAT"));
+    std::memset(MapData, ' ', MAP_CELLS);
+    lay({});
+    UpdateTreasureMap();  // an all-space map has nowhere to put them and must not hang
+    EXPECT_TRUE(same(cell(0), TreasureRecord{}));
+}
+
+TEST_F(Floor, ACellIsReadAndWrittenUnderOneExclusiveOpen)
+{
+    lay({{120, make_cell(5, 0)}});
+    int error = 0;
+    int16_t ok = with_treasure_cell(120, [&](TreasureRecord& r) {
+        int fd = dos_open(board.path("MAPS0001.DAT"), O_RDWR, Share::DenyReadWrite, &error);
+        if (fd >= 0) close(fd);
+        r.gold += 10;
+        return true;
+    });
+    EXPECT_EQ(ok, 1);
+    EXPECT_EQ(error, EACCES);  // another node trying meanwhile is kept out
+    EXPECT_EQ(cell(120).gold, 15);
+    EXPECT_EQ(treasure.gold, 15);
+}
+
+}  // namespace
