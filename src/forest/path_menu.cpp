@@ -1,11 +1,14 @@
 // The path at the edge of the forest: the hub of a visit.
 #include "forest/path_menu.h"
 
+#include "forest/forest_maze.h"
 #include "forest/information.h"
+#include "forest/locations.h"
 #include "igm_sdk/courier.h"
 #include "igm_sdk/death.h"
 #include "igm_sdk/dice.h"
 #include "igm_sdk/igm_sdk.h"
+#include "igm_sdk/inventory.h"
 #include "igm_sdk/node_actions.h"
 #include "igm_sdk/online_list.h"
 #include "igm_sdk/player_info.h"
@@ -54,6 +57,14 @@ void Title()
         Alive();
         draw_path();
         switch (GetMenu()) {
+        case 'C': DropInventory(0, 0); break;
+        case 'E':
+            // After a paid chant the walk starts on the map the hermit chose.
+            if (HermitsHut() == 1) ForestMaze(1);
+            break;
+        case 'N': ForestMaze(8); break;
+        case 'S': ForestMaze(4); break;
+        case 'W': ForestMaze(6); break;
         case 'P': Courier(); break;
         case 'L':
             ListOnLine();
@@ -67,7 +78,7 @@ void Title()
         case 'T': SendTelegram(); break;
         case '!': climb_tree(); break;
         case 'J': return;
-        default: break;  // the hut, the forest and the pack open with their places
+        default: break;
         }
     }
 }

@@ -1,8 +1,12 @@
 // The path menu: its keys, the tree by the path and the statistics screen.
+#include <cstdio>
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "common/board.h"
 #include "igm_sdk/dice.h"
+#include "igm_sdk/igm_sdk.h"
 #include "support/fixture.h"
 
 namespace {
@@ -19,17 +23,35 @@ TEST(PathMenu, TreeByThePathCostsUpToEveryHitPoint)
     }
 }
 
-TEST(PathMenu, PlacesNotYetOpenJustRedrawTheMenu)
+TEST(PathMenu, NorthSouthAndWestStartTheWalkOnTheirMaps)
+{
+    struct Case {
+        const char* key;
+        int16_t map;
+    } cases[] = {{"n", 8}, {"s", 4}, {"w", 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        fixture::Board b(1);
+        for (int m : {4, 6, 8}) {
+            char name[16];
+            std::snprintf(name, sizeof name, "MAPS%04d.BIN", m);
+            std::filesystem::copy_file(std::string(THRNWDS_BUILD_DIR) + "/door/" + name, b.door() + name);
+        }
+        map_number = 0;
+        // The walk starts on an exit, where R runs from the forest at once.
+        EXPECT_EQ(b.visit(std::string(c.key) + "rj"), 0);
+        EXPECT_EQ(map_number, c.map);
+        EXPECT_NE(kit_output().find("You are exploring one of the many paths"), std::string::npos);
+    }
+}
+
+TEST(PathMenu, CheckOpensThePackWithoutTheDropCommand)
 {
     fixture::Board b(1);
-    PlayerRecord before = b.record(0);
-    EXPECT_EQ(b.visit("ensw" "c" "j"), 0);
+    EXPECT_EQ(b.visit("c\rj"), 0);
     std::string out = kit_output();
-    size_t menus = 0;
-    for (size_t at = out.find(")ourney back"); at != std::string::npos; at = out.find(")ourney back", at + 1)) ++menus;
-    EXPECT_EQ(menus, 6u);  // the first menu and one after each of the five keys
-    EXPECT_EQ(b.record(0).hit_points, before.hit_points);
-    EXPECT_EQ(b.record(0).gold, before.gold);
+    EXPECT_NE(out.find("You carefully open your pack to examine your belongings."), std::string::npos);
+    EXPECT_EQ(out.find(") Drop an item"), std::string::npos);
 }
 
 TEST(PathMenu, StatisticsShowTheSpouseFromTheDirectory)
