@@ -1,4 +1,109 @@
-// PLACEHOLDER until the place is built (the lead removes every placeholder before landing).
-#include "forest/locations.h"
+// The hermit's monster summoning: a described monster, priced by the gold paid, added to its band's user-made file.
+#include "forest/monster_summoning.h"
 
-void SummonMonster() {}
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "forest/locations.h"
+#include "igm_sdk/codecs.h"
+#include "igm_sdk/dice.h"
+#include "igm_sdk/prompts.h"
+#include "igm_sdk/shared_open.h"
+
+namespace {
+
+constexpr int TOP_LEVEL = 12;
+
+// A 16-bit statistic that wrapped negative is replaced by a strong one.
+int16_t statistic16(double value)
+{
+    auto whole = static_cast<int16_t>(static_cast<int32_t>(value));
+    return whole < 0 ? static_cast<int16_t>(32000 + g_rand(2500)) : whole;
+}
+
+bool write_at(int fd, const uint8_t* bytes, std::size_t size, std::size_t offset)
+{
+    return pwrite(fd, bytes, size, static_cast<off_t>(offset)) == static_cast<ssize_t>(size);
+}
+
+// The record goes in before the count that makes readers see it, so a failed write never
+// leaves a counted record that is not there.
+bool append_open(int fd, const MonsterRecord& m)
+{
+    int band = m.monster_level;
+    uint8_t head[MONSTER_HEADER_SIZE] = {};
+    ssize_t got = pread(fd, head, sizeof head, 0);  // a new file reads nothing: every count 0
+    MonsterFileHeader h;
+    if (got < 0 || !decode_monster_header(head, h)) return false;
+    int16_t before = std::max<int16_t>(h.band_count[band - 1], 0);
+    if (before == INT16_MAX) return false;
+    h.band_count[band - 1] = static_cast<int16_t>(before + 1);
+
+    uint8_t record[MONSTER_RECORD_SIZE];
+    encode_monster_record(m, record);
+    if (!write_at(fd, record, sizeof record, monster_record_offset(std::size_t(before)))) return false;
+    encode_monster_header(h, head);
+    if (got == static_cast<ssize_t>(sizeof head)) {
+        std::size_t at = monster_band_count_offset(band);
+        return write_at(fd, head + at, 2, at);
+    }
+    return write_at(fd, head, sizeof head, 0);  // a new file gets the other bands' counts as 0
+}
+
+}  // namespace
+
+void summoned_statistics(int32_t amount, MonsterRecord& m)
+{
+    int level = amount > TOP_LEVEL * SUMMON_GOLD_PER_LEVEL ? TOP_LEVEL : amount / SUMMON_GOLD_PER_LEVEL;
+    auto t = static_cast<float>(level - 0.2 + g_rand(40) / 100.0);
+    m.monster_level = static_cast<int16_t>(std::clamp(level / 2, 1, MONSTER_BANDS));
+    m.monster_hit_max = statistic16(6.0845212284 * std::exp(0.569215969839 * t));
+    m.monster_hit_points = m.monster_hit_max;
+    m.monster_defence = statistic16(5.05128930585 * std::exp(0.502844675667 * t));
+    m.monster_strength = statistic16(5.05128930585 * std::exp(0.502844675667 * t));
+    m.monster_gold = static_cast<int32_t>(61.1458701501 * std::exp(0.721893902198 * t));
+    m.monster_experience = static_cast<int32_t>(2.17653674455 * std::exp(0.876581006215 * t));
+    m.monster_gems = g_rand(m.monster_level);
+}
+
+bool append_user_monster(const char* path, const MonsterRecord& m)
+{
+    if (m.monster_level < 1 || m.monster_level > MONSTER_BANDS) return false;
+    FILE* f = gopen(path, O_RDWR, GOPEN_DENY_ALL);
+    if (!f) return false;
+    bool appended = append_open(fileno(f), m);
+    return std::fclose(f) == 0 && appended;
+}
+
+void SummonMonster()
+{
+    ForestMakeMonsterDesc();
+    if (PromptBox("`red`\"Do you wish me to summon this monster?\"",
+                  "`bright cyan`Y`cyan`)es, or `bright cyan`n`cyan`)o", "YN\n\r", 0) == 'N') {
+        PromptBox("`red`\"Very well, come back when you are ready.\"", "Press any key", "ANY", 0);
+        return;
+    }
+    int32_t amount = GetAmount("`red`\"How much gold are you willing to spend?  (Level 1 : 1000 gold, ",
+                               "`red`Level 2 : 2000 gold, etc...)\"", 1);
+    if (amount < SUMMON_GOLD_PER_LEVEL) return;  // what was paid stays paid
+    summoned_statistics(amount, monster);
+    monster.monster_sex = 0;
+    monster.monster_picture = 0;
+    monster.monster_reserved = 0;
+
+    char path[160];
+    std::snprintf(path, sizeof path, "%sUSERMADE.MO%d", doorpath, monster.monster_level);
+    if (!append_user_monster(path, monster)) {
+        od_printf("`bright red`ERROR OPENING %s\n\r", path);
+        char line[200];
+        std::snprintf(line, sizeof line, "ERROR Opening: %s", path);
+        od_log_write(line);
+        pause();
+        return;
+    }
+    PromptBox("`red`\"Your monster now inhabits this forest!\"", "Press any key", "ANY", 0);
+}

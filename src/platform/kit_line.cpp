@@ -128,3 +128,5 @@ void od_kernel()
 }
 
 bool od_carrier() { return !kit_state().line_lost; }
+
+void od_restart_inactivity() { kit_state().last_key_ms = kit_now_ms(); }

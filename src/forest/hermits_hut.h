@@ -1,0 +1,21 @@
+// The hermit's hut beside the path: his reagent shop, his forest map and his teleport chants.
+#pragma once
+
+#include <cstdint>
+
+void BuyReagents();
+int16_t AskHermit();       // 1 after a paid teleport chant
+int16_t ForestTeleport();  // 1 after a paid teleport chant
+
+// Where a chant leads: the menu key, the price per level and the map it sets.
+struct ChantDestination {
+    char key;
+    int32_t price_per_level;
+    int16_t map;
+};
+// The destination of a chant menu key (B, C, F, T), or nullptr.
+const ChantDestination* chant_destination(char key);
+int32_t chant_price(const ChantDestination& destination, int16_t level);
+
+// The hit points a kick at the hermit costs: h/2 + a draw of h/2; nothing when h <= 0.
+int16_t kick_loss(int16_t hit_points);

@@ -1,0 +1,23 @@
+// The hermit's monster summoning: the caller describes a monster, pays for its strength, and it joins the forest.
+#pragma once
+
+#include <cstdint>
+
+#include "igm_sdk/igm_sdk.h"
+
+// The editor of the summoned monster's texts; it fills `monster` and returns when editing stops.
+void ForestMakeMonsterDesc();
+// The editor's command menu as a pop-up: the command letter chosen, or 0. Mode 0 is the
+// monster editor's menu, mode 1 a message editor's.
+char EditorHelp(int16_t mode);
+// The colour-code help page; the screen below comes back afterwards.
+void ColorHelp();
+
+constexpr int32_t SUMMON_GOLD_PER_LEVEL = 1000;
+// Band and statistics of a monster summoned for this much gold (at least 1000): the
+// draws are g_rand(40) for its strength, then g_rand(band) for its gems.
+void summoned_statistics(int32_t amount, MonsterRecord& m);
+// Appends m to the user-made monster file at path, the file of band m.monster_level,
+// and counts it in the band's header entry, all under one exclusive open. False when
+// the file cannot be opened or written; the band's count is then unchanged.
+bool append_user_monster(const char* path, const MonsterRecord& m);

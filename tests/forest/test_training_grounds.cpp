@@ -1,0 +1,216 @@
+// The training grounds: the clearing, the trainee, the master's challenge and its limits and outcomes.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "forest/battle_simulation.h"
+#include "forest/forest_board.h"
+#include "forest/locations.h"
+#include "forest/place_visit.h"
+#include "forest/training_grounds.h"
+#include "igm_sdk/combat.h"
+
+namespace {
+
+using forest_board::returned;
+using forest_board::shown;
+
+const std::string PLACE_ALL_ON_A(ARMY_SIZE, 'A');
+
+// What the troops looked like when the battle began, and the outcome to hand back.
+int16_t battle_outcome = 0;
+Unit placed[ARMY_SIZE];
+std::string spot_row;
+
+int16_t stand_in_battle()
+{
+    for (int n = 0; n < ARMY_SIZE; ++n) placed[n] = play[n];
+    spot_row = kit_screen_row(playerinitstring[3 * 1 + 2]);
+    return battle_outcome;
+}
+
+// Every draw that lays out the two armies comes out 0: all troops champions, every
+// enemy at column 2, row 2, every spot at column 2, row 17.
+void armies_of_zeros()
+{
+    for (int i = 0; i < 6 * ARMY_SIZE; ++i) force_draws({0});
+}
+
+class Grounds : public forest_board::Forest {
+protected:
+    void SetUp() override
+    {
+        Forest::SetUp();
+        for (const auto& entry : std::filesystem::directory_iterator(THRNWDS_BUILD_DIR "/door"))
+            if (entry.path().filename().string().starts_with("THRN"))
+                std::filesystem::create_symlink(entry.path(), board.door() + entry.path().filename().string());
+        attackedtrainee = challengeplays = 0;
+        challenge_battle = stand_in_battle;
+        player.level = 1;
+        player.hit_points = player.hit_max = 100;
+    }
+    void TearDown() override
+    {
+        challenge_battle = BattleSimulation;
+        attackedtrainee = challengeplays = 0;
+        Forest::TearDown();
+    }
+
+    bool challenge(std::string_view script, bool ansi = true)
+    {
+        keys(script, ansi);
+        return returned([] { MasterChallenge(); });
+    }
+};
+
+TEST_F(Grounds, TheClearingAndTheMaster)
+{
+    keys("TAxW\r", true);
+    EXPECT_TRUE(returned([] { TrainingGrounds(); }));
+    std::string seen = PlaceVisit::seen();
+    EXPECT_NE(seen.find("so many warriors practicing their skills.  There seems to only be \n\r"), std::string::npos);
+    EXPECT_NE(seen.find("feel the pain of those troops that would have died under your command.\"\n\r"), std::string::npos);
+    EXPECT_NE(seen.find("Fifteen spots"), std::string::npos);  // the rules of the challenge
+    EXPECT_EQ(PlaceVisit::count(seen, "R)eturn to the path"), 2);  // before the master and after
+    EXPECT_EQ(PlaceVisit::count(seen, "W)alk away"), 2);           // before the rules and after
+}
+
+TEST_F(Grounds, ATraineeOncePerVisitAndHisDefeatWrittenNowhere)
+{
+    std::string players = fixture::read_file(board.lord() + "PLAYER.DAT");
+    std::string npcs = fixture::read_file(board.door() + "NPC.DAT");
+    opponent = board.record(0);  // the record the opponent held last: the caller's own
+    player.strength = player.defence = 30000;
+    int32_t gold = player.gold;
+    keys("A AA A R");
+    EXPECT_TRUE(returned([] { TrainingGrounds(); }));
+    EXPECT_TRUE(shown("You walk up to a trainee and recognize "));
+    EXPECT_TRUE(shown(opponent.sex == 0 ? "recognize he as " : "recognize she as "));
+    EXPECT_TRUE(shown("You have killed"));
+    EXPECT_TRUE(shown("You got away with that once today, you shouldn't"));
+    EXPECT_EQ(attackedtrainee, 1);
+    EXPECT_EQ(opponent.account, ACCOUNT_MADE_ON_THE_SPOT);
+    EXPECT_EQ(opponent.dead, LORD_YES);
+    EXPECT_GT(player.gold, gold);
+    EXPECT_EQ(fixture::read_file(board.lord() + "PLAYER.DAT"), players);
+    EXPECT_EQ(fixture::read_file(board.door() + "NPC.DAT"), npcs);
+}
+
+TEST_F(Grounds, RefusalsChangeNothing)
+{
+    EXPECT_TRUE(challenge(" ", false));
+    EXPECT_TRUE(shown("Sorry, but this part of the game requires ANSI"));
+    EXPECT_EQ(challengeplays, 0);
+
+    challengeplays = 3;
+    EXPECT_TRUE(challenge(" "));
+    EXPECT_TRUE(shown("Sorry, but you have tried the challenge enough today."));
+    EXPECT_EQ(challengeplays, 3);
+    EXPECT_EQ(player.hit_points, 100);
+}
+
+TEST_F(Grounds, ThreeChallengesPerVisitOfTheModule)
+{
+    std::string one = PLACE_ALL_ON_A + "  ";
+    keys(one + one + one + " ", true);
+    for (int n = 0; n < 3; ++n) EXPECT_TRUE(returned([] { MasterChallenge(); }));
+    EXPECT_FALSE(shown("tried the challenge enough"));
+    EXPECT_TRUE(returned([] { MasterChallenge(); }));
+    EXPECT_TRUE(shown("Sorry, but you have tried the challenge enough today."));
+    EXPECT_EQ(challengeplays, 3);
+
+    board.visit("");  // the caller leaves and comes back into the module
+    EXPECT_EQ(challengeplays, 0);
+    board.enter(one);
+    od_control.user_ansi = true;
+    EXPECT_TRUE(returned([] { MasterChallenge(); }));
+    EXPECT_EQ(challengeplays, 1);
+    EXPECT_FALSE(shown("tried the challenge enough"));
+}
+
+TEST_F(Grounds, AllTroopsOnSpotAStartOnOneSquare)
+{
+    for (int i = 0; i < 3 * ARMY_SIZE; ++i) force_draws({0});
+    for (int n = 0; n < ARMY_SIZE; ++n) force_draws({n % 6, 4 * n, n % 6});  // spots apart
+    EXPECT_TRUE(challenge(PLACE_ALL_ON_A + "  "));
+    for (int n = 0; n < ARMY_SIZE; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(placed[n].glyph, unit_glyphs[n % 6]);  // the type of the spot with its number
+        EXPECT_EQ(placed[n].column, playerinitstring[1]);
+        EXPECT_EQ(placed[n].row, playerinitstring[2]);
+        EXPECT_EQ(placed[n].previous_column, playerinitstring[1]);
+        EXPECT_EQ(placed[n].previous_row, playerinitstring[2]);
+        EXPECT_GT(placed[n].health, 0);
+    }
+    EXPECT_EQ(spot_row[playerinitstring[3 * 1 + 1] - 1], 'B');  // unchosen spots keep their letters
+}
+
+TEST_F(Grounds, TheBattleWonPaysExperienceAndStrength)
+{
+    struct Case {
+        int16_t level;
+        int32_t experience_draw, strength_draw;
+        int32_t experience_gain;
+        int16_t strength_gain;
+    } cases[] = {
+        {1, 1000000, 1000, 10, 2},  // level 1: at most 10 and 2
+        {1, 0, 0, 0, 0},
+        {3, 1000000, 1000, 90, 6},
+        {3, 41, 5, 41, 5},
+    };
+    battle_outcome = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level * 1000 + c.experience_draw);
+        player.level = c.level;
+        player.experience = 500;
+        player.strength = 20;
+        armies_of_zeros();
+        force_draws({c.experience_draw, c.strength_draw});
+        challengeplays = 0;
+        EXPECT_TRUE(challenge(PLACE_ALL_ON_A + "  "));
+        EXPECT_TRUE(shown("CONGRATULATIONS!! You won the battle, gaining experience and strength."));
+        EXPECT_EQ(player.experience, 500 + c.experience_gain);
+        EXPECT_EQ(player.strength, 20 + c.strength_gain);
+        EXPECT_EQ(player.hit_points, 100);
+        clear_forced_draws();
+    }
+}
+
+TEST_F(Grounds, TheBattleLostCostsHitPoints)
+{
+    struct Case {
+        int16_t hit_points;
+        int32_t draw;
+        int16_t left;
+    } cases[] = {{1, 1000, 0}, {1, 0, 1}, {100, 40, 60}};
+    battle_outcome = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hit_points * 1000 + c.draw);
+        player.hit_points = c.hit_points;
+        player.experience = 500;
+        armies_of_zeros();
+        force_draws({c.draw});
+        challengeplays = 0;
+        EXPECT_TRUE(challenge(PLACE_ALL_ON_A + "  "));
+        EXPECT_TRUE(shown("ARRGGGHHHH!! You lost the battle and really felt their pain."));
+        EXPECT_EQ(player.hit_points, c.left);
+        EXPECT_EQ(player.experience, 500);
+        clear_forced_draws();
+    }
+}
+
+TEST_F(Grounds, AKeyDuringTheBattleLosesIt)
+{
+    challenge_battle = BattleSimulation;
+    armies_of_zeros();
+    force_draws({0, 30});  // the enemy moves first; then the pain
+    EXPECT_TRUE(challenge(PLACE_ALL_ON_A + " x "));
+    EXPECT_TRUE(shown("ARRGGGHHHH!! You lost the battle and really felt their pain."));
+    EXPECT_FALSE(shown("CONGRATULATIONS"));
+    EXPECT_EQ(player.hit_points, 70);
+    EXPECT_EQ(challengeplays, 1);
+}
+
+}  // namespace
