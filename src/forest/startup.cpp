@@ -2,15 +2,20 @@
 #include "forest/startup.h"
 
 #include <cctype>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "forest/information.h"
 #include "forest/path_menu.h"
 #include "igm_sdk/config_program.h"
+#include "igm_sdk/death.h"
 #include "igm_sdk/dice.h"
 #include "igm_sdk/host_bridge.h"
 #include "igm_sdk/igm_sdk.h"
@@ -29,12 +34,41 @@ void copy_text(char* to, size_t size, const std::string& from)
     snprintf(to, size, "%s", from.c_str());
 }
 
+// The directory of the file a bare program name ran from, searched as the shell did.
+std::string found_on_path(const std::string& name, const char* search)
+{
+    if (!search) return "";
+    std::string list = search;
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t end = list.find(':', start);
+        if (end == std::string::npos) end = list.size();
+        std::string dir = list.substr(start, end - start);
+        if (dir.empty()) dir = ".";  // an empty entry is the working directory
+        if (dir.back() != '/') dir += '/';
+        struct stat st;
+        std::string file = dir + name;
+        if (stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(file.c_str(), X_OK) == 0) return dir;
+        start = end + 1;
+    }
+    return "";
+}
+
+std::string running_program_directory()
+{
+    char target[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", target, sizeof target - 1);
+    if (n <= 0) return "";
+    std::string path(target, static_cast<size_t>(n));
+    return path.substr(0, path.rfind('/') + 1);
+}
+
 // doorpath, executable and configfile from the program's path as it was invoked.
 bool set_paths(const char* argv0)
 {
     std::string program = argv0 && *argv0 ? argv0 : "thrnwds";
     size_t slash = program.rfind('/');
-    std::string dir = slash == std::string::npos ? "./" : program.substr(0, slash + 1);
+    std::string dir = program_directory(program, getenv("PATH"));
     std::string name = slash == std::string::npos ? program : program.substr(slash + 1);
     if (name.empty() || name.size() >= sizeof executable || dir.size() + 11 >= sizeof configfile) return false;
     copy_text(doorpath, sizeof doorpath, dir);
@@ -123,7 +157,31 @@ int usage_error()
     return 1;
 }
 
+// A configuration file that exists but cannot be read must not let a visit run on defaults.
+bool config_readable(std::string& why)
+{
+    FILE* f = fopen(dos_path(configfile).c_str(), "rb");
+    if (!f) {
+        why = strerror(errno);
+        return false;
+    }
+    errno = 0;
+    bool ok = fgetc(f) != EOF || !ferror(f);  // a directory opens, and fails here
+    if (!ok) why = strerror(errno ? errno : EIO);
+    fclose(f);
+    return ok;
+}
+
 }  // namespace
+
+std::string program_directory(const std::string& argv0, const char* search_path)
+{
+    size_t slash = argv0.rfind('/');
+    if (slash != std::string::npos) return argv0.substr(0, slash + 1);
+    std::string dir = found_on_path(argv0, search_path);
+    if (dir.empty()) dir = running_program_directory();
+    return dir.empty() ? "./" : dir;
+}
 
 bool valid_node(const char* text)
 {
@@ -174,6 +232,7 @@ void InitLord(int first)
     for (int16_t& s : spell) s = 0;
     polltime = 50;
     nodes = 0;
+    od_control.od_inactivity = 300;  // a caller who walks away frees the node; InactivityTimeout changes it
     od_control.od_config_filename = configfile;
     od_control.od_config_function = MyConfig;
     od_control.od_before_exit = BeforeExitFunction;
@@ -202,6 +261,7 @@ void InitLord(int first)
 
 void BeforeExitFunction()
 {
+    settle_death_at_exit();  // a line dropped while dying does not escape the death
     player.defence = static_cast<int16_t>(player.defence - spell[0]);
     player.strength = static_cast<int16_t>(player.strength - spell[2]);
     player.hit_points = static_cast<int16_t>(player.hit_points - spell[4]);
@@ -238,6 +298,10 @@ int thrnwds_main(int argc, char** argv)
     if (!dos_exists(configfile)) {
         command_line();
         printf("ERROR: The BRISGAL.CFG file was not found, please run %s CONFIG\n", executable);
+        return 1;
+    }
+    if (std::string why; !config_readable(why)) {
+        printf("ERROR: The BRISGAL.CFG file cannot be read (%s): %s\n", why.c_str(), configfile);
         return 1;
     }
     if (!set_lord_dir(argc > 2 ? argv[2] : "")) {

@@ -2,6 +2,7 @@
 #include "igm_sdk/config_program.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <strings.h>
@@ -16,6 +17,7 @@ struct ConfigValues {
     std::string sysop = "No Name", bbs = "No Board", lord_directory, nodes = "2", npcs = "10", polltime = "50";
     char logging = 'Y', show_uninstalled = 'Y', mbbs = 'N', multitasker = 'N';
     std::string marker = ";FALSE";
+    std::vector<std::string> kept;  // the operator's own lines after the eleven, for the kit
 };
 
 ConfigValues values;
@@ -46,19 +48,35 @@ std::string default_lord_directory()
     return slash == std::string::npos ? "/" : dir.substr(0, slash + 1);
 }
 
+// Every line whole, without its line end; a 3RDPARTY.DAT line holds two long paths.
 bool read_lines(const std::string& path, std::vector<std::string>& lines, bool& crlf)
 {
     FILE* f = myopen(path.c_str(), "rt", SH_DENYWR);
     if (!f) return false;
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, f)) {
+    char* buffer = nullptr;
+    size_t capacity = 0;
+    while (getline(&buffer, &capacity, f) >= 0) {
         std::string line = buffer;
         if (line.find("\r\n") != std::string::npos) crlf = true;
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-        lines.push_back(line.substr(0, 139));
+        lines.push_back(line);
     }
+    free(buffer);
     fclose(f);
     return true;
+}
+
+// A line the program writes itself: its keyword (or the marker) is one of the eleven.
+bool managed_line(const std::string& line)
+{
+    static const char* const KEYWORDS[] = {"SysopName", "SystemName", "BBSDir",  "Nodes",    "Total_NPCs",
+                                           "DisableLogging", "ShowUninstalled", "MBBS", "PollTime", "Multitasker"};
+    std::string word = line.substr(0, line.find_first_of(" \t"));
+    if (strcasecmp(word.c_str(), ";TRUE") == 0 || strcasecmp(word.c_str(), ";FALSE") == 0) return true;
+    if (!word.empty() && word[0] == ';') word.erase(0, 1);
+    for (const char* keyword : KEYWORDS)
+        if (strcasecmp(word.c_str(), keyword) == 0) return true;
+    return false;
 }
 
 void load_values()
@@ -68,6 +86,8 @@ void load_values()
     std::vector<std::string> l;
     bool crlf = false;
     if (!dos_exists(configfile) || !read_lines(configfile, l, crlf)) return;
+    for (size_t i = 11; i < l.size(); ++i)
+        if (!managed_line(l[i])) values.kept.push_back(l[i]);
     l.resize(11, std::string("\x01"));  // missing lines keep their defaults
     auto take = [](const std::string& line, std::string& into) {
         if (line != "\x01") into = value_of(line);
@@ -103,6 +123,7 @@ bool save_values()
     fprintf(f, "MBBS %s\nPollTime %s\n", v.mbbs == 'Y' ? "TRUE" : "FALSE", v.polltime.c_str());
     const char* m = v.multitasker == 'D' ? "DV" : v.multitasker == 'O' ? "OS2" : v.multitasker == 'W' ? "WIN" : "NONE";
     fprintf(f, "Multitasker %s\n", m);
+    for (const std::string& line : v.kept) fprintf(f, "%s\n", line.c_str());
     bool ok = !ferror(f);
     return fclose(f) == 0 && ok;
 }
@@ -152,13 +173,39 @@ void message(const char* first, const char* second)
     od_get_key(true);
 }
 
-std::string ask(const char* question, int max_len, unsigned char low, unsigned char high, bool below = false)
+// The typed line; Enter on an empty line keeps the old value.
+std::string ask(const char* question, int max_len, unsigned char low, unsigned char high, const std::string& old,
+                bool below = false)
 {
     od_printf("%s", question);
     if (below) second_line();
     char buffer[160] = "";
     od_input_str(buffer, max_len, low, high);
-    return buffer;
+    return buffer[0] ? std::string(buffer) : old;
+}
+
+// A number typed in digits, taken only within its range; otherwise the old value stays.
+std::string ask_number(const char* question, int max_len, long low, long high, const std::string& old)
+{
+    std::string typed = ask(question, max_len, '0', '9', "");
+    if (typed.empty() || typed.size() > 9) return old;
+    long n = atol(typed.c_str());
+    return n >= low && n <= high ? std::to_string(n) : old;
+}
+
+// The prompt box over the lower menu lines, blank inside, the cursor on its first line.
+void prompt_box()
+{
+    if (!graphics()) {
+        od_printf("\n\r");
+        return;
+    }
+    od_draw_box(5, 12, 75, 16);
+    for (int row = 13; row <= 15; ++row) {
+        od_set_cursor(row, 6);
+        od_repeat(' ', 69);
+    }
+    od_set_cursor(14, 7);
 }
 
 }  // namespace
@@ -265,31 +312,40 @@ void quit()
     od_exit(0);
 }
 
-std::string directory_entry(std::string dir)
+// The kit's door-information path holds the LORD directory, the trailing '/' included.
+std::string directory_entry(std::string dir, const std::string& old)
 {
     if (!dir.empty() && dir.back() != '/') dir += '/';
-    return dir;
+    return dir.size() <= decltype(od_control.info_path)::capacity() ? dir : old;
+}
+
+void ask_poll_time(std::string& polltime)
+{
+    od_printf("`bright green`Higher poll times reduce CPU usage (0 - wait for user input)`yellow`");
+    second_line();
+    polltime = ask_number("`bright green`Enter poll time in milliseconds (50 default): `yellow`", 10, 0, 65535,
+                          polltime);
 }
 
 void act(char key)
 {
     ConfigValues& v = values;
     switch (key) {
-    case '1': v.sysop = ask("`bright green`Enter the SysOp Name: `yellow`", 80, 32, 127); break;
-    case '2': v.bbs = ask("`bright green`Enter the BBS Name: `yellow`", 80, 32, 127); break;
-    case '3':
-        // The kit keeps the LORD directory in 59 characters, the trailing '/' included.
-        v.lord_directory = directory_entry(ask("`bright green`Enter the Lord Directory: `yellow`", 58, 32, 127, true));
+    case '1': v.sysop = ask("`bright green`Enter the SysOp Name: `yellow`", 80, 32, 127, v.sysop); break;
+    case '2': v.bbs = ask("`bright green`Enter the BBS Name: `yellow`", 80, 32, 127, v.bbs); break;
+    case '3': {
+        std::string typed = ask("`bright green`Enter the Lord Directory: `yellow`", 128, 32, 127, v.lord_directory, true);
+        v.lord_directory = directory_entry(typed, v.lord_directory);
         break;
+    }
     case '4': v.logging = v.logging == 'Y' ? 'N' : 'Y'; break;
-    case '5': v.nodes = ask("`bright green`Enter the Total Number of Nodes: `yellow`", 4, '0', '9'); break;
-    case '6': v.npcs = ask("`bright green`Enter the Total Number of NPCs to be alive at once: `yellow`", 4, '0', '9'); break;
+    case '5': v.nodes = ask_number("`bright green`Enter the Total Number of Nodes: `yellow`", 4, 1, 9999, v.nodes); break;
+    case '6':
+        v.npcs = ask_number("`bright green`Enter the Total Number of NPCs to be alive at once: `yellow`", 4, 1, 255, v.npcs);
+        break;
     case '7': v.show_uninstalled = v.show_uninstalled == 'Y' ? 'N' : 'Y'; break;
     case '8': v.mbbs = v.mbbs == 'Y' ? 'N' : 'Y'; break;
-    case '9':
-        od_printf("`bright green`Higher poll times reduce CPU usage (0 - wait for user input)`yellow`");
-        v.polltime = ask("`bright green`Enter poll time in milliseconds (50 default): `yellow`", 10, '0', '9', true);
-        break;
+    case '9': ask_poll_time(v.polltime); break;
     case '0': v.multitasker = v.multitasker == 'O' ? 'D' : v.multitasker == 'D' ? 'W' : v.multitasker == 'W' ? 'N' : 'O'; break;
     case 'I': install(); break;
     case 'U': uninstall(); break;
@@ -315,12 +371,7 @@ void Config()
     for (;;) {
         draw_menu();
         char key = od_get_answer("1234567890IUQ");
-        if (graphics()) {
-            od_draw_box(5, 12, 75, 16);
-            od_set_cursor(14, 7);
-        } else {
-            od_printf("\n\r");
-        }
+        prompt_box();
         act(key);
     }
 }

@@ -176,6 +176,21 @@ bool wear_off_spells(PlayerRecord& p, int16_t spells[6], int minutes_left)
     return any;
 }
 
+bool settle_death_at_exit()
+{
+    if (player.hit_points > 0 || player.dead == LORD_YES) return false;
+    bool rescue_left = max_resurrections == UNLIMITED || player.resurrections < max_resurrections;
+    if (rescue_left && lord.fairy == 1) {
+        player.hit_points = player.hit_max;
+        player.dead = 0;
+        lord.fairy = 0;
+    } else {
+        lose_gold_and_experience();
+        player.dead = LORD_YES;
+    }
+    return true;
+}
+
 void Alive()
 {
     if (player.hit_points > 0) {

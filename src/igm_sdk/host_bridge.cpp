@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <strings.h>
 #include <unistd.h>
 
@@ -41,6 +42,12 @@ bool is_decimal(const std::string& text)
     for (char c : text)
         if (!isdigit(static_cast<unsigned char>(c))) return false;
     return true;
+}
+
+// An account PLAYER.DAT can hold: a record number that fits LORD's 16 bits.
+bool is_account(const std::string& text)
+{
+    return is_decimal(text) && atol(text.c_str()) <= 32767;
 }
 
 void set_graphics(const InfoLines& in)
@@ -110,6 +117,10 @@ void read_info_file()
         printf("ERROR: %s names no account on its first line.\n\r", path.c_str());
         startup_fail();
     }
+    if (!is_account(in.line[0])) {
+        printf("ERROR: %s is an Invalid Account Number (line 1 of %s).\n\r", in.line[0].c_str(), path.c_str());
+        startup_fail();
+    }
     apply_info(in);
 }
 
@@ -137,6 +148,28 @@ void read_node_file()
     if (sscanf(line.c_str() + 4, "%x %c", &address, &irq) >= 1) {
         od_control.port_address = address;
         if (irq) od_control.port_irq = irq;
+    }
+}
+
+// The caller's record must be there before GetPlayerInfo is asked for it: its own
+// reports go to the caller's screen, and the kit has not started yet.
+void check_player_file()
+{
+    std::string path = lord_dir() + "PLAYER.DAT";
+    int error = 0;
+    int fd = dos_exists(path) ? dos_open(path, O_RDONLY, Share::DenyNone, &error) : -1;
+    struct stat st;
+    bool sized = fd >= 0 && fstat(fd, &st) == 0;
+    if (fd >= 0) close(fd);
+    if (!sized) {
+        printf("ERROR OPENING %s\n\r", path.c_str());
+        startup_fail();
+    }
+    long accounts = static_cast<long>(st.st_size / static_cast<off_t>(HOST_RECORD_SIZE));
+    if (lord.account >= accounts) {
+        printf("ERROR: account %d of LORD's INFO.%s cannot be read from %s, which holds %ld accounts\n\r",
+               lord.account, node, path.c_str(), accounts);
+        startup_fail();
     }
 }
 
@@ -178,6 +211,7 @@ void lordinfo()
     od_control.od_node = atoi(node);
     read_info_file();
     read_node_file();
+    check_player_file();
     player = PlayerRecord{};
     player.account = -1;  // stays -1 unless the record is really read
     if (GetPlayerInfo(player, lord.account, SOURCE_PLAYERS) != 0 || player.account != lord.account) {

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include <fcntl.h>
 
@@ -46,6 +48,13 @@ std::size_t read_head(const std::string& path, uint8_t* buffer, std::size_t n)
     return got;
 }
 
+// Names, titles and handles in another node's files are outside text like its action lines.
+void clean_field(char* text, std::size_t size)
+{
+    std::string clean = clean_remote_line(text);
+    std::snprintf(text, size, "%s", clean.c_str());
+}
+
 void copy_line(char* dst, const char* src)
 {
     std::memcpy(dst, src, ACTION_LINE);
@@ -81,6 +90,8 @@ bool read_presence(int n, PresenceRecord& out)
     if (!decode_presence_record(std::span<const uint8_t>(bytes, got), out)) return false;
     out.presence_name[sizeof out.presence_name - 1] = '\0';
     out.presence_title[sizeof out.presence_title - 1] = '\0';
+    clean_field(out.presence_name, sizeof out.presence_name);
+    clean_field(out.presence_title, sizeof out.presence_title);
     return true;
 }
 
@@ -90,6 +101,7 @@ bool read_arena_handle(int n, char handle[21])
     if (read_head(node_file("INCHAT", n), bytes, sizeof bytes) == 0) return false;
     std::memcpy(handle, bytes, 21);
     handle[20] = '\0';
+    clean_field(handle, 21);
     return true;
 }
 
@@ -158,14 +170,19 @@ void low_hit_points_warning()
     od_restore_screen(screen);
 }
 
+// The window's inside runs from column 10 to 70, between the borders at 9 and 71.
+constexpr int ACTION_TEXT_COL = 10;
+constexpr int ACTION_TEXT_WIDTH = 61;
+
 void show_action()
 {
+    const char* lines[3] = {act1, act2, act3};
     if (graphics()) {
         void* w = od_window_create(9, 10, 71, 14, "Incoming Inter-IGM Announcement", 2, 10, 2, 0);
-        const char* lines[3] = {act1, act2, act3};
+        // Each line keeps to its row: a long one is cut, never wrapped over the border.
         for (int i = 0; i < 3; ++i) {
-            od_set_cursor(11 + i, 10);
-            od_printf("%s", lines[i]);
+            od_set_cursor(11 + i, ACTION_TEXT_COL);
+            od_print_clipped(clean_remote_line(lines[i]), ACTION_TEXT_WIDTH);
         }
         od_set_cursor(14, 26);
         od_printf("`dark green`< `bright green`Press any key to continue`dark green` >");
@@ -176,14 +193,32 @@ void show_action()
     od_save_screen(screen);
     g_clr_scr();
     od_printf("`Bright green`INCOMING INTER-IGM ACTION!\n\r\n\r");
-    od_printf("%s", act1);
-    od_printf("%s", act2);
-    od_printf("%s", act3);
+    // Whole lines here (the screen comes back whole), but no control byte of the sender's.
+    for (const char* line : lines) {
+        bool ended = false;
+        std::string text = clean_remote_line(line, &ended);
+        od_printf("%s%s", text.c_str(), ended ? "\n\r" : "");
+    }
     pause();
     od_restore_screen(screen);
 }
 
 }  // namespace
+
+std::string clean_remote_line(const char* line, bool* ended)
+{
+    std::string_view in(line);
+    std::size_t end = in.find_last_not_of("\r\n");
+    end = end == std::string_view::npos ? 0 : end + 1;
+    if (ended) *ended = end < in.size();
+    std::string out;
+    for (char c : in.substr(0, end)) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte == '\t') out += ' ';
+        else if (byte >= 0x20 && byte != 0x7F) out += c;
+    }
+    return out;
+}
 
 bool hit_points_low(const PlayerRecord& p)
 {

@@ -40,6 +40,13 @@ std::vector<ActionRecord> take_action_queue(const std::string& queue_path, const
                                             bool& taken);
 void apply_action(PlayerRecord& p, const ActionRecord& record);
 
+// A text line from another node, safe to show: the line end the sender put at its end
+// (any run of CR and LF) comes off and every other control byte (below 32, and DEL) is
+// dropped, a tab becoming a blank, so that nothing in it can move the cursor, clear the
+// screen or talk to the caller's terminal. Colour codes stay. ended (when given) tells
+// whether the sender ended the line.
+std::string clean_remote_line(const char* line, bool* ended = nullptr);
+
 // Quick heal arithmetic: what is taken from gold and bank and how many points come back.
 struct QuickHealBill {
     int32_t from_gold = 0;

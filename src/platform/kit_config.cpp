@@ -54,6 +54,13 @@ void set_charset(std::string_view value)
     else if (same_word(value, "AUTO")) od_control.od_charset = Charset::Auto;
 }
 
+// Seconds without a key before the visit ends, 0 for never; anything else keeps the old value.
+void set_inactivity(std::string_view value)
+{
+    if (value.empty() || value.size() > 9 || value.find_first_not_of("0123456789") != std::string_view::npos) return;
+    od_control.od_inactivity = std::atoi(std::string(value).c_str());
+}
+
 void apply_line(std::string_view line, Handler handler)
 {
     if (!readable(line)) return;
@@ -67,6 +74,7 @@ void apply_line(std::string_view line, Handler handler)
     else if (same_word(keyword, "BBSDir")) set_info_path(value);
     else if (same_word(keyword, "DisableLogging")) od_control.od_logfile_disable = true;
     else if (same_word(keyword, "Charset")) set_charset(value);
+    else if (same_word(keyword, "InactivityTimeout")) set_inactivity(value);
     else if (handler) handler(std::string(keyword).c_str(), std::string(value).c_str());
 }
 

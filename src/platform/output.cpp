@@ -50,6 +50,32 @@ void od_printf(const char* fmt, ...)
     emit_coloured(std::string_view(buffer, std::min(length, PRINTF_BUFFER - 1)));
 }
 
+int od_print_clipped(std::string_view text, int width)
+{
+    // Column 80 would wrap: the room ends before it.
+    int room = std::min(width, SCREEN_COLS - kit_screen().cursor_col());
+    int shown = 0;
+    int attr_after = -1;  // a colour code past the cut, set once at the end
+    std::string run;
+    for (const ColourPiece& piece : split_colour_codes(text, od_control.od_colour_delimiter)) {
+        if (piece.is_colour) {
+            if (shown < room) od_set_attrib(piece.attr);
+            else attr_after = piece.attr;
+            continue;
+        }
+        run.clear();
+        for (char c : piece.text) {
+            if (shown >= room) break;
+            if (!is_screen_glyph(static_cast<unsigned char>(c))) continue;
+            run += c;
+            ++shown;
+        }
+        kit_emit(run);
+    }
+    od_set_attrib(attr_after);
+    return shown;
+}
+
 void od_disp_str(const char* text)
 {
     if (text) kit_emit(text);

@@ -36,7 +36,7 @@ struct DoorControl {
     bool user_ansi = false;
     bool user_avatar = false;
     bool user_rip = false;
-    FixedString<60> info_path;           // door-information path (the LORD directory)
+    FixedString<128> info_path;          // door-information path (the LORD directory), 127 characters
     FixedString<128> logfile_name;
     bool od_logfile_disable = false;     // DisableLogging
     FixedString<41> sysop_name;
@@ -86,6 +86,9 @@ void od_kernel();
 
 bool od_carrier();
 
+// Starts the inactivity clock again, as a key would: for a long show the caller only watches.
+void od_restart_inactivity();
+
 // Appends "YYYY-MM-DD HH:MM:SS text" to logfile_name, opening and closing the file
 // each time. False when nothing was written (logging disabled, no name, an error).
 bool od_log_write(const char* text);
@@ -93,7 +96,8 @@ bool od_log_write(const char* text);
 // Reads a configuration file with the kit's rules: a ';' starts a comment, the first
 // word is the keyword (any case), the rest without surrounding blanks is the value.
 // The kit's own keywords: SysopName, SystemName, BBSDir, DisableLogging, Charset
-// (CP437, UTF8 or AUTO); every other line goes to handler. BBSDir sets info_path with
+// (CP437, UTF8 or AUTO), InactivityTimeout (seconds, 0 = off; a value that is not a
+// number keeps the old one); every other line goes to handler. BBSDir sets info_path with
 // a trailing '/'; an empty or over-long value keeps the path already set. Lines that
 // hold control characters or run over 1024 bytes are skipped. Returns false if the
 // file cannot be read.
@@ -106,6 +110,12 @@ bool od_read_config(const char* path, void (*handler)(const char* keyword, const
 // Formats (at most 511 characters after formatting), then interprets colour codes
 // between od_colour_delimiter characters. Never pass outside text as fmt: use "%s".
 void od_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// Colour-coded text as od_printf shows it, cut to at most width characters for a field
+// of fixed size such as a window's row: colour codes take no room, the terminal's
+// controls (NUL, BEL, BS, TAB, LF, FF, CR, ESC) are left out, and the text stops
+// before column 80, so it never leaves the cursor's row. A colour code past the cut
+// still sets the attribute. Returns the number of characters shown.
+int od_print_clipped(std::string_view text, int width);
 void od_disp_str(const char* text);                   // plain text, no colour codes
 void od_disp(const char* buffer, int size, bool local_echo);  // raw bytes
 // Text with ANSI sequences, emulated; a sequence cut off at its end is not sent.

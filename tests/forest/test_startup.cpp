@@ -1,7 +1,12 @@
 // Whole visits on the headless kit: the command line, the take-over, the daily reset and every way out.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <unistd.h>
+
 #include "common/board.h"
+#include "forest/information.h"
 #include "forest/startup.h"
 #include "igm_sdk/codecs.h"
 #include "igm_sdk/player_record.h"
@@ -159,6 +164,185 @@ TEST(Startup, ConfigurationKeysReachTheirGlobals)
         time_op = 9;
         MyConfig(c.keyword, c.value);
         EXPECT_EQ(c.global16 ? *c.global16 : *c.global8, c.expected);
+    }
+}
+
+// The line drops in the fall: at the grave screen's key wait or at Minerva's question.
+TEST(Startup, HangingUpWhileDyingDoesNotEscapeDeath)
+{
+    struct Case {
+        const char* what;
+        const char* keys;
+        bool fairy;
+        int16_t want_dead;
+        bool want_full_hit_points;
+        int32_t want_gold;
+    } cases[] = {
+        {"at the grave screen", "", false, LORD_YES, false, 0},
+        {"at Minerva's question", " ", false, LORD_YES, false, 0},
+        {"with a fairy", "", true, 0, true, 500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fixture::Board b(1);
+        PlayerRecord p = b.record(0);
+        p.hit_points = -860;  // an action from another node took him there
+        p.gold = 500;
+        p.experience = 1000;
+        board::write_records(b.lord() + "PLAYER.DAT", {p});
+        board::write_info(b.lord(), 1, {.fairy = c.fairy, .com_port = '1', .first_rate = 19200});
+        EXPECT_EQ(b.visit(c.keys), 0);
+        PlayerRecord stored = b.record(0);
+        EXPECT_EQ(stored.dead, c.want_dead);
+        EXPECT_EQ(stored.hit_points, c.want_full_hit_points ? p.hit_max : -860);
+        EXPECT_EQ(stored.gold, c.want_gold);
+        EXPECT_EQ(stored.bank, p.bank);
+        EXPECT_EQ(stored.experience, c.fairy ? 1000 : 900);
+        EXPECT_EQ(dos_exists(b.door() + "GYPSY.DAT"), !c.fairy);
+        EXPECT_NE(b.info().find("FAIRY NO"), std::string::npos);
+    }
+}
+
+TEST(Startup, UnreadableConfigurationEndsWithErrorlevelOne)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> spoil;
+    } cases[] = {
+        {"a directory", [](const std::string& cfg) {
+             std::filesystem::remove(cfg);
+             std::filesystem::create_directory(cfg);
+         }},
+        {"no permission", [](const std::string& cfg) { std::filesystem::permissions(cfg, std::filesystem::perms::none); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (geteuid() == 0 && std::string(c.what) == "no permission") continue;  // root reads it anyway
+        fixture::Board b(1);
+        c.spoil(b.door() + "BRISGAL.CFG");
+        std::string players = fixture::read_file(b.lord() + "PLAYER.DAT");
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(b.visit("j"), 1);
+        EXPECT_NE(testing::internal::GetCapturedStdout().find("ERROR: The BRISGAL.CFG file cannot be read"),
+                  std::string::npos);
+        EXPECT_FALSE(kit_exit_hook_ran());
+        EXPECT_EQ(kit_output(), "");
+        EXPECT_FALSE(dos_exists(b.door() + "QOR_IGMS.1"));
+        EXPECT_EQ(fixture::read_file(b.lord() + "PLAYER.DAT"), players);
+        EXPECT_EQ(b.info(), board::info_text({}));
+    }
+}
+
+TEST(Startup, DoorDirectoryOfABareNameIsFoundOnThePath)
+{
+    fixture::TempDir dir;
+    for (const char* sub : {"a", "b", "c", "d"}) std::filesystem::create_directory(dir.path() / sub);
+    fixture::write_file(dir.path() / "b/thrnwds", "not executable");
+    std::filesystem::create_directory(dir.path() / "c/thrnwds");
+    fixture::write_file(dir.path() / "d/thrnwds", "#!/bin/sh\n");
+    std::filesystem::permissions(dir.path() / "d/thrnwds", std::filesystem::perms::owner_all);
+    std::filesystem::permissions(dir.path() / "b/thrnwds", std::filesystem::perms::owner_read);
+    std::string a = dir.dir() + "a", b = dir.dir() + "b", c = dir.dir() + "c/", d = dir.dir() + "d";
+    std::string self = std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/";
+    struct Case {
+        std::string argv0, search, want;
+    } cases[] = {
+        {"/bbs/door/thrnwds", a + ":" + d, "/bbs/door/"},           // written with its directory
+        {"door/thrnwds", d, "door/"},                               // relative: as written, no search
+        {"thrnwds", a + ":" + b + ":" + c + ":" + d + ":/bin", d + "/"},  // the first that holds a program
+        {"thrnwds", d + "/:" + a, d + "/"},
+        {"thrnwds", a, self},                                       // nowhere on the path
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.argv0 + " with PATH=" + k.search);
+        EXPECT_EQ(program_directory(k.argv0, k.search.c_str()), k.want);
+    }
+    EXPECT_EQ(program_directory("thrnwds", nullptr), self);
+}
+
+TEST(Startup, VisitStartedThroughThePathFindsItsConfiguration)
+{
+    fixture::Board b(1);
+    fixture::write_file(b.program(), "#!/bin/sh\n");
+    std::filesystem::permissions(b.program(), std::filesystem::perms::owner_all);
+    const char* old = getenv("PATH");
+    std::string saved = old ? old : "";
+    setenv("PATH", ("/nonexistent:" + b.door()).c_str(), 1);
+    std::vector<std::string> words{"thrnwds", "1", b.lord()};
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    kit_use_headless("j");
+    od_control.od_inactivity = 30;
+    int level = -1;
+    try {
+        level = thrnwds_main(3, argv.data());
+    } catch (const DoorExit& e) {
+        level = e.errorlevel;
+    }
+    setenv("PATH", saved.c_str(), 1);
+    EXPECT_EQ(level, 0);
+    EXPECT_EQ(std::string(doorpath), b.door());
+    EXPECT_TRUE(kit_exit_hook_ran());
+}
+
+TEST(Startup, LordDirectoryMayHoldUpTo127Characters)
+{
+    struct Case {
+        size_t padding;  // "./" repeats that lengthen the same directory
+        int level;
+    } cases[] = {{20, 0}, {100, 1}};
+    for (const Case& c : cases) {
+        fixture::Board b(1);
+        std::string dir = b.lord();
+        for (size_t i = 0; i < c.padding; ++i) dir += "./";
+        SCOPED_TRACE(dir.size());
+        ASSERT_EQ(dir.size() > 127, c.level == 1);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(b.visit({"1", dir}, "j"), c.level);
+        std::string said = testing::internal::GetCapturedStderr();
+        if (c.level == 1) {
+            EXPECT_NE(said.find("may hold at most 127 characters"), std::string::npos) << said;
+        }
+    }
+}
+
+TEST(Startup, InactivityTimeOutDefaultsToFiveMinutes)
+{
+    struct Case {
+        const char* line;
+        int seconds;
+    } cases[] = {{"", 300}, {"InactivityTimeout 45\n", 45}, {"InactivityTimeout 0\n", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        fixture::Board b(1);
+        std::string cfg = fixture::read_file(b.door() + "BRISGAL.CFG");
+        fixture::write_file(b.door() + "BRISGAL.CFG", cfg + c.line);
+        EXPECT_EQ(b.visit("j", [] { od_control.od_inactivity = 7; }), 0);
+        EXPECT_EQ(od_control.od_inactivity, c.seconds);
+    }
+}
+
+TEST(Startup, OpeningBoxKeepsItsLinesApartOnEveryTerminal)
+{
+    for (bool ansi : {true, false}) {
+        SCOPED_TRACE(ansi ? "ANSI" : "plain");
+        fixture::Board b(1);
+        b.enter();
+        od_control.od_prog_name = "The Thornwild of Brisgal v2.00";
+        od_control.user_ansi = ansi;
+        Information();
+        std::string screen = kit_screen_text();
+        EXPECT_EQ(screen.find("v2.00an in-game"), std::string::npos) << screen;
+        size_t title = screen.find("The Thornwild of Brisgal v2.00");
+        size_t next = screen.find("an in-game module for Legend of the Red Dragon");
+        ASSERT_NE(title, std::string::npos) << screen;
+        ASSERT_NE(next, std::string::npos) << screen;
+        EXPECT_NE(screen.substr(title, next - title).find('\n'), std::string::npos) << screen;
+        EXPECT_NE(screen.find("Press J on the path to journey back to the realm."), std::string::npos);
+        if (!ansi) {
+            EXPECT_EQ(kit_output().find('\x1b'), std::string::npos);
+        }
     }
 }
 

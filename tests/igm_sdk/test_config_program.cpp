@@ -74,4 +74,99 @@ TEST(ConfigProgram, MenuShowsTheDefaultsWithoutAFile)
               std::string::npos);
 }
 
+// The prompt box covers the lower menu lines: nothing of them shows through it.
+TEST(ConfigProgram, PromptBoxIsBlankInsideAndHoldsBothLines)
+{
+    struct Case {
+        const char* keys;
+        const char* row14;
+        const char* row15;
+    } cases[] = {
+        {"1", "Enter the SysOp Name:", ""},
+        {"3", "Enter the Lord Directory:", ""},
+        {"9", "Higher poll times reduce CPU usage (0 - wait for user input)",
+         "Enter poll time in milliseconds (50 default):"},
+        {"i", "", ""},  // a message waiting for its key
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        fixture::Board b(1);
+        run_config(b, c.keys);  // the line ends while the box waits
+        auto inside = [](int row) {
+            std::string text = kit_screen_row(row).substr(5, 69);
+            return text.substr(0, text.find_last_not_of(' ') + 1);
+        };
+        EXPECT_EQ(inside(13), "");
+        if (*c.row14) {
+            EXPECT_EQ(inside(14), std::string(" ") + c.row14);
+        }
+        if (*c.row15 || *c.row14) {
+            EXPECT_EQ(inside(15), *c.row15 ? std::string(" ") + c.row15 : "");
+        }
+        EXPECT_EQ(kit_screen_char(14, 75), kit_screen_char(15, 75));  // the right border stands
+        EXPECT_EQ(kit_screen_text().find("Hit a keyiguration"), std::string::npos);
+    }
+}
+
+TEST(ConfigProgram, EmptyOrOutOfRangeInputKeepsTheOldValue)
+{
+    struct Case {
+        const char* keys;
+        const char* line;  // as saved
+    } cases[] = {
+        {"1\r", "SysopName No Name"},
+        {"1Ann Smith\r", "SysopName Ann Smith"},
+        {"2\r", "SystemName No Board"},
+        {"5\r", "Nodes 2"},
+        {"50\r", "Nodes 2"},
+        {"59999\r", "Nodes 9999"},
+        {"6\r", "Total_NPCs 10"},
+        {"6256\r", "Total_NPCs 10"},
+        {"6255\r", "Total_NPCs 255"},
+        {"60\r", "Total_NPCs 10"},
+        {"9\r", "PollTime 50"},
+        {"965536\r", "PollTime 50"},
+        {"965535\r", "PollTime 65535"},
+        {"90\r", "PollTime 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        fixture::Board b(1);
+        EXPECT_EQ(run_config(b, std::string(c.keys) + "qy"), 0);
+        std::string cfg = fixture::read_file(b.door() + "BRISGAL.CFG");
+        EXPECT_NE(("\n" + cfg).find("\n" + std::string(c.line) + "\n"), std::string::npos) << cfg;
+    }
+    fixture::Board b(1);
+    EXPECT_EQ(run_config(b, "3\rqy"), 0);
+    EXPECT_NE(fixture::read_file(b.door() + "BRISGAL.CFG").find("\nBBSDir " + b.lord() + "\n"), std::string::npos);
+}
+
+TEST(ConfigProgram, LordDirectoryUpTo127Characters)
+{
+    std::string fits = "/" + std::string(125, 'l');  // 127 with the '/' the program adds
+    std::string longer = "/" + std::string(126, 'l');
+    struct Case {
+        std::string typed, saved;
+    } cases[] = {{fits, fits + "/"}, {longer, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.size());
+        fixture::Board b(1);
+        EXPECT_EQ(run_config(b, "3" + c.typed + "\rqy"), 0);
+        std::string want = c.saved.empty() ? b.lord() : c.saved;
+        EXPECT_NE(fixture::read_file(b.door() + "BRISGAL.CFG").find("\nBBSDir " + want + "\n"), std::string::npos);
+    }
+}
+
+// Lines the program does not manage belong to the kit (Charset, InactivityTimeout...).
+TEST(ConfigProgram, SavingKeepsTheOperatorsFurtherLines)
+{
+    fixture::Board b(1);
+    std::string eleven = fixture::read_file(b.door() + "BRISGAL.CFG");
+    fixture::write_file(b.door() + "BRISGAL.CFG",
+                        eleven + "Charset UTF8\nInactivityTimeout 600\n; the board's own note\nNodes 7\n;TRUE\n");
+    EXPECT_EQ(run_config(b, "44qy"), 0);
+    EXPECT_EQ(fixture::read_file(b.door() + "BRISGAL.CFG"),
+              eleven + "Charset UTF8\nInactivityTimeout 600\n; the board's own note\n");
+}
+
 }  // namespace

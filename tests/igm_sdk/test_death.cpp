@@ -231,4 +231,45 @@ TEST_F(Dying, AnIncomingDeathBlowAnnouncedToOthers)
     EXPECT_STREQ(q[1].action_line1, "`Bright green`Bob `Dark Green`has been resurrected by Minerva!\n\r");
 }
 
+// The line drops somewhere in the fall: the exit hook settles what the fall left open.
+TEST_F(Dying, VisitEndingWhileDyingMeetsTheFallsOutcome)
+{
+    struct Case {
+        const char* what;
+        int16_t hit_points, dead, fairy;
+        uint8_t resurrections;
+        bool changed;
+        int16_t want_hit_points, want_dead, want_fairy;
+        int32_t want_gold, want_experience, want_purse;
+    } cases[] = {
+        {"no fairy: the final death", -860, 0, 0, 0, true, -860, LORD_YES, 0, 0, 900, 700},
+        {"the fairy saves him", 0, 0, 1, 0, true, 200, 0, 0, 700, 1000, 0},
+        {"no rescue left: the fairy is not called", -5, 0, 1, 3, true, -5, LORD_YES, 1, 0, 900, 700},
+        {"already dead: nothing twice", -5, LORD_YES, 0, 0, false, -5, LORD_YES, 0, 700, 1000, 0},
+        {"alive", 1, 0, 0, 0, false, 1, 0, 0, 700, 1000, 0},
+    };
+    board.online(2, "Ann", 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        std::filesystem::remove(board.path("GYPSY.DAT"));
+        board.start("", true);
+        player.hit_points = c.hit_points;
+        player.dead = c.dead;
+        player.resurrections = c.resurrections;
+        lord.fairy = c.fairy;
+        EXPECT_EQ(settle_death_at_exit(), c.changed);
+        EXPECT_EQ(player.hit_points, c.want_hit_points);
+        EXPECT_EQ(player.dead, c.want_dead);
+        EXPECT_EQ(lord.fairy, c.want_fairy);
+        EXPECT_EQ(player.gold, c.want_gold);
+        EXPECT_EQ(player.bank, 20000);
+        EXPECT_EQ(player.experience, c.want_experience);
+        int32_t purse = dos_exists(board.path("GYPSY.DAT")) ? purse_of(board.read("GYPSY.DAT")).gold : 0;
+        EXPECT_EQ(purse, c.want_purse);
+        EXPECT_EQ(kit_output(), "");  // nothing on the screen
+        EXPECT_FALSE(board.exists("ACTION.2"));  // and nothing announced
+    }
+}
+
 }  // namespace

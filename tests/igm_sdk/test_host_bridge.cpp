@@ -135,11 +135,14 @@ TEST(HostBridge, UnusableHandOverEndsTheStartWithErrorlevelOne)
         std::string info;  // empty: no INFO file
         bool node_file;
         const char* says;
+        bool player_file = true;
     } cases[] = {
         {"no INFO", "", true, "Does not exist!"},
         {"short INFO", "0\r\n3\r\nRIP NO\r\n", true, "holds 3 of its 14 lines"},
         {"no account", board::info_text({}).replace(0, 1, "abc"), true, "names no account"},
         {"account past PLAYER.DAT", board::info_text({.account = 9}), true, "cannot be read"},
+        {"account past 16 bits", board::info_text({.account = 32768}), true, "ERROR: 32768 is an Invalid Account Number"},
+        {"no PLAYER.DAT", board::info_text({}), true, "ERROR OPENING", false},
         {"no NODE file", board::info_text({}), false, "ERROR OPENING"},
     };
     for (const Case& c : cases) {
@@ -149,6 +152,7 @@ TEST(HostBridge, UnusableHandOverEndsTheStartWithErrorlevelOne)
         if (!c.info.empty()) fixture::write_file(b.lord() + "INFO.1", c.info);
         if (!c.node_file) std::filesystem::remove(b.lord() + "NODE1.DAT");
         std::string players = fixture::read_file(b.lord() + "PLAYER.DAT");
+        if (!c.player_file) std::filesystem::remove(b.lord() + "PLAYER.DAT");
         b.enter();
         testing::internal::CaptureStdout();
         int level = -1;
@@ -160,7 +164,11 @@ TEST(HostBridge, UnusableHandOverEndsTheStartWithErrorlevelOne)
         std::string said = testing::internal::GetCapturedStdout();
         EXPECT_EQ(level, 1);
         EXPECT_NE(said.find(c.says), std::string::npos) << said;
-        EXPECT_EQ(fixture::read_file(b.lord() + "PLAYER.DAT"), players);
+        EXPECT_EQ(said.find('\x1b'), std::string::npos) << said;  // plain text: the kit has not started
+        EXPECT_EQ(kit_output(), "");
+        EXPECT_EQ(dos_exists(b.lord() + "PLAYER.DAT") ? fixture::read_file(b.lord() + "PLAYER.DAT") : players,
+                  players);
+        EXPECT_EQ(dos_exists(b.lord() + "PLAYER.DAT"), c.player_file);
         EXPECT_EQ(dos_exists(b.lord() + "NODE1.DAT"), c.node_file);
         EXPECT_FALSE(dos_exists(b.door() + "QOR_IGMS.1"));
     }

@@ -1,6 +1,8 @@
 // Presence, the action queue, announcements and the quick heal on one board.
+#include <array>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include "igm_sdk/node_actions.h"
 #include "igm_sdk/player_record.h"
 #include "igm_sdk/node_board.h"
+#include "igm_sdk/telegrams.h"
 
 namespace {
 
@@ -69,6 +72,46 @@ TEST(QuickHeal, ReportsSpentAndWithdrawn)
     std::string screen_text = kit_screen_text();
     EXPECT_NE(screen_text.find("You spent 1200 gold to heal 40 hit points. ( 100 of 100)."), std::string::npos);
     EXPECT_NE(screen_text.find("200 gold was withdrawn from your bank account"), std::string::npos);
+}
+
+// Lines from other programs: only the trailing line end means anything.
+TEST(CleanRemoteLine, ControlBytesAreDroppedTheLineEndNoted)
+{
+    struct Case {
+        std::string line, clean;
+        bool ended;
+    } cases[] = {
+        {"esc test \x1b[2J\x1b[1;1HHACKED\x1b]0;title\x07 end\n\r", "esc test [2J[1;1HHACKED]0;title end", true},
+        {"ctrl \x07\x08\x08\x0c after FF\n\r", "ctrl  after FF", true},
+        {"mid\n\rline\r\n", "midline", true},
+        {"no end", "no end", false},
+        {"\n\r", "", true},
+        {"", "", false},
+        {"tab\there", "tab here", false},
+        {"del\x7f so\x0e si\x0f can\x18 sub\x1a vt\x0b nul-free\x01", "del so si can sub vt nul-free", false},
+        {"`bright red`100% `sure\n\r", "`bright red`100% `sure", true},
+        {"cp437 \xb0\xdb\x9b", "cp437 \xb0\xdb\x9b", false},
+    };
+    for (const Case& c : cases) {
+        bool ended = !c.ended;
+        EXPECT_EQ(clean_remote_line(c.line.c_str(), &ended), c.clean) << c.line;
+        EXPECT_EQ(ended, c.ended) << c.line;
+    }
+}
+
+TEST(Presence, NamesTitlesAndHandlesFromOtherNodesAreCleaned)
+{
+    Board board(1, 4);
+    board.write("QOR_IGMS.2", node_board::presence_bytes("Bo\x1b[2Jb\x07", 1, "The \x1b]0;x\x07Wood\r\n"));
+    board.write("INCHAT.2", std::string("Ar\x08\x08" "ena\x1b[H") + std::string(11, '\0'));
+    PresenceRecord r;
+    ASSERT_TRUE(read_presence(2, r));
+    EXPECT_STREQ(r.presence_name, "Bo[2Jb");
+    EXPECT_STREQ(r.presence_title, "The ]0;xWood");
+    EXPECT_EQ(r.presence_account, 1);
+    char handle[21];
+    ASSERT_TRUE(read_arena_handle(2, handle));
+    EXPECT_STREQ(handle, "Arena[H");
 }
 
 TEST(Announcements, ReachOnlineNodesAndTheOwnOnlyWhenAsked)
@@ -246,6 +289,126 @@ TEST_F(PickUp, OtherProgramsLinesAreTextNotFormats)
     EXPECT_NE(out.find(std::string(119, 'A')), std::string::npos);
     EXPECT_EQ(out.find(std::string(120, 'A')), std::string::npos);
     EXPECT_NE(out.find("%s%n%d 100%"), std::string::npos);
+}
+
+// What another node may send, and a real telegram from a long name at full length.
+std::vector<std::array<std::string, 3>> hostile_records()
+{
+    char t1[ACTION_LINE], t2[ACTION_LINE], t3[ACTION_LINE];
+    std::string typed(53, 'T');
+    kit_use_headless(typed + "\r" + std::string(53, 'U') + "\r\r");
+    GetChatLines(t1, t2, t3, 0, "Sir Longname Smith", "Telegram to Node 1. Blank line to quit.");
+    return {
+        {"esc test \x1b[2J\x1b[1;1HHACKED\x1b]0;title\x07 end\n\r", "ctrl \x07\x08\x08\x0c after FF\n\r", ""},
+        {t1, t2, t3},
+        {std::string(119, 'L'), "`bright red`" + std::string(70, 'c') + "`Dark Green`\n\r", "short\r\n"},
+    };
+}
+
+class PickUpOnAScreen : public PickUp {
+protected:
+    // A full screen under the window, as the path menu leaves it.
+    void draw() const
+    {
+        for (int row = 1; row <= 24; ++row) {
+            od_set_cursor(row, 1);
+            od_printf("`%s`%s", row % 2 ? "bright cyan" : "dark green", std::string(79, char('a' + row)).c_str());
+        }
+        od_set_cursor(24, 5);
+    }
+    void send(const std::array<std::string, 3>& lines) const
+    {
+        ActionRecord r;
+        std::snprintf(r.action_line1, ACTION_LINE, "%s", lines[0].c_str());
+        std::snprintf(r.action_line2, ACTION_LINE, "%s", lines[1].c_str());
+        std::snprintf(r.action_line3, ACTION_LINE, "%s", lines[2].c_str());
+        ASSERT_TRUE(append_action(board.path("ACTION.1"), r));
+    }
+    static std::vector<unsigned char> screen_now()
+    {
+        std::vector<unsigned char> buffer(SCREEN_BUFFER_SIZE);
+        od_save_screen(buffer.data());
+        buffer.resize(SCREEN_BUFFER_SIZE - 3);  // cells and cursor; the attribute is set to 2 on purpose
+        return buffer;
+    }
+};
+
+TEST_F(PickUpOnAScreen, LinesStayInsideTheWindowWhichLeavesNoTrace)
+{
+    for (const auto& lines : hostile_records()) {
+        // While the window waits for its key (the script ends there): only its inside changed.
+        send(lines);
+        board.start("", true);
+        draw();
+        std::vector<std::string> rows;
+        for (int row = 1; row <= 25; ++row) rows.push_back(kit_screen_row(row));
+        EXPECT_THROW(ProcessIGMAction(0), DoorExit);
+        for (int row = 1; row <= 25; ++row) {
+            std::string now = kit_screen_row(row), was = rows[row - 1];
+            if (row < 10 || row > 14) {
+                EXPECT_EQ(now, was) << lines[0] << " row " << row;
+                continue;
+            }
+            EXPECT_EQ(now.substr(0, 8), was.substr(0, 8)) << lines[0] << " row " << row;
+            EXPECT_EQ(now.substr(71), was.substr(71)) << lines[0] << " row " << row;
+            if (row != 10 && row != 14) {
+                EXPECT_EQ(now[70], '\xb3') << lines[0] << " row " << row;  // the right border
+            }
+        }
+        std::string out = kit_output();
+        for (const char* bad : {"\x07", "\x08", "\x0c", "\x1b]", "\x1b[2J", "\x1b[1;1HH"})
+            EXPECT_EQ(out.find(bad), std::string::npos) << lines[0];
+
+        // Dismissed: the screen is exactly as it was.
+        send(lines);
+        board.start("x", true);
+        draw();
+        std::vector<unsigned char> before = screen_now();
+        ProcessIGMAction(0);
+        EXPECT_EQ(screen_now(), before) << lines[0];
+    }
+}
+
+TEST_F(PickUpOnAScreen, LongAndColouredLinesAreCutAtTheBorder)
+{
+    std::string name = "Sir Longname Smith : ";
+    const struct {
+        std::size_t record;
+        std::string row11, row12, row13;  // columns 10 to 71
+        int attr_12_70;
+    } cases[] = {
+        {1, name + std::string(40, 'T') + "\xb3", std::string(21, ' ') + std::string(40, 'U') + "\xb3",
+         std::string(61, ' ') + "\xb3", 2},
+        {2, std::string(61, 'L') + "\xb3", std::string(61, 'c') + "\xb3", "short" + std::string(56, ' ') + "\xb3", 12},
+    };
+    for (const auto& c : cases) {
+        send(hostile_records()[c.record]);
+        board.start("", true);
+        EXPECT_THROW(ProcessIGMAction(0), DoorExit);
+        EXPECT_EQ(kit_screen_row(11).substr(9, 62), c.row11);
+        EXPECT_EQ(kit_screen_row(12).substr(9, 62), c.row12);
+        EXPECT_EQ(kit_screen_row(13).substr(9, 62), c.row13);
+        EXPECT_EQ(kit_screen_attr(12, 70), c.attr_12_70);
+    }
+}
+
+TEST_F(PickUpOnAScreen, PlainTerminalShowsLinesWholeWithoutTheirControls)
+{
+    for (const auto& lines : hostile_records()) {
+        send(lines);
+        board.start("x", false);
+        ProcessIGMAction(0);
+        std::string out = kit_output();
+        std::size_t from = out.find("INCOMING INTER-IGM ACTION!");
+        std::size_t to = out.find("Press any key", from);
+        ASSERT_NE(to, std::string::npos);
+        for (char c : out.substr(from, to - from)) {
+            auto byte = static_cast<unsigned char>(c);
+            EXPECT_TRUE(byte == '\n' || byte == '\r' || (byte >= 0x20 && byte != 0x7F)) << int(byte) << lines[0];
+        }
+    }
+    // Whole: a line the sender did not end runs on into the next.
+    EXPECT_NE(kit_output().find(std::string(119, 'L') + std::string(70, 'c') + "\n\r"), std::string::npos);
 }
 
 TEST_F(PickUp, LowHitPointsOfferAQuickHealBeforeTheFirstRecord)

@@ -63,14 +63,29 @@ TEST_F(KitConfig, DirectoryKeepsOrGainsItsSlashAndBadValuesKeepTheOldOne)
     const std::pair<std::string, std::string> cases[] = {
         {"BBSDir /a/b/\n", "/a/b/"},
         {"BBSDir /a/b\n", "/a/b/"},
-        {"BBSDir\n", "/old/"},                                 // no value: never "/"
-        {"BBSDir /" + std::string(70, 'x') + "\n", "/old/"},  // would be cut off
+        {"BBSDir\n", "/old/"},                                            // no value: never "/"
+        {"BBSDir /" + std::string(125, 'x') + "\n", "/" + std::string(125, 'x') + "/"},  // 127 fit
+        {"BBSDir /" + std::string(126, 'x') + "\n", "/old/"},             // would be cut off
     };
     for (const auto& [line, path] : cases) {
         od_control.info_path = "/old/";
         ASSERT_TRUE(read(line));
         EXPECT_EQ(od_control.info_path, path) << line;
     }
+}
+
+TEST_F(KitConfig, InactivityTimeoutInSecondsOrTheOldValue)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"InactivityTimeout 120\n", 120}, {"inactivitytimeout 0 ; never\n", 0}, {"InactivityTimeout soon\n", 300},
+        {"InactivityTimeout -5\n", 300},   {"InactivityTimeout\n", 300},          {"InactivityTimeout 5m\n", 300},
+    };
+    for (const auto& [line, seconds] : cases) {
+        od_control.od_inactivity = 300;
+        ASSERT_TRUE(read(line));
+        EXPECT_EQ(od_control.od_inactivity, seconds) << line;
+    }
+    EXPECT_TRUE(g_handed.empty());
 }
 
 TEST_F(KitConfig, CharsetAndDisableLogging)

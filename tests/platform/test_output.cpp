@@ -201,6 +201,39 @@ TEST_F(Output, WindowOverAPictureIsRemovedWithoutATrace)
     EXPECT_EQ(screen(), before);
 }
 
+// A field of fixed width: only characters count, controls are left out, the row is kept.
+TEST_F(Output, ClippedTextKeepsToItsWidthAndRow)
+{
+    const struct {
+        const char* what;
+        int col, width;
+        std::string text;
+        std::string shown;  // from col on
+        int last_attr;      // attribute of the last character shown
+        int attr_after;
+    } cases[] = {
+        {"colour codes take no room", 10, 4, "`bright green`abc`dark green`def", "abcd", 2, 2},
+        {"a colour code past the cut still counts", 10, 5, "`red`" + std::string(10, 'x') + "`bright blue`",
+         "xxxxx", 4, 9},
+        {"controls are left out", 10, 80, "a\x1b[2Jb\r\nc\x07\x08" "d\te\f\n\r", "a[2Jbcde", 7, 7},
+        {"lone delimiter and percent as they stand", 10, 8, "100% `not closed", "100% `no", 7, 7},
+        {"column 80 is never reached", 75, 20, std::string(20, 'y'), "yyyyy", 7, 7},
+    };
+    for (const auto& c : cases) {
+        start(true);
+        od_set_cursor(3, c.col);
+        int shown = od_print_clipped(c.text, c.width);
+        EXPECT_EQ(shown, static_cast<int>(c.shown.size())) << c.what;
+        EXPECT_EQ(kit_screen_row(3).substr(static_cast<std::size_t>(c.col - 1), c.shown.size() + 1), c.shown + " ")
+            << c.what;
+        EXPECT_EQ(kit_screen_attr(3, c.col + shown - 1), c.last_attr) << c.what;
+        EXPECT_EQ(kit_current_attr(), c.attr_after) << c.what;
+        EXPECT_EQ(kit_cursor_row(), 3) << c.what;
+        EXPECT_EQ(kit_cursor_col(), c.col + shown) << c.what;
+        EXPECT_EQ(kit_screen_text().rfind('\n'), 1u) << c.what;  // nothing below row 3
+    }
+}
+
 TEST_F(Output, BadWindowsAreRefused)
 {
     EXPECT_EQ(od_window_create(0, 1, 10, 5, "x", 1, 1, 1, 0), nullptr);
