@@ -2,10 +2,12 @@
 #include "igm_sdk/death.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <string>
 
 #include "igm_sdk/dice.h"
+#include "igm_sdk/field_math.h"
 #include "igm_sdk/node_actions.h"
 #include "igm_sdk/player_record.h"
 #include "igm_sdk/prompts.h"
@@ -16,15 +18,14 @@ namespace {
 
 constexpr uint8_t UNLIMITED = 255;
 
+// Whether the other nodes have heard of the fall the caller is in now.
+bool fall_announced = false;
+
 void announce(const char* keyword)
 {
     ChatAction(player.plain_name.c_str(), keyword, ALL_NODES, 0, 0);
-}
-
-int32_t clamp32(int64_t v)
-{
-    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    if (std::strcmp(keyword, "DEAD!USER") == 0) fall_announced = true;
+    if (std::strcmp(keyword, "FAIRYALIVE") == 0 || std::strcmp(keyword, "REVIVEUSER") == 0) fall_announced = false;
 }
 
 void lose_gold_and_experience()
@@ -179,11 +180,14 @@ bool wear_off_spells(PlayerRecord& p, int16_t spells[6], int minutes_left)
 bool settle_death_at_exit()
 {
     if (player.hit_points > 0 || player.dead == LORD_YES) return false;
+    // The line dropped before the fall was told (at the grave screen's key).
+    if (!fall_announced) announce("DEAD!USER");
     bool rescue_left = max_resurrections == UNLIMITED || player.resurrections < max_resurrections;
     if (rescue_left && lord.fairy == 1) {
         player.hit_points = player.hit_max;
         player.dead = 0;
         lord.fairy = 0;
+        announce("FAIRYALIVE");
     } else {
         lose_gold_and_experience();
         player.dead = LORD_YES;
@@ -194,6 +198,7 @@ bool settle_death_at_exit()
 void Alive()
 {
     if (player.hit_points > 0) {
+        fall_announced = false;
         if (wear_off_spells(player, spell, od_control.user_timelimit))
             PromptBox("One or more of your spells wore off.", "Press a key to continue", "ANY", 0);
         return;

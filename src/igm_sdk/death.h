@@ -11,7 +11,8 @@ void UpdateGypsy(int32_t gold, int16_t gems);
 // A visit that ends while the caller is dying (no hit points, not yet dead) ends in
 // the fall's outcome without its dialogue: the fairy saves him when the fall would
 // have called her, otherwise the final death takes his gold and a tenth of his
-// experience. Nothing is announced. True when it changed the record.
+// experience. The other nodes hear of the fall if the line dropped before they were
+// told, and of the fairy's rescue. True when it changed the record.
 bool settle_death_at_exit();
 
 // The purse after a deposit: a sum past the cap halves the old amount instead.

@@ -1,4 +1,5 @@
 // Death and its rescues, spell wear-off and the gypsy's purse.
+#include <algorithm>
 #include <string>
 
 #include <fcntl.h>
@@ -231,7 +232,8 @@ TEST_F(Dying, AnIncomingDeathBlowAnnouncedToOthers)
     EXPECT_STREQ(q[1].action_line1, "`Bright green`Bob `Dark Green`has been resurrected by Minerva!\n\r");
 }
 
-// The line drops somewhere in the fall: the exit hook settles what the fall left open.
+// The line drops somewhere in the fall, before the others heard of it: the exit hook
+// settles what the fall left open and tells them.
 TEST_F(Dying, VisitEndingWhileDyingMeetsTheFallsOutcome)
 {
     struct Case {
@@ -241,19 +243,24 @@ TEST_F(Dying, VisitEndingWhileDyingMeetsTheFallsOutcome)
         bool changed;
         int16_t want_hit_points, want_dead, want_fairy;
         int32_t want_gold, want_experience, want_purse;
+        std::vector<const char*> told;
     } cases[] = {
-        {"no fairy: the final death", -860, 0, 0, 0, true, -860, LORD_YES, 0, 0, 900, 700},
-        {"the fairy saves him", 0, 0, 1, 0, true, 200, 0, 0, 700, 1000, 0},
-        {"no rescue left: the fairy is not called", -5, 0, 1, 3, true, -5, LORD_YES, 1, 0, 900, 700},
-        {"already dead: nothing twice", -5, LORD_YES, 0, 0, false, -5, LORD_YES, 0, 700, 1000, 0},
-        {"alive", 1, 0, 0, 0, false, 1, 0, 0, 700, 1000, 0},
+        {"no fairy: the final death", -860, 0, 0, 0, true, -860, LORD_YES, 0, 0, 900, 700, {"killed!!"}},
+        {"the fairy saves him", 0, 0, 1, 0, true, 200, 0, 0, 700, 1000, 0, {"killed!!", "saved by a"}},
+        {"no rescue left: the fairy is not called", -5, 0, 1, 3, true, -5, LORD_YES, 1, 0, 900, 700, {"killed!!"}},
+        {"already dead: nothing twice", -5, LORD_YES, 0, 0, false, -5, LORD_YES, 0, 700, 1000, 0, {}},
+        {"alive", 1, 0, 0, 0, false, 1, 0, 0, 700, 1000, 0, {}},
     };
     board.online(2, "Ann", 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
         std::filesystem::remove(board.path("GYPSY.DAT"));
+        std::filesystem::remove(board.path("ACTION.2"));
         board.start("", true);
+        player.hit_points = 1;
+        std::fill(std::begin(spell), std::end(spell), int16_t{0});
+        Alive();  // alive and well: no fall is in progress
         player.hit_points = c.hit_points;
         player.dead = c.dead;
         player.resurrections = c.resurrections;
@@ -268,7 +275,9 @@ TEST_F(Dying, VisitEndingWhileDyingMeetsTheFallsOutcome)
         int32_t purse = dos_exists(board.path("GYPSY.DAT")) ? purse_of(board.read("GYPSY.DAT")).gold : 0;
         EXPECT_EQ(purse, c.want_purse);
         EXPECT_EQ(kit_output(), "");  // nothing on the screen
-        EXPECT_FALSE(board.exists("ACTION.2"));  // and nothing announced
+        auto q = board.exists("ACTION.2") ? board.queue(2) : std::vector<ActionRecord>{};
+        ASSERT_EQ(q.size(), c.told.size());
+        for (size_t i = 0; i < q.size(); ++i) EXPECT_NE(std::string(q[i].action_line1).find(c.told[i]), std::string::npos);
     }
 }
 
