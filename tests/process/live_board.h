@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,8 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include "common/board.h"
 #include "support/fixture.h"
@@ -56,6 +60,12 @@ public:
     PlayerRecord record(int account) const { return board::read_records(lord_dir() / "PLAYER.DAT").at(account); }
 
     fixture::TempDir dir;
+};
+
+// A prompt the visit must show, and the keys that answer it (none where empty).
+struct Step {
+    std::string prompt;
+    std::string keys;
 };
 
 // One visit on a pseudo-terminal. Text is looked for in everything the node has sent.
@@ -110,6 +120,15 @@ public:
         }
     }
     void send(const std::string& keys) { (void)!write(master_, keys.data(), keys.size()); }
+    // Goes through a dialogue step by step; fails on the first prompt that never shows.
+    ::testing::AssertionResult converse(std::initializer_list<Step> steps)
+    {
+        for (const Step& step : steps) {
+            if (!wait_for(step.prompt)) return ::testing::AssertionFailure() << "never showed \"" << step.prompt << '"';
+            if (!step.keys.empty()) send(step.keys);
+        }
+        return ::testing::AssertionSuccess();
+    }
     // Drops the line: the program sees its terminal go away.
     void hang_up()
     {
@@ -166,5 +185,13 @@ private:
 
 // What every visit shows once it waits in the path menu.
 inline constexpr const char* PATH_MENU = ")ourney back";
+
+// Opens a visit on the node and waits until it stands in the path menu.
+inline ::testing::AssertionResult enter(std::optional<Node>& visit, const LiveBoard& board, int node)
+{
+    visit.emplace(board, node);
+    if (visit->wait_for(PATH_MENU)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "node " << node << " never reached the path menu";
+}
 
 }  // namespace live

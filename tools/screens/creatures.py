@@ -1,18 +1,16 @@
 """Foes shown at the top right of each combat round: monsters (MONS0000-MONS0007)
 and other characters (QOR_0001-QOR_0004)."""
 
-import random
+from functools import partial
 
-from canvas import Canvas
+import scenery as sc
 
 
-def framed(name, art, mask, frame="K", fg="w", top=2, left=56):
-    cv, rng = Canvas(name), random.Random(name)
-    cv.reserve(3, 1, 15, 52, "the round text")
-    cv.reserve(16, 1, 24, 79, "the blow messages")
+def framed(name, art, mask, frame="K", top=2, left=56):
+    cv, _ = sc.scene(name, (3, 1, 15, 52, "the round text"), (16, 1, 24, 79, "the blow messages"))
     cv.box(1, 54, 15, 79, frame)
-    cv.sprite(top, left, art, mask, fg=fg)
-    return cv, rng
+    cv.sprite(top, left, art, mask, fg="w")
+    return cv
 
 
 # 0: a shapeless horror; also what callers summon
@@ -219,11 +217,6 @@ SKELETON_MASK = """\
  yyyy  W W"""
 
 
-def mons(n, art, mask, frame="K", fg="w", top=2, left=56):
-    cv, rng = framed("MONS%04d" % n, art, mask, frame, fg, top, left)
-    return cv
-
-
 WARRIOR = """\
      ▄▄▄▄
     ▐▓▀▀▓▌      ▄
@@ -319,23 +312,21 @@ RANGER_MASK = """\
   yyyy yyyy"""
 
 
-def foe(n, art, mask, frame):
-    cv, _ = framed("QOR_%04d" % n, art, mask, frame)
-    return cv
-
-
-SCREENS = {
-    "MONS0000": (lambda: mons(0, SHADOW, SHADOW_MASK, "m"), "-=[ A nameless horror ]=-"),
-    "MONS0001": (lambda: mons(1, WOLF, WOLF_MASK, "K", top=3, left=57), "-=[ A forest beast ]=-"),
-    "MONS0002": (lambda: mons(2, SPIDER, SPIDER_MASK, "m", top=1, left=57), "-=[ A creeping thing ]=-"),
-    "MONS0003": (lambda: mons(3, TROLL, TROLL_MASK, "g", top=2, left=57), "-=[ A hulking brute ]=-"),
-    "MONS0004": (lambda: mons(4, DRAGON, DRAGON_MASK, "r", top=2, left=55), "-=[ A winged terror ]=-"),
-    "MONS0005": (lambda: mons(5, SERPENT, SERPENT_MASK, "g", top=2, left=56), "-=[ A great serpent ]=-"),
-    "MONS0006": (lambda: mons(6, WRAITH, WRAITH_MASK, "b", top=2, left=58), "-=[ A wailing spirit ]=-"),
-    "MONS0007": (lambda: mons(7, SKELETON, SKELETON_MASK, "K", top=2, left=58), "-=[ The restless dead ]=-"),
-    "QOR_0001": (lambda: foe(1, WARRIOR, WARRIOR_MASK, "b"), "-=[ A warrior blocks your way ]=-"),
-    "QOR_0002": (lambda: foe(2, ROGUE, ROGUE_MASK, "g"), "-=[ A cutthroat blocks your way ]=-"),
-    "QOR_0003": (lambda: foe(3, MAGE, MAGE_MASK, "B"), "-=[ A spellcaster blocks your way ]=-"),
-    "QOR_0004": (lambda: foe(4, RANGER, RANGER_MASK, "y"), "-=[ A ranger blocks your way ]=-"),
+# name: the art, its colours, the frame's colour, the art's top row and left column, the words
+FOES = {
+    "MONS0000": (SHADOW, SHADOW_MASK, "m", 2, 56, "-=[ A nameless horror ]=-"),
+    "MONS0001": (WOLF, WOLF_MASK, "K", 3, 57, "-=[ A forest beast ]=-"),
+    "MONS0002": (SPIDER, SPIDER_MASK, "m", 1, 57, "-=[ A creeping thing ]=-"),
+    "MONS0003": (TROLL, TROLL_MASK, "g", 2, 57, "-=[ A hulking brute ]=-"),
+    "MONS0004": (DRAGON, DRAGON_MASK, "r", 2, 55, "-=[ A winged terror ]=-"),
+    "MONS0005": (SERPENT, SERPENT_MASK, "g", 2, 56, "-=[ A great serpent ]=-"),
+    "MONS0006": (WRAITH, WRAITH_MASK, "b", 2, 58, "-=[ A wailing spirit ]=-"),
+    "MONS0007": (SKELETON, SKELETON_MASK, "K", 2, 58, "-=[ The restless dead ]=-"),
+    "QOR_0001": (WARRIOR, WARRIOR_MASK, "b", 2, 56, "-=[ A warrior blocks your way ]=-"),
+    "QOR_0002": (ROGUE, ROGUE_MASK, "g", 2, 56, "-=[ A cutthroat blocks your way ]=-"),
+    "QOR_0003": (MAGE, MAGE_MASK, "B", 2, 56, "-=[ A spellcaster blocks your way ]=-"),
+    "QOR_0004": (RANGER, RANGER_MASK, "y", 2, 56, "-=[ A ranger blocks your way ]=-"),
 }
 
+SCREENS = {name: (partial(framed, name, art, mask, frame, top, left), words)
+           for name, (art, mask, frame, top, left, words) in FOES.items()}

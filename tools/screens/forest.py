@@ -1,16 +1,10 @@
 """The forest scenes shown at each step of a walk (MOVE0001-MOVE0005)."""
 
-import random
-
-from canvas import Canvas
 import scenery as sc
 
 
 def new(name):
-    cv, rng = Canvas(name), random.Random(name)
-    cv.reserve(1, 1, 4, 72, "the walk text")
-    cv.reserve(5, 1, 21, 36, "the compass and actions")
-    return cv, rng
+    return sc.scene(name, (1, 1, 4, 72, "the walk text"), (5, 1, 21, 36, "the compass and actions"))
 
 
 def pines_by_moon():
@@ -53,9 +47,7 @@ def swamp():
         sc.dead_tree(cv, 18, c)
     sc.water(cv, 19, 21, 38, 79, rng)
     sc.water(cv, 22, 24, 1, 79, rng)
-    for c in (39, 52, 66, 77):
-        cv.sprite(16, c, "║\n║\n║", fg="g")
-        cv.put(15, c, "▐", "y")
+    sc.reeds(cv, 16, (39, 52, 66, 77), "▐")
     cv.put(12, 50, "*", "G")
     cv.put(11, 49, "·", "G")
     cv.put(14, 64, "°", "G")
@@ -67,10 +59,7 @@ def autumn():
     sc.oak(cv, 20, 46, 14, 8, rng, leaf=("R", "r", "Y"))
     sc.oak(cv, 21, 67, 20, 11, rng, leaf=("y", "Y", "r"))
     sc.ground(cv, 22, 24, 1, 79, rng, "░ , ", ("y", "r", "Y"))
-    for _ in range(20):
-        r, c = rng.randint(5, 21), rng.randint(38, 79)
-        if cv.get(r, c).blank():
-            cv.put(r, c, rng.choice("∙°,'"), rng.choice("rYy"))
+    sc.scatter(cv, 5, 38, 21, 79, 20, rng, "∙°,'", "rYy")
     return cv
 
 

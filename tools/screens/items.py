@@ -1,16 +1,13 @@
 """Item pictures shown behind the "view" window (OBJS0001-OBJS0008): the
 window covers rows 1-8, so each item sits on a table below it."""
 
-import random
+from functools import partial
 
-from canvas import Canvas
 import scenery as sc
 
 
 def table(name):
-    cv, rng = Canvas(name), random.Random(name)
-    cv.reserve(1, 5, 7, 75, "the description window")
-    cv.reserve(8, 25, 8, 53, "the window's key line")
+    cv, rng = sc.scene(name, (1, 5, 7, 75, "the description window"), (8, 25, 8, 53, "the window's key line"))
     sc.stars(cv, 9, 1, 20, 79, 14, rng)
     cv.put(21, 8, "▄" * 64, "y")
     cv.fill(22, 8, 22, 71, "▓", "y")
@@ -217,13 +214,17 @@ def curios():
     return cv
 
 
-SCREENS = {
-    "OBJS0001": (lambda: show("OBJS0001", TORCH, TORCH_MASK), "-=[ A light ]=-"),
-    "OBJS0002": (lambda: show("OBJS0002", POTION, POTION_MASK), "-=[ A flask ]=-"),
-    "OBJS0003": (lambda: show("OBJS0003", HERBS, HERBS_MASK), "-=[ Herbs and roots ]=-"),
-    "OBJS0004": (lambda: show("OBJS0004", SCROLL, SCROLL_MASK), "-=[ A parchment ]=-"),
-    "OBJS0005": (lambda: show("OBJS0005", AMULET, AMULET_MASK), "-=[ A charm ]=-"),
-    "OBJS0006": (lambda: show("OBJS0006", SWORD, SWORD_MASK), "-=[ Arms and armour ]=-"),
-    "OBJS0007": (coins, "-=[ A treasure ]=-"),
-    "OBJS0008": (curios, "-=[ Curios ]=-"),
+# name: the art, its colours, the words
+ON_TABLE = {
+    "OBJS0001": (TORCH, TORCH_MASK, "-=[ A light ]=-"),
+    "OBJS0002": (POTION, POTION_MASK, "-=[ A flask ]=-"),
+    "OBJS0003": (HERBS, HERBS_MASK, "-=[ Herbs and roots ]=-"),
+    "OBJS0004": (SCROLL, SCROLL_MASK, "-=[ A parchment ]=-"),
+    "OBJS0005": (AMULET, AMULET_MASK, "-=[ A charm ]=-"),
+    "OBJS0006": (SWORD, SWORD_MASK, "-=[ Arms and armour ]=-"),
 }
+
+SCREENS = {name: (partial(show, name, art, mask), words)
+           for name, (art, mask, words) in ON_TABLE.items()}
+SCREENS["OBJS0007"] = (coins, "-=[ A treasure ]=-")
+SCREENS["OBJS0008"] = (curios, "-=[ Curios ]=-")

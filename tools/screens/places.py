@@ -1,20 +1,12 @@
 """Pictures of the hermit's floor, the fairy cave, the training field, the path,
 the smith's wagon, the pit, the creek, the bear cave and the castle."""
 
-import random
-
-from canvas import Canvas
 import scenery as sc
-
-
-def new(name):
-    return Canvas(name), random.Random(name)
 
 
 # ---------------------------------------------------------------- THRN0001
 def floor():
-    cv, _ = new("THRN0001")
-    cv.reserve(23, 1, 23, 52, "the floor line")
+    cv, _ = sc.scene("THRN0001", (23, 1, 23, 52, "the floor line"))
     for t in range(1, 19):
         cv.put(1, 4 + 4 * (t - 1), "%3d" % t, "Y")
     seps = [3 + 4 * k for k in range(19)]
@@ -73,10 +65,10 @@ bbbbbbbbbbbbbb"""
 
 
 def cave_field():
-    cv, rng = new("THRN0002")
-    cv.reserve(1, 2, 1, 16, "the near count")
-    cv.reserve(1, 48, 1, 64, "the chances left")
-    cv.reserve(2, 2, 22, 62, "the walk")
+    cv, rng = sc.scene("THRN0002",
+                       (1, 2, 1, 16, "the near count"),
+                       (1, 48, 1, 64, "the chances left"),
+                       (2, 2, 22, 62, "the walk"))
     sc.rock(cv, 1, 24, 1, 1, rng)
     sc.rock(cv, 2, 24, 63, 65, rng)
     sc.rock(cv, 23, 24, 1, 65, rng)
@@ -91,8 +83,7 @@ def cave_field():
 
 # ---------------------------------------------------------------- THRN0003
 def vaults():
-    cv, rng = new("THRN0003")
-    cv.reserve(1, 1, 9, 76, "the vault text and menu")
+    cv, rng = sc.scene("THRN0003", (1, 1, 9, 76, "the vault text and menu"))
     sc.rock(cv, 10, 24, 1, 3, rng)
     sc.rock(cv, 10, 24, 77, 79, rng)
     cv.center(14, "  1      2      3      4      5      6      7      8      9  ", "C", 10, 73)
@@ -109,7 +100,7 @@ def vaults():
 
 # ---------------------------------------------------------------- THRN0004
 def challenge_rules():
-    cv, _ = new("THRN0004")
+    cv, _ = sc.scene("THRN0004")
     sc.banner(cv, 1, 1, 79, "The Master's Challenge", "Y", "y")
     text = [
         ("\"Command is learned on the field, not in the tent,\" says the master.", "M"),
@@ -140,16 +131,9 @@ def challenge_rules():
 
 # ---------------------------------------------------------------- THRN0005
 def battlefield():
-    cv, _ = new("THRN0005")
-    cv.reserve(2, 2, 22, 74, "the armies")
-    cv.put(1, 1, "╔" + "═" * 73 + "╗", "y")
-    cv.center(1, "╡ The Master's Field ╞", "Y", 1, 75)
-    cv.put(1, 27, "╡", "y")
-    cv.put(1, 48, "╞", "y")
-    for r in range(2, 23):
-        cv.put(r, 1, "║", "y")
-        cv.put(r, 75, "║", "y")
-    cv.put(23, 1, "╚" + "═" * 73 + "╝", "y")
+    cv, _ = sc.scene("THRN0005", (2, 2, 22, 74, "the armies"))
+    cv.box(1, 1, 23, 75, "y", double=True)
+    sc.banner(cv, 1, 2, 74, "The Master's Field", "Y", "y")
     for top, flag in ((2, "C"), (16, "W")):
         cv.put(top, 77, "▀▀▀", flag)
         cv.put(top + 1, 77, "▀▀", flag)
@@ -184,10 +168,16 @@ HUT_MASK = """\
  KyKKKKKKKKKKKKKyKKKKyKyK"""
 
 
+def tufts(cv, r1, c1, r2, c2, rng, chance, blank_only=False):
+    """Grass here and there; blank_only keeps off what is drawn already."""
+    for r in range(r1, r2 + 1):
+        for c in range(c1, c2 + 1):
+            if (not blank_only or cv.get(r, c).blank()) and rng.random() < chance:
+                cv.put(r, c, rng.choice(",'\".░"), rng.choice("gG"))
+
+
 def path_menu():
-    cv, rng = new("THRN0006")
-    cv.reserve(1, 1, 4, 76, "the path text")
-    cv.reserve(5, 1, 18, 27, "the path menu")
+    cv, rng = sc.scene("THRN0006", (1, 1, 4, 76, "the path text"), (5, 1, 18, 27, "the path menu"))
     sc.stars(cv, 5, 29, 9, 79, 18, rng)
     sc.stars(cv, 1, 77, 4, 79, 3, rng)
     sc.moon(cv, 5, 70)
@@ -195,14 +185,8 @@ def path_menu():
     cv.sprite(9, 44, HUT, HUT_MASK, fg="y")
     cv.fill(19, 1, 24, 79, " ")
     sc.grass(cv, 19, 1, 79, rng)
-    for r in range(16, 25):
-        for c in range(29, 80):
-            if cv.get(r, c).blank() and rng.random() < 0.35:
-                cv.put(r, c, rng.choice(",'\".░"), rng.choice("gG"))
-    for r in range(20, 25):
-        for c in range(1, 29):
-            if rng.random() < 0.3:
-                cv.put(r, c, rng.choice(",'\".░"), rng.choice("gG"))
+    tufts(cv, 16, 29, 24, 79, rng, 0.35, blank_only=True)
+    tufts(cv, 20, 1, 24, 28, rng, 0.3)
     # the path comes from the viewer to the hut and splits into two
     for r in range(24, 19, -1):
         k = 24 - r
@@ -245,9 +229,7 @@ ANVIL = """\
 
 
 def wagon():
-    cv, rng = new("THRN0007")
-    cv.reserve(1, 1, 4, 76, "the wagon text")
-    cv.reserve(5, 1, 9, 21, "the wagon menu")
+    cv, rng = sc.scene("THRN0007", (1, 1, 4, 76, "the wagon text"), (5, 1, 9, 21, "the wagon menu"))
     sc.forest_wall(cv, 9, 22, 79, rng, 3, 5)
     sc.stars(cv, 1, 77, 3, 79, 2, rng)
     cv.sprite(10, 30, WAGON, WAGON_MASK, fg="y")
@@ -264,7 +246,7 @@ def wagon():
 
 # ---------------------------------------------------------------- THRN0008
 def pit():
-    cv, rng = new("THRN0008")
+    cv, rng = sc.scene("THRN0008")
     sc.grass(cv, 1, 1, 79, rng)
     sc.ground(cv, 2, 2, 1, 79, rng, "▓▒", ("g", "y"))
     for r in range(3, 25):
@@ -289,7 +271,7 @@ def pit():
 
 # ---------------------------------------------------------------- THRN0009
 def creek():
-    cv, rng = new("THRN0009")
+    cv, rng = sc.scene("THRN0009")
     sc.forest_wall(cv, 7, 1, 79, rng, 3, 6)
     sc.grass(cv, 8, 1, 79, rng)
     for r in range(9, 22):
@@ -299,9 +281,7 @@ def creek():
     for r, c in ((15, 30), (17, 40), (19, 52), (11, 22)):
         cv.put(r, c, "▄██▄", "K", 1)
     cv.put(18, 45, "><(((°>", "Y", 1)
-    for c in (6, 8, 60, 63, 66, 72):
-        cv.sprite(17, c, "║\n║\n║", fg="g")
-        cv.put(16, c, "▌", "y")
+    sc.reeds(cv, 17, (6, 8, 60, 63, 66, 72), "▌")
     sc.ground(cv, 22, 24, 1, 79, rng)
     cv.put(14, 50, "splash!", "C")
     return cv
@@ -332,17 +312,13 @@ def bush(cv, r, c, rng, berries=True):
 
 
 def bear_cave():
-    cv, rng = new("THRN0010")
-    cv.reserve(1, 1, 4, 66, "the cave text")
-    cv.reserve(5, 1, 12, 33, "the cave menu")
+    cv, rng = sc.scene("THRN0010", (1, 1, 4, 66, "the cave text"), (5, 1, 12, 33, "the cave menu"))
     sc.stars(cv, 1, 68, 4, 79, 4, rng)
     for r in range(5, 22):
         half = 5 + (r - 5) * 2
         c1, c2 = max(34, 57 - half), min(79, 57 + half)
         sc.rock(cv, r, r, c1, c2, rng)
-    for r in range(13, 22):
-        w = 9 + (r - 13) // 2
-        cv.fill(r, 57 - w, r, 57 + w, " ")
+    sc.cave_mouth(cv, 13, 21, 57, 9, step=2)
     cv.sprite(16, 45, BEAR_ASLEEP, BEAR_ASLEEP_MASK, fg="y")
     cv.put(14, 68, "z", "w")
     cv.put(13, 70, "z", "W")
@@ -386,8 +362,7 @@ BEAR_HEAD_MASK = """\
 
 
 def bear_grab():
-    cv, rng = new("THRN0011")
-    cv.reserve(1, 1, 8, 55, "the grab text and pause line")
+    cv, rng = sc.scene("THRN0011", (1, 1, 8, 55, "the grab text and pause line"))
     sc.rock(cv, 1, 8, 60, 79, rng, ("K", "w"))
     cv.fill(4, 64, 8, 75, " ")
     cv.sprite(9, 40, BEAR_HEAD, BEAR_HEAD_MASK, fg="y")
@@ -425,9 +400,7 @@ CASTLE_MASK = """\
 
 
 def castle():
-    cv, rng = new("THRN0012")
-    cv.reserve(1, 1, 4, 70, "the castle text")
-    cv.reserve(5, 1, 9, 29, "the castle menu")
+    cv, rng = sc.scene("THRN0012", (1, 1, 4, 70, "the castle text"), (5, 1, 9, 29, "the castle menu"))
     sc.stars(cv, 5, 30, 10, 79, 14, rng)
     sc.moon(cv, 5, 33, "W")
     cv.sprite(5, 42, CASTLE, CASTLE_MASK, fg="w")

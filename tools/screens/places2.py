@@ -2,14 +2,9 @@
 training grounds, the smith's goods, the courier, death, spells and the pack."""
 
 import math
-import random
 
 from canvas import Canvas, ESC
 import scenery as sc
-
-
-def new(name):
-    return Canvas(name), random.Random(name)
 
 
 def pillar(cv, r1, r2, c):
@@ -59,9 +54,7 @@ TRIANA_MASK = """\
 
 
 def enchantress():
-    cv, rng = new("THRN0013")
-    cv.reserve(1, 1, 2, 76, "her greeting")
-    cv.reserve(3, 1, 9, 31, "her menu")
+    cv, rng = sc.scene("THRN0013", (1, 1, 2, 76, "her greeting"), (3, 1, 9, 31, "her menu"))
     pillar(cv, 4, 20, 36)
     pillar(cv, 4, 20, 74)
     cv.put(3, 33, "▄" * 46, "w")
@@ -80,9 +73,7 @@ CANDLE = " ░\n ▲\n ▐▌\n ██\n ██\n▀▀▀▀"
 
 
 def lessons():
-    cv, rng = new("THRN0014")
-    cv.reserve(1, 1, 6, 76, "her words")
-    cv.reserve(21, 1, 21, 24, "the leave line")
+    cv, rng = sc.scene("THRN0014", (1, 1, 6, 76, "her words"), (21, 1, 21, 24, "the leave line"))
     cv.put(8, 7, "▄" + "▄" * 38 + "▄", "y")
     cv.put(8, 6, "(", "Y")
     cv.put(8, 47, ")", "Y")
@@ -105,18 +96,12 @@ def lessons():
 
 # ---------------------------------------------------------------- THRN0015
 def fairy_cave():
-    cv, rng = new("THRN0015")
-    cv.reserve(1, 1, 13, 76, "the cave text and menu")
+    cv, rng = sc.scene("THRN0015", (1, 1, 13, 76, "the cave text and menu"))
     sc.stars(cv, 1, 77, 13, 79, 4, rng)
     for r in range(14, 25):
         sc.rock(cv, r, r, 1, 79, rng)
-    for r in range(16, 25):
-        w = 6 + (r - 16)
-        cv.fill(r, 40 - w, r, 40 + w, " ")
-    for _ in range(14):
-        r, c = rng.randint(17, 23), rng.randint(30, 50)
-        if cv.get(r, c).blank():
-            cv.put(r, c, rng.choice("*°∙·"), rng.choice("YCWM"))
+    sc.cave_mouth(cv, 16, 24, 40, 6)
+    sc.scatter(cv, 17, 30, 23, 50, 14, rng, "*°∙·", "YCWM")
     for c in (26, 53):
         cv.sprite(19, c, " ▄█▄\n▐▓▓▓▌\n▐▓▓▓▌\n▀▀▀▀▀", " BBB\nBbbbB\nBbbbB\nbbbbb")
         cv.put(20, c + 2, "°", "C")
@@ -150,10 +135,10 @@ HERMIT_MASK = """\
 
 
 def hut_inside():
-    cv, rng = new("THRN0016")
-    cv.reserve(1, 1, 5, 76, "the hut text")
-    cv.reserve(6, 1, 6, 40, "the hermit's question")
-    cv.reserve(7, 1, 14, 38, "the hut menu")
+    cv, rng = sc.scene("THRN0016",
+                       (1, 1, 5, 76, "the hut text"),
+                       (6, 1, 6, 40, "the hermit's question"),
+                       (7, 1, 14, 38, "the hut menu"))
     for r in range(7, 21):
         cv.put(r, 41, "█", "y")
         cv.put(r, 79, "█", "y")
@@ -194,7 +179,7 @@ AMULET_LOW = """\
 
 
 def talisman_found():
-    cv, rng = new("THRN0017")
+    cv, rng = sc.scene("THRN0017")
     sc.stars(cv, 1, 1, 24, 79, 60, rng)
     cv.sprite(1, 34, AMULET, "   Y       Y\n    Y     Y\n     Y   Y\n    YYYYYYY\n  YYYYYYYYYYY\n YYYYYRRRYYYYY",
               fg="Y")
@@ -211,9 +196,7 @@ def talisman_found():
 
 # ---------------------------------------------------------------- THRN0018
 def shop():
-    cv, rng = new("THRN0018")
-    cv.reserve(1, 1, 4, 76, "the hermit's talk")
-    cv.reserve(5, 1, 17, 29, "the goods")
+    cv, rng = sc.scene("THRN0018", (1, 1, 4, 76, "the hermit's talk"), (5, 1, 17, 29, "the goods"))
     for r in (8, 12, 16):
         cv.put(r, 32, "═" * 46, "y")
         cv.put(r + 1, 33, "╨", "y")
@@ -236,8 +219,7 @@ def shop():
 
 # ---------------------------------------------------------------- THRN0019
 def places_far():
-    cv, rng = new("THRN0019")
-    cv.reserve(1, 1, 10, 76, "the hermit's answer")
+    cv, rng = sc.scene("THRN0019", (1, 1, 10, 76, "the hermit's answer"))
     sc.stars(cv, 11, 1, 14, 79, 16, rng)
     sc.forest_wall(cv, 21, 1, 79, rng, 2, 4)
     # bear cave, castle, fairy cave, training grounds
@@ -259,9 +241,7 @@ RUNES = "αßΓπΣσµτΦΘΩδ∞φε≡±⌠⌡÷"
 
 
 def chants():
-    cv, rng = new("THRN0020")
-    cv.reserve(1, 1, 5, 76, "the hermit's words")
-    cv.reserve(6, 1, 10, 23, "the destinations")
+    cv, rng = sc.scene("THRN0020", (1, 1, 5, 76, "the hermit's words"), (6, 1, 10, 23, "the destinations"))
     cv.tail = ESC + "[1;1H"
     cx, cy = 52, 15
     for k in range(64):
@@ -290,9 +270,7 @@ FIGHTER = " ▄▄\n▐▓▓▌\n ▐▌\n▄██▄\n ██\n▐▌▐▌"
 
 
 def training():
-    cv, rng = new("THRN0021")
-    cv.reserve(1, 1, 4, 70, "the clearing text")
-    cv.reserve(5, 1, 8, 25, "the clearing menu")
+    cv, rng = sc.scene("THRN0021", (1, 1, 4, 70, "the clearing text"), (5, 1, 8, 25, "the clearing menu"))
     sc.forest_wall(cv, 11, 27, 79, rng, 3, 5)
     cv.sprite(8, 30, "    ▄█▄\n  ▄█████▄\n ▄███████▄\n▐███▀ ▀███▌", fg="r")
     cv.put(7, 34, "▐▀", "Y")
@@ -320,9 +298,7 @@ TENT = """\
 
 
 def master():
-    cv, rng = new("THRN0022")
-    cv.reserve(1, 1, 5, 78, "the master's words")
-    cv.reserve(6, 1, 10, 25, "the master's menu")
+    cv, rng = sc.scene("THRN0022", (1, 1, 5, 78, "the master's words"), (6, 1, 10, 25, "the master's menu"))
     cv.sprite(8, 38, TENT, fg="r")
     cv.put(7, 50, "▐▀▀▀", "Y")
     cv.put(8, 50, "▐", "y")
@@ -350,8 +326,7 @@ RACK = """\
 
 
 def smith_goods():
-    cv, rng = new("THRN0023")
-    cv.reserve(1, 1, 19, 64, "the weapon list")
+    cv, _ = sc.scene("THRN0023", (1, 1, 19, 64, "the weapon list"))
     cv.sprite(2, 66, RACK, fg="y")
     for r in range(3, 10):
         cv.put(r, 72, "█" if r > 3 else "▄", "W")
@@ -389,10 +364,10 @@ CORDELIA_MASK = """\
 
 
 def courier():
-    cv, rng = new("QOR_0005")
-    cv.reserve(1, 1, 2, 76, "her introduction")
-    cv.reserve(3, 1, 13, 43, "her offer and menu")
-    cv.reserve(14, 1, 24, 79, "the transfer")
+    cv, _ = sc.scene("QOR_0005",
+                     (1, 1, 2, 76, "her introduction"),
+                     (3, 1, 13, 43, "her offer and menu"),
+                     (14, 1, 24, 79, "the transfer"))
     cv.box(3, 46, 13, 78, "Y", True)
     cv.sprite(4, 54, CORDELIA, CORDELIA_MASK)
     cv.put(12, 51, " Royal Courier ", "Y")
@@ -417,7 +392,7 @@ SKULL = " ▄████▄\n██▀██▀██\n███▄▄███
 
 
 def death():
-    cv, rng = new("QOR_0006")
+    cv, rng = sc.scene("QOR_0006")
     sc.stars(cv, 1, 1, 14, 79, 40, rng)
     sc.moon(cv, 2, 8, "w")
     cv.sprite(5, 30, STONE, fg="w")
@@ -460,10 +435,10 @@ KKKKKKKKKKKKK
 
 
 def casting():
-    cv, rng = new("QOR_0007")
-    cv.reserve(3, 4, 17, 25, "the left reagents")
-    cv.reserve(3, 53, 17, 75, "the right reagents")
-    cv.reserve(19, 1, 22, 79, "the formula prompt")
+    cv, _ = sc.scene("QOR_0007",
+                     (3, 4, 17, 25, "the left reagents"),
+                     (3, 53, 17, 75, "the right reagents"),
+                     (19, 1, 22, 79, "the formula prompt"))
     cv.center(1, "─══╡ The Reagents of Brisgal ╞══─", "C")
     cv.sprite(6, 32, CAULDRON, CAULDRON_MASK)
     cv.put(17, 28, "mix with care...", "m")
@@ -473,8 +448,7 @@ def casting():
 
 # ---------------------------------------------------------------- EMPTY
 def empty():
-    cv, rng = new("EMPTY")
-    cv.reserve(1, 1, 22, 76, "the pack list and errand text")
+    cv, rng = sc.scene("EMPTY", (1, 1, 22, 76, "the pack list and errand text"))
     for r in range(1, 24):
         cv.put(r, 78, "⌠⌡│"[r % 3] if r % 4 else "°", "g" if r % 4 else "G")
     sc.ground(cv, 23, 24, 1, 77, rng, "░ ,.", ("g", "y"))

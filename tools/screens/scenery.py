@@ -1,6 +1,17 @@
 """Reusable scenery for the pictures: skies, trees, ground, water, rock."""
 
-from canvas import COLS
+import random
+
+from canvas import Canvas
+
+
+def scene(name, *areas):
+    """A blank picture and its generator, seeded by the name so every run draws
+    the same; areas are (r1, c1, r2, c2, what) where the game writes."""
+    cv = Canvas(name)
+    for area in areas:
+        cv.reserve(*area)
+    return cv, random.Random(name)
 
 
 def sticky(rng, choices, keep=0.8):
@@ -18,6 +29,14 @@ def stars(cv, r1, c1, r2, c2, n, rng):
         ch, fg = rng.choice([(".", "w"), (".", "K"), ("·", "w"), ("*", "W"), ("+", "K"), ("·", "B")])
         if cv.get(r, c).blank():
             cv.put(r, c, ch, fg)
+
+
+def scatter(cv, r1, c1, r2, c2, n, rng, chars, colours):
+    """n tries at a speck on a blank cell: sparkles, falling leaves."""
+    for _ in range(n):
+        r, c = rng.randint(r1, r2), rng.randint(c1, c2)
+        if cv.get(r, c).blank():
+            cv.put(r, c, rng.choice(chars), rng.choice(colours))
 
 
 def moon(cv, r, c, fg="Y"):
@@ -87,6 +106,21 @@ def rock(cv, r1, r2, c1, c2, rng, fg=("K", "K", "y")):
             cv.put(r, c, rng.choice("▓▓▒▒░"), next(col))
 
 
+def reeds(cv, top, cols, head):
+    """Bulrushes three rows high with a brown head above, one per column."""
+    for c in cols:
+        cv.sprite(top, c, "║\n║\n║", fg="g")
+        cv.put(top - 1, c, head, "y")
+
+
+def cave_mouth(cv, r1, r2, c, w0, step=1):
+    """Clears an opening centred on column c that widens by one column each
+    side every step rows, from half-width w0 at row r1 down to row r2."""
+    for r in range(r1, r2 + 1):
+        w = w0 + (r - r1) // step
+        cv.fill(r, c - w, r, c + w, " ")
+
+
 def forest_wall(cv, base, c1, c2, rng, hmin=3, hmax=7):
     """A row of firs along row base between columns c1 and c2."""
     c = c1 + 2
@@ -103,7 +137,3 @@ def banner(cv, r, c1, c2, title, fg="Y", frame="y"):
     cv.center(r, t, fg, c1, c2)
     cv.put(r, c1 + (c2 - c1 + 1 - len(t)) // 2, "╡", frame)
     cv.put(r, c1 + (c2 - c1 + 1 - len(t)) // 2 + len(t) - 1, "╞", frame)
-
-
-def full_width():
-    return COLS
