@@ -4,15 +4,14 @@
 #include <algorithm>
 
 #include "forest/locations.h"
+#include "forest/place.h"
 #include "igm_sdk/combat.h"
-#include "igm_sdk/death.h"
 #include "igm_sdk/dice.h"
+#include "igm_sdk/field_math.h"
 #include "igm_sdk/inventory.h"
-#include "igm_sdk/node_actions.h"
 #include "igm_sdk/player_info.h"
 #include "igm_sdk/player_record.h"
 #include "igm_sdk/prompts.h"
-#include "igm_sdk/screens.h"
 
 namespace {
 
@@ -20,24 +19,16 @@ constexpr int16_t ITEM_NIGHTSHADE = -27;
 constexpr int16_t NIGHTSHADE_USES = 3;
 constexpr int16_t BRUTE_PICTURE = 3;  // MONS0003, "A hulking brute"
 
-// The bear's statistics are formed wider than 16 bits and held at the 16-bit ceiling, so
-// that a very strong caller meets a very strong bear rather than one that wrapped negative.
-int16_t held(int value)
-{
-    return static_cast<int16_t>(std::min(value, 32767));
-}
-
-// Three quarters of the caller's value, up to a quarter more, and 500 on top.
+// Three quarters of the caller's value, up to a quarter more, and 500 on top. Formed
+// wider than 16 bits and held at the ceiling, so that a very strong caller meets a very
+// strong bear rather than one that wrapped negative.
 int16_t matched(int16_t value)
 {
-    return held(g_rand(static_cast<int16_t>(value / 4)) + value * 3 / 4 + 500);
+    return clamp16(g_rand(static_cast<int16_t>(value / 4)) + value * 3 / 4 + 500);
 }
 
-void show_cave()
+void print_cave()
 {
-    g_clr_scr();
-    g_send_file("THRN0010");
-    if (od_control.user_ansi) od_set_cursor(1, 1);
     od_printf("`green`You stumble across a dark cave with a bear cleary visible\n\r");
     od_printf("`green`just inside the entrance.  You also notice that the entrance\n\r");
     od_printf("`green`has several `bright green`Nightshade`green` bushes, and that could prove useful.\n\r");
@@ -74,9 +65,7 @@ void get_caught()
 
 void grab_nightshade()
 {
-    g_clr_scr();
-    g_send_file("THRN0011");
-    if (od_control.user_ansi) od_set_cursor(1, 1);
+    place_show("THRN0011");
     int16_t reach = g_rand(static_cast<int16_t>(player.level * player.level + player.hit_points));
     int16_t wake = g_rand(player.hit_max);
     if (reach > wake)
@@ -100,7 +89,7 @@ void build_bear(const PlayerRecord& caller, MonsterRecord& bear)
     bear.monster_death_text = "Your last attack sliced through the grizzly's throat.";
     bear.monster_kill_text = "The bear clamps it's jaws around your throat, breaking your neck!";
     int16_t half = static_cast<int16_t>(caller.hit_points / 2);
-    bear.monster_hit_max = held(half + g_rand(half) + 100);
+    bear.monster_hit_max = clamp16(half + g_rand(half) + 100);
     bear.monster_hit_points = bear.monster_hit_max;
     bear.monster_defence = matched(caller.defence);
     bear.monster_strength = matched(caller.strength);
@@ -119,9 +108,8 @@ void AttackBear(int16_t surprise)
 void BlackBear()
 {
     for (;;) {
-        ProcessIGMAction(0);
-        Alive();
-        show_cave();
+        place_enter("THRN0010");
+        print_cave();
         switch (GetMenu()) {
         case 'A':
             AttackBear(static_cast<int16_t>(player.level - g_rand(player.level)));

@@ -1,14 +1,13 @@
 // Verne's wagon: buying, upgrading and selling the module's weapons.
 #include "forest/blacksmith.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 
 #include "forest/locations.h"
 #include "igm_sdk/death.h"
 #include "igm_sdk/dice.h"
+#include "igm_sdk/field_math.h"
 #include "igm_sdk/igm_sdk.h"
 #include "igm_sdk/node_actions.h"
 #include "igm_sdk/prompts.h"
@@ -76,18 +75,6 @@ constexpr MenuLine MENU[CLASSES] = {
 };
 
 constexpr int WEAPON_NAME_WIDTH = 20;
-
-int16_t clamp16(int value)
-{
-    return static_cast<int16_t>(std::clamp(value, -32768, 32767));
-}
-
-int32_t add32(int32_t a, int32_t b)
-{
-    int64_t sum = static_cast<int64_t>(a) + b;
-    return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
-                                                     std::numeric_limits<int32_t>::max()));
-}
 
 bool valid_class(int16_t number)
 {

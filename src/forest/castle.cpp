@@ -4,20 +4,15 @@
 #include <cstdio>
 
 #include "forest/locations.h"
-#include "igm_sdk/death.h"
-#include "igm_sdk/dice.h"
+#include "forest/place.h"
 #include "igm_sdk/igm_sdk.h"
 #include "igm_sdk/node_actions.h"
 #include "igm_sdk/prompts.h"
-#include "igm_sdk/screens.h"
 
 namespace {
 
-void draw_hall()
+void print_hall()
 {
-    g_clr_scr();
-    g_send_file("THRN0012");
-    if (od_control.user_ansi) od_set_cursor(1, 1);
     od_printf("`Dark green`You enter the great castle through a door in the draw bridge.\n\r");
     od_printf("`dark green`Once inside you notice great tapestries, and all sorts of ellegant\n\r");
     od_printf("`Dark green`furnishings.  There is an obvious center room and you can hear\n\r");
@@ -40,17 +35,8 @@ void find_blacksmith()
     PromptBox(prompt, "Press any key to continue.", "ANY", 0);
 }
 
-void mishap(const char* what)
+void print_chamber()
 {
-    player.hit_points = static_cast<int16_t>(player.hit_points - castle_mishap_damage(player.hit_points));
-    PromptBox(what, "Next time watch what you are doing.", "ANY", 0);
-}
-
-void draw_chamber()
-{
-    g_clr_scr();
-    g_send_file("THRN0013");
-    if (od_control.user_ansi) od_set_cursor(1, 1);
     od_printf("`Dark green`A beautiful woman appears before you.  She says, `cyan`\"I am Triana, the \n\r");
     od_printf("`cyan`Enchantress of this forest.  What do you want from me?\" \n\r\n\r");
     od_printf("`bright green`A`Dark green`)sk about errands \n\r");
@@ -62,23 +48,15 @@ void draw_chamber()
 
 }  // namespace
 
-int16_t castle_mishap_damage(int16_t hit_points)
-{
-    if (hit_points <= 0) return 0;
-    int16_t half = static_cast<int16_t>(hit_points / 2);
-    return static_cast<int16_t>(half + g_rand(half));
-}
-
 void Castle()
 {
     for (;;) {
-        ProcessIGMAction(0);
-        Alive();
-        draw_hall();
+        place_enter("THRN0012");
+        print_hall();
         switch (GetMenu()) {
         case 'W': Enchantress(); break;
         case 'F': find_blacksmith(); break;
-        case 'J': mishap("You jump off the drawbridge, and it REALLY hurt!"); break;
+        case 'J': place_mishap("You jump off the drawbridge, and it REALLY hurt!"); break;
         case 'R':
         case '\r': return;
         default: break;
@@ -89,15 +67,14 @@ void Castle()
 void Enchantress()
 {
     for (;;) {
-        ProcessIGMAction(0);
-        Alive();
-        draw_chamber();
+        place_enter("THRN0013");
+        print_chamber();
         switch (GetMenu()) {
         case 'A': SmallQuests(); break;
         case 'I': AskAboutSnakeScales(); break;
         case 'L': LearnSpell(); break;
         case 'Q': QuickHeal(1); break;
-        case 'S': mishap("You try to slap Triana's butt, but she knocks you around first. OWE!"); break;
+        case 'S': place_mishap("You try to slap Triana's butt, but she knocks you around first. OWE!"); break;
         case 'T':
         case '\r': return;
         default: break;

@@ -40,5 +40,3 @@ const SpellLesson* lesson_for_level(int16_t level);
 
 // What the scales' potion adds to strength: uses / (level + 1), dropping the remainder.
 int16_t scale_strength(int16_t uses, int16_t level);
-// The hit points a fall (the drawbridge) or a slap (Triana) takes: h/2 + a draw of h/2.
-int16_t castle_mishap_damage(int16_t hit_points);

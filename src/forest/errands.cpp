@@ -1,20 +1,17 @@
 // Triana's errands, one per level and paid in gold, her snake-scale potion, and ERRANDS.DAT.
-#include <climits>
 #include <cstdio>
-#include <string>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "forest/castle.h"
+#include "forest/place.h"
 #include "igm_sdk/codecs.h"
-#include "igm_sdk/death.h"
+#include "igm_sdk/field_math.h"
 #include "igm_sdk/igm_sdk.h"
 #include "igm_sdk/inventory.h"
-#include "igm_sdk/node_actions.h"
 #include "igm_sdk/prompts.h"
-#include "igm_sdk/screens.h"
 #include "igm_sdk/shared_open.h"
 
 int16_t item_position = -1;
@@ -117,20 +114,11 @@ const Errand errands[ERRAND_LEVELS] = {
 // ERRANDS.DAT
 // ---------------------------------------------------------------------------
 
-std::string errands_path()
-{
-    return std::string(doorpath) + "ERRANDS.DAT";
-}
+constexpr const char* ERRANDS_FILE = "ERRANDS.DAT";
 
 FILE* open_errands(int access, int kind)
 {
-    std::string path = errands_path();
-    FILE* f = gopen(path.c_str(), access, kind);
-    if (!f) {
-        od_printf("`BRIGHT RED`ERROR OPENING %s\n\r", path.c_str());
-        od_log_write("ERROR Opening: ERRANDS.DAT file");
-    }
-    return f;
+    return place_open_file(ERRANDS_FILE, access, kind);
 }
 
 // False past the end of the file: such an entry counts as 0.
@@ -190,11 +178,8 @@ void already_done()
               "gain a level and can attempt the next errand.\"", "ANY", 0);
 }
 
-void draw_errand(const Errand* e)
+void print_errand(const Errand* e)
 {
-    g_clr_scr();
-    g_send_file("EMPTY");
-    if (od_control.user_ansi) od_set_cursor(1, 1);
     od_printf("`cyan`\"Each time you gain a level, you can run an errand for me.\n\r");
     od_printf("`cyan`Bring me what I ask for and I will pay you in gold.  When one\n\r");
     od_printf("`cyan`errand is done, go and grow stronger, for I will surely\n\r");
@@ -205,12 +190,6 @@ void draw_errand(const Errand* e)
     }
     od_printf("\n\r");
     od_printf("`bright green`T`Dark green`)ake your leave\n\r");
-}
-
-int32_t add_gold(int32_t gold, int32_t reward)
-{
-    int64_t sum = int64_t(gold) + reward;
-    return sum > INT32_MAX ? INT32_MAX : int32_t(sum);
 }
 
 // True once the errand is settled on this screen: paid, or found done meanwhile.
@@ -232,7 +211,7 @@ bool offer_errand(const Errand& e)
     }
     player.inv_item[item_position] = 0;
     player.inv_data[item_position] = 0;
-    player.gold = add_gold(player.gold, e.reward);
+    player.gold = add32(player.gold, e.reward);
     return true;
 }
 
@@ -245,7 +224,7 @@ const Errand* errand_for_level(int16_t level)
 
 void GetLastQuest(int16_t* value)
 {
-    bool missing = !dos_exists(errands_path());
+    bool missing = !dos_exists(place_file_path(ERRANDS_FILE));
     FILE* f = missing ? open_errands(O_RDWR, GOPEN_DENY_ALL) : open_errands(O_RDONLY, GOPEN_DENY_WRITE);
     if (!f) return;
     // Another node may have made the file between the look and the open.
@@ -274,10 +253,9 @@ void SmallQuests()
     }
     bool settled = false;
     for (;;) {
-        ProcessIGMAction(0);
-        Alive();
+        place_enter("EMPTY");
         const Errand* e = errand_for_level(player.level);
-        draw_errand(e);
+        print_errand(e);
         if (e && !settled) settled = offer_errand(*e);
         int key = GetMenu();
         if (key == 'T' || key == '\r') return;
@@ -307,8 +285,7 @@ void AskAboutSnakeScales()
                   "strength.\"  Give her the scales (`bright cyan`Y`cyan`/`bright cyan`n`cyan`)", "YN\r\n", 0) == 'N')
         return;
     player.inv_item[slot] = 0;
-    int strength = player.strength + scale_strength(player.inv_data[slot], player.level);
-    player.strength = static_cast<int16_t>(strength > INT16_MAX ? INT16_MAX : strength);
+    player.strength = add16(player.strength, scale_strength(player.inv_data[slot], player.level));
     player.inv_data[slot] = 0;
     PromptBox("She takes the scales and adds them to a potion, which you", "then drink and suddenly feel stronger.", "ANY", 0);
 }

@@ -2,18 +2,15 @@
 #include "forest/fairy_cave.h"
 
 #include <cstdio>
-#include <string>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "forest/locations.h"
-#include "igm_sdk/death.h"
+#include "forest/place.h"
 #include "igm_sdk/dice.h"
 #include "igm_sdk/igm_sdk.h"
-#include "igm_sdk/node_actions.h"
 #include "igm_sdk/prompts.h"
-#include "igm_sdk/screens.h"
 #include "igm_sdk/shared_open.h"
 
 namespace {
@@ -22,20 +19,11 @@ namespace {
 // CELLINFO.DAT
 // ---------------------------------------------------------------------------
 
-std::string vaults_path()
-{
-    return std::string(doorpath) + "CELLINFO.DAT";
-}
+constexpr const char* VAULTS_FILE = "CELLINFO.DAT";
 
 FILE* open_vaults(int access, int kind)
 {
-    std::string path = vaults_path();
-    FILE* f = gopen(path.c_str(), access, kind);
-    if (!f) {
-        od_printf("`BRIGHT RED`ERROR OPENING %s\n\r", path.c_str());
-        od_log_write("ERROR Opening: CELLINFO.DAT file");
-    }
-    return f;
+    return place_open_file(VAULTS_FILE, access, kind);
 }
 
 // Two vaults in five start with up to three fairies.
@@ -71,12 +59,14 @@ int change_vault(int vault, VaultChange change)
     FILE* f = open_vaults(O_RDWR, GOPEN_DENY_ALL);
     if (!f) return -1;
     int8_t vaults[FAIRY_VAULTS] = {};
-    bool dirty = !read_vaults(f, vaults);
-    if (dirty) stock_vaults(vaults);
+    bool stocked = !read_vaults(f, vaults);  // a file another node has only just made
+    if (stocked) stock_vaults(vaults);
     int before = vaults[vault];
-    if (change == VaultChange::Cage && before < VAULT_FULL) vaults[vault] = int8_t(before + 1), dirty = true;
-    if (change == VaultChange::Take && before >= 1) vaults[vault] = int8_t(before - 1), dirty = true;
-    if (dirty) write_vaults(f, vaults);
+    int after = before;
+    if (change == VaultChange::Cage && before < VAULT_FULL) after = before + 1;
+    if (change == VaultChange::Take && before >= 1) after = before - 1;
+    vaults[vault] = static_cast<int8_t>(after);
+    if (stocked || after != before) write_vaults(f, vaults);
     std::fclose(f);
     return before;
 }
@@ -115,11 +105,8 @@ bool look_for_fairy(int& searches)
     return true;
 }
 
-void draw_centre()
+void print_centre()
 {
-    g_clr_scr();
-    g_send_file("THRN0003");
-    if (od_control.user_ansi) od_set_cursor(1, 1);
     od_printf("`Dark green`Before you are several vaults that are used to imprison fairies, but it\n\r");
     od_printf("`Dark green`is too dark to see into them.  You will have to reach into a vault\n\r");
     od_printf("`Dark green`and feel around for a fairy.  You had better be quick about it, you\n\r");
@@ -130,11 +117,8 @@ void draw_centre()
     od_printf("`bright green`E`Dark green`)xit the cavern\n\r");
 }
 
-void draw_entrance()
+void print_entrance()
 {
-    g_clr_scr();
-    g_send_file("THRN0015");
-    if (od_control.user_ansi) od_set_cursor(1, 1);
     od_printf("`Dark green`You are just outside the entrance to a dark cave.  It is well known\n\r");
     od_printf("`Dark green`that the enchantress keeps fairies caged in vaults at the center of\n\r");
     od_printf("`Dark green`this cave, and that her apprentice mages guard the way to them.  The\n\r");
@@ -153,7 +137,7 @@ void draw_entrance()
 
 void GetFairyInfo(int8_t vaults[FAIRY_VAULTS])
 {
-    if (!dos_exists(vaults_path())) {
+    if (!dos_exists(place_file_path(VAULTS_FILE))) {
         stock_vaults(vaults);
         WriteFairyInfo(vaults);
         return;
@@ -176,9 +160,8 @@ void CenterCave()
 {
     int searches = 0;
     for (;;) {
-        ProcessIGMAction(0);
-        Alive();
-        draw_centre();
+        place_enter("THRN0003");
+        print_centre();
         switch (GetMenu()) {
         case 'C':
             if (lord.fairy == 1) cage_fairy();
@@ -196,9 +179,8 @@ void CenterCave()
 void FairyCave()
 {
     for (;;) {
-        ProcessIGMAction(0);
-        Alive();
-        draw_entrance();
+        place_enter("THRN0015");
+        print_entrance();
         switch (GetMenu()) {
         case 'E': CaveWandering(); break;
         case 'R':

@@ -5,6 +5,7 @@
 #include "forest/locations.h"
 #include "igm_sdk/combat.h"
 #include "igm_sdk/dice.h"
+#include "igm_sdk/field_math.h"
 #include "igm_sdk/igm_sdk.h"
 #include "igm_sdk/inventory.h"
 #include "igm_sdk/npcs.h"
@@ -80,8 +81,9 @@ void fight_traveller()
 
 void meet_traveller()
 {
-    int key = PromptBox("It seems you have run into another traveler.  Do you",
-                        "want to try `bright cyan`T`cyan`)alking or `bright cyan`f`cyan`)ighting?", "ANY", 0);
+    // Only a lower-case f fights, so the key must come as typed in every terminal form.
+    int key = PromptBoxAsTyped("It seems you have run into another traveler.  Do you",
+                               "want to try `bright cyan`T`cyan`)alking or `bright cyan`f`cyan`)ighting?", 0);
     if (key != 'f' && g_rand(4) >= 3) {
         talk_with_traveller();
         return;
@@ -119,7 +121,7 @@ void fall_into_pit()
 void stumble_into_creek()
 {
     g_send_file("THRN0009");
-    player.charm = static_cast<int16_t>(player.charm + g_rand(3));
+    player.charm = add16(player.charm, g_rand(3));
     box("You've stumbled (quite literally) onto (or into) a creek.", "You're very wet, but much cleaner.  Your charm goes up.");
 }
 

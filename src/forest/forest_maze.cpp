@@ -11,6 +11,7 @@
 #include "igm_sdk/combat.h"
 #include "igm_sdk/death.h"
 #include "igm_sdk/dice.h"
+#include "igm_sdk/file_errors.h"
 #include "igm_sdk/igm_sdk.h"
 #include "igm_sdk/inventory.h"
 #include "igm_sdk/monsters.h"
@@ -42,14 +43,6 @@ struct Walk {
 
 enum class Outcome { Stay, Leave };
 
-void report(const char* format, const char* name)
-{
-    char line[300];
-    snprintf(line, sizeof line, format, name);
-    od_printf("%s\n\r", line);
-    od_log_write(line);
-}
-
 // ---------------------------------------------------------------------------
 // The grid
 // ---------------------------------------------------------------------------
@@ -59,11 +52,18 @@ bool on_grid(int cell)
     return cell >= 0 && cell < MAP_CELLS;
 }
 
-// The cell's moves, less any that would leave the grid: a path drawn to the edge of a map
-// must not walk the caller off it or onto the next row.
+bool is_passage(unsigned char code)
+{
+    return code == CELL_NEXT_MAP || code == CELL_PREVIOUS_MAP;
+}
+
+// The cell's moves, less any steps that would leave the grid: a path drawn to the edge of
+// a map must not walk the caller off it or onto the next row. A passage's moves lead to
+// another map, never off the grid.
 CellMoves moves_from(int16_t cell)
 {
     CellMoves m = cell_moves(MapData[cell]);
+    if (is_passage(MapData[cell])) return m;
     int row = cell / MAP_COLS;
     int col = cell % MAP_COLS;
     m.north = m.north && row > 0;
@@ -115,10 +115,11 @@ int16_t first_path_cell()
     return 0;
 }
 
-// From the path the caller walks in by the exit (or a passage on a map without one).
+// From the path the caller walks in by the exit, or a passage on a map without one, or
+// else the first path cell.
 void arrive_on_foot(Walk& walk)
 {
-    walk.current = first_path_cell();
+    walk.current = first_path_cell();  // what escape_cell falls back on
     walk.current = escape_cell(walk);
     walk.previous = walk.current;
 }
@@ -430,7 +431,7 @@ int16_t LoadMap(int16_t number)
     char name[200];
     snprintf(name, sizeof name, "%sMAPS%4.4d.BIN", doorpath, number);
     if (!dos_exists(name)) {
-        report("`bright red`ERROR: %s DOES NOT EXIST", name);
+        report_file_error("`bright red`ERROR: %s DOES NOT EXIST", name);
         return 0;
     }
     uint8_t bytes[MAP_FILE_SIZE];
@@ -443,7 +444,7 @@ int16_t LoadMap(int16_t number)
     unsigned char attributes[MAP_CELLS];
     // A short file is as bad as one that cannot be opened: half a map is no map.
     if (!f || !decode_map_file(std::span<const uint8_t>(bytes, got), MapData, attributes)) {
-        report("`bright red`ERROR OPENING %s", name);
+        report_file_error("`bright red`ERROR OPENING %s", name);
         return 0;
     }
     MapData[MAP_CELLS] = 0;

@@ -5,11 +5,10 @@
 #include <cstring>
 
 #include "forest/locations.h"
-#include "igm_sdk/death.h"
+#include "forest/place.h"
 #include "igm_sdk/dice.h"
 #include "igm_sdk/igm_sdk.h"
 #include "igm_sdk/inventory.h"
-#include "igm_sdk/node_actions.h"
 #include "igm_sdk/prompts.h"
 #include "igm_sdk/screens.h"
 #include "igm_sdk/treasure.h"
@@ -27,21 +26,6 @@ constexpr ChantDestination DESTINATIONS[] = {
 constexpr char REAGENT_KEYS[] = "BDEFGINQW";
 constexpr int16_t FIRST_REAGENT = -17;
 constexpr int SPARKLES = 501;
-
-void send_scene(const char* name, bool home_cursor)
-{
-    g_clr_scr();
-    g_send_file(name);
-    if (home_cursor && od_control.user_ansi) od_set_cursor(1, 1);
-}
-
-// Every screen of the hut first answers the other nodes and checks for death.
-void enter_scene(const char* name)
-{
-    ProcessIGMAction(0);
-    Alive();
-    send_scene(name, true);
-}
 
 // One item of the hermit's stock, priced from its special-item record.
 void purchase(int16_t number, const char* question, const char* keys)
@@ -67,16 +51,8 @@ void purchase(int16_t number, const char* question, const char* keys)
     PromptBox("`green`You do not have any room to carry another item!", "`green`Press any key to continue", "ANY", 0);
 }
 
-void kick_hermit()
+void print_hut()
 {
-    player.hit_points = static_cast<int16_t>(player.hit_points - kick_loss(player.hit_points));
-    PromptBox("You try to kick the old hermit, but he get's you first. OWE!", "Next time watch what you are doing.",
-              "ANY", 0);
-}
-
-void draw_hut()
-{
-    enter_scene("THRN0016");
     od_printf("`Dark green`You enter the small hut.  Inside, it looks like someone lived here a \n\r");
     od_printf("`Dark green`long time ago.  Bundles of dried herbs hang from the rafters, jars of\n\r");
     od_printf("`Dark green`powders and roots crowd every shelf, and an old hermit sits hunched by\n\r");
@@ -91,9 +67,8 @@ void draw_hut()
     od_printf("`bright green`R`Dark green`)eturn to the path \n\r");
 }
 
-void draw_shop()
+void print_shop()
 {
-    enter_scene("THRN0018");
     od_printf("`red`\"Reagents, huh?  I collect many things from the forest, and I suppose\n\r");
     od_printf("`red`a spell caster like you could use some of them.  I don't give them\n\r");
     od_printf("`red`away, mind you.  A hermit has to eat like anybody else, and out here\n\r");
@@ -111,9 +86,8 @@ void draw_shop()
     od_printf("`bright green`T`Dark green`)ell the hermit nevermind\n\r");
 }
 
-void draw_advice()
+void print_advice()
 {
-    enter_scene("THRN0019");
     od_printf("`Dark green`You slowly walk over to the hermit and ask him about the forests that \n\r");
     od_printf("`Dark green`surround his hut.  He strokes his long grey beard for a while, then\n\r");
     od_printf("`Dark green`looks up at you with a twinkle in his eye.\n\r");
@@ -125,9 +99,8 @@ void draw_advice()
     od_printf("`Dark green`Are you interested ( `bright green`Y`green`/`bright green`n`green`)? \n\r");
 }
 
-void draw_chants()
+void print_chants()
 {
-    enter_scene("THRN0020");
     od_printf("`red`\"I learned many teleport chants from the enchantress while I was  \n\r");
     od_printf("`red`learning my craft.  If you take my help, then you will end up at\n\r");
     od_printf("`red`your destination.  Where would you like to go?\" \n\r\n\r");
@@ -159,7 +132,8 @@ void sparkle()
 int offer_chant(const ChantDestination& destination)
 {
     int32_t price = chant_price(destination, player.level);
-    send_scene("THRN0020", false);
+    g_clr_scr();
+    g_send_file("THRN0020");  // the text follows the picture this time
     od_printf("`red`\"Now let's see... that chant was NABAD CLKIZ SERA TYMPH.  No, no,\n\r");
     od_printf("`red`no!  That's not it.  I'm having trouble remembering that \n\r");
     od_printf("`red`particular chant.  It was such a long time ago.  Perhaps some gold \n\r");
@@ -195,17 +169,11 @@ int32_t chant_price(const ChantDestination& destination, int16_t level)
     return destination.price_per_level * level;
 }
 
-int16_t kick_loss(int16_t hit_points)
-{
-    if (hit_points <= 0) return 0;
-    int16_t half = static_cast<int16_t>(hit_points / 2);
-    return static_cast<int16_t>(half + g_rand(half));
-}
-
 int16_t HermitsHut()
 {
     for (;;) {
-        draw_hut();
+        place_enter("THRN0016");
+        print_hut();
         switch (GetMenu()) {
         case 'A':
             if (AskHermit() == 1) return 1;
@@ -216,7 +184,7 @@ int16_t HermitsHut()
         case 'P':
             purchase(ITEM_MAP, "`green`Do you want one (`bright green`Y`green`/`bright green`n`green`)", "NY\r");
             break;
-        case 'K': kick_hermit(); break;
+        case 'K': place_mishap("You try to kick the old hermit, but he get's you first. OWE!"); break;
         case 'R':
         case '\r': return 0;
         default: break;
@@ -227,7 +195,8 @@ int16_t HermitsHut()
 void BuyReagents()
 {
     for (;;) {
-        draw_shop();
+        place_enter("THRN0018");
+        print_shop();
         int key = GetMenu();
         if (key == 'T' || key == '\r') return;
         if (key == 'C') {
@@ -243,7 +212,8 @@ void BuyReagents()
 
 int16_t AskHermit()
 {
-    draw_advice();
+    place_enter("THRN0019");
+    print_advice();
     if (od_get_answer("YN\r\n") == 'N') {
         maybe_next_time();
         return 0;
@@ -254,7 +224,8 @@ int16_t AskHermit()
 int16_t ForestTeleport()
 {
     for (;;) {
-        draw_chants();
+        place_enter("THRN0020");
+        print_chants();
         int key = GetMenu();
         if (key == 'N') {
             maybe_next_time();

@@ -16,6 +16,3 @@ struct ChantDestination {
 // The destination of a chant menu key (B, C, F, T), or nullptr.
 const ChantDestination* chant_destination(char key);
 int32_t chant_price(const ChantDestination& destination, int16_t level);
-
-// The hit points a kick at the hermit costs: h/2 + a draw of h/2; nothing when h <= 0.
-int16_t kick_loss(int16_t hit_points);

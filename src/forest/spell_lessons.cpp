@@ -1,10 +1,8 @@
 // Triana's spell lessons: the recipe of the spell that belongs to the caller's level.
 #include "forest/castle.h"
-#include "igm_sdk/death.h"
+#include "forest/place.h"
 #include "igm_sdk/igm_sdk.h"
-#include "igm_sdk/node_actions.h"
 #include "igm_sdk/prompts.h"
-#include "igm_sdk/screens.h"
 
 namespace {
 
@@ -58,11 +56,8 @@ void draw_recipe(const SpellLesson& l)
     }
 }
 
-void draw_lesson()
+void print_lesson()
 {
-    g_clr_scr();
-    g_send_file("THRN0014");
-    if (od_control.user_ansi) od_set_cursor(1, 1);
     od_printf("`cyan`\"Each time you prove yourself, I will teach you a new spell.\n\r");
     od_printf("`cyan`Gather the reagents the scroll names and mix them when you need\n\r");
     od_printf("`cyan`the spell.  Mix them exactly as written, or there is no telling\n\r");
@@ -83,9 +78,8 @@ const SpellLesson* lesson_for_level(int16_t level)
 void LearnSpell()
 {
     for (;;) {
-        ProcessIGMAction(0);
-        Alive();
-        draw_lesson();
+        place_enter("THRN0014");
+        print_lesson();
         int key = GetMenu();
         if (key == 'T' || key == '\r') return;
     }

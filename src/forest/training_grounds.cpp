@@ -6,11 +6,11 @@
 
 #include "forest/battle_simulation.h"
 #include "forest/locations.h"
+#include "forest/place.h"
 #include "igm_sdk/combat.h"
-#include "igm_sdk/death.h"
 #include "igm_sdk/dice.h"
+#include "igm_sdk/field_math.h"
 #include "igm_sdk/igm_sdk.h"
-#include "igm_sdk/node_actions.h"
 #include "igm_sdk/npcs.h"
 #include "igm_sdk/prompts.h"
 #include "igm_sdk/screens.h"
@@ -22,18 +22,8 @@ namespace {
 constexpr uint8_t CHALLENGE_LIMIT = 3;
 constexpr int16_t TRAINEE_SURPRISE = 15;
 
-void show_screen(const char* name)
+void print_clearing()
 {
-    ProcessIGMAction(0);
-    Alive();
-    g_clr_scr();
-    g_send_file(name);
-    if (od_control.user_ansi) od_set_cursor(1, 1);
-}
-
-void show_clearing()
-{
-    show_screen("THRN0021");
     od_printf("`Dark green`You come across a clearing in the forest and are surprised to see\n\r");
     od_printf("`Dark green`so many warriors practicing their skills.  There seems to only be \n\r");
     od_printf("`Dark green`one master, but the students are doing various things.\n\r");
@@ -43,9 +33,8 @@ void show_clearing()
     od_printf("`bright green`R`Dark green`)eturn to the path \n\r");
 }
 
-void show_master()
+void print_master()
 {
-    show_screen("THRN0022");
     od_printf("`bright purple`\"The purpose of my encampment is to teach you the fundamentals of command.\n\r");
     od_printf("`bright purple`Take my challenge and you will lead fifteen troops against an army of my\n\r");
     od_printf("`bright purple`choosing.  Lead them well and you will grow in wisdom and in strength.\n\r");
@@ -57,21 +46,16 @@ void show_master()
     od_printf("`bright green`W`Dark green`)alk away \n\r");
 }
 
-uint8_t draw_glyph(int16_t index)
-{
-    return unit_glyphs[index];
-}
-
 // The enemy army and the player's spots, drawn afresh for every challenge.
 void draw_armies()
 {
     for (int n = 0; n < ARMY_SIZE; ++n) {
-        compinitstring[3 * n] = draw_glyph(g_rand(6));
+        compinitstring[3 * n] = unit_glyphs[g_rand(6)];
         compinitstring[3 * n + 1] = static_cast<uint8_t>(2 + g_rand(72));
         compinitstring[3 * n + 2] = static_cast<uint8_t>(2 + g_rand(10));
     }
     for (int n = 0; n < ARMY_SIZE; ++n) {
-        playerinitstring[3 * n] = draw_glyph(g_rand(5));
+        playerinitstring[3 * n] = unit_glyphs[g_rand(5)];
         playerinitstring[3 * n + 1] = static_cast<uint8_t>(2 + g_rand(72));
         playerinitstring[3 * n + 2] = static_cast<uint8_t>(17 + g_rand(5));
     }
@@ -116,19 +100,13 @@ void place_troops()
     }
 }
 
-int16_t added16(int16_t value, int16_t gain)
-{
-    return static_cast<int16_t>(std::min(value + gain, 32767));
-}
-
 void reward()
 {
     PromptBox("CONGRATULATIONS!! You won the battle, gaining experience and strength.", "Press any key to continue",
               "ANY", 0);
     int32_t level = player.level;
-    int32_t gain = l_rand(level * level * 10);
-    player.experience = static_cast<int32_t>(std::min<int64_t>(int64_t(player.experience) + gain, INT32_MAX));
-    player.strength = added16(player.strength, g_rand(static_cast<int16_t>(player.level * 2)));
+    player.experience = add32(player.experience, l_rand(level * level * 10));
+    player.strength = add16(player.strength, g_rand(static_cast<int16_t>(player.level * 2)));
 }
 
 void punish()
@@ -188,7 +166,8 @@ void MasterChallenge()
 void VisitMaster()
 {
     for (;;) {
-        show_master();
+        place_enter("THRN0022");
+        print_master();
         switch (GetMenu()) {
         case 'A': ChallengeInstructions(); break;
         case 'T': MasterChallenge(); break;
@@ -202,7 +181,8 @@ void VisitMaster()
 void TrainingGrounds()
 {
     for (;;) {
-        show_clearing();
+        place_enter("THRN0021");
+        print_clearing();
         switch (GetMenu()) {
         case 'A': AttackTrainee(); break;
         case 'T': VisitMaster(); break;

@@ -1,12 +1,11 @@
 // The fight: rounds of blows between the caller and one foe, escape, victory and its spoils.
 #include "igm_sdk/combat.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <limits>
 
 #include "igm_sdk/death.h"
 #include "igm_sdk/dice.h"
+#include "igm_sdk/field_math.h"
 #include "igm_sdk/igm_sdk.h"
 #include "igm_sdk/inventory.h"
 #include "igm_sdk/player_info.h"
@@ -17,17 +16,7 @@
 
 namespace {
 
-int16_t clamp16(int value)
-{
-    return static_cast<int16_t>(std::clamp(value, -32768, 32767));
-}
-
-int32_t add32(int32_t a, int32_t b)
-{
-    int64_t sum = static_cast<int64_t>(a) + b;
-    return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
-                                                     std::numeric_limits<int32_t>::max()));
-}
+constexpr int16_t FIGHT_GOES_ON = 2;  // after a round that ended in neither a kill nor a death
 
 bool is_monster(int16_t kind)
 {
@@ -64,20 +53,24 @@ void power_move(const char* end)
     od_printf("   `Bright White`*** POWER MOVE ***`dark green`\n\r%s", end);
 }
 
-// The foe's blow on the caller; the escape blow ends its lines in one "\n\r".
-void foe_strikes(int16_t kind, const char* end)
+// A foe's blow that lands; the escape blow ends its lines in one "\n\r".
+void foe_hits(int16_t kind, const Blow& b, const char* end)
 {
-    Blow b = draw_blow(foe_strength(kind), player.defence);
-    if (b.damage <= 0) {
-        od_printf("   `bright white`** `bright Green`%s`green` misses you Completely!  `bright white`**\n\r\n\r",
-                  foe_name(kind));
-        return;
-    }
     if (b.power) power_move(end);
     od_printf("   `red`** `Bright green`%s`dark green` hits with its `bright green`%s`Dark Green` for "
               "`bright green`%d`dark green` damage! `red`**\n\r%s",
               foe_name(kind), foe_weapon(kind), b.damage, end);
     player.hit_points = take_damage(player.hit_points, b.damage);
+}
+
+void foe_strikes(int16_t kind)
+{
+    Blow b = draw_blow(foe_strength(kind), player.defence);
+    if (b.damage > 0)
+        foe_hits(kind, b, "\n\r");
+    else
+        od_printf("   `bright white`** `bright Green`%s`green` misses you Completely!  `bright white`**\n\r\n\r",
+                  foe_name(kind));
 }
 
 void caller_strikes(int16_t kind)
@@ -136,13 +129,13 @@ void take_spoils(int16_t kind)
     if (is_monster(kind)) {
         player.gold = add32(player.gold, monster.monster_gold);
         player.experience = add32(player.experience, monster.monster_experience);
-        player.gems = clamp16(player.gems + monster.monster_gems);
+        player.gems = add16(player.gems, monster.monster_gems);
         return;
     }
     int32_t tenth = opponent.experience / 10;
     player.gold = add32(player.gold, opponent.gold);
     player.experience = add32(player.experience, tenth);
-    player.gems = clamp16(player.gems + opponent.gems);
+    player.gems = add16(player.gems, opponent.gems);
     opponent.gold = 0;
     opponent.experience -= tenth;
     opponent.gems = 0;
@@ -173,36 +166,40 @@ int16_t victory(int16_t kind)
 
 int16_t run_away(int16_t kind)
 {
-    if (g_rand(5) == 1) {
-        Blow b = draw_blow(foe_strength(kind), player.defence);
-        if (b.damage > 0) {
-            od_printf("   `red`** `Bright green`%s`dark green` hits you as you try to escape! `red`**\n\r",
-                      foe_name(kind));
-            if (b.power) power_move("");
-            od_printf("   `red`** `Bright green`%s`dark green` hits with its `bright green`%s`Dark Green` for "
-                      "`bright green`%d`dark green` damage! `red`**\n\r",
-                      foe_name(kind), foe_weapon(kind), b.damage);
-            player.hit_points = take_damage(player.hit_points, b.damage);
-        } else {
-            od_printf("   `bright Green`%s`green` missed you!\n\r", foe_name(kind));
-        }
-    } else {
+    if (g_rand(5) != 1) {
         od_printf("   `green`You escape with your life...\n\r");
+    } else if (Blow b = draw_blow(foe_strength(kind), player.defence); b.damage > 0) {
+        od_printf("   `red`** `Bright green`%s`dark green` hits you as you try to escape! `red`**\n\r", foe_name(kind));
+        foe_hits(kind, b, "");
+    } else {
+        od_printf("   `bright Green`%s`green` missed you!\n\r", foe_name(kind));
     }
     if (player.hit_points <= 0) return fallen(kind);
     pause();
     return FIGHT_ESCAPED;
 }
 
-// The caller's attack and the foe's answer; FIGHT_ESCAPED here means the fight goes on.
+// The foe strikes first; true when that blow killed the caller (a surprise kill has no boast).
+bool killed_by_surprise(int16_t kind)
+{
+    g_clr_scr();
+    od_printf("\n\r\n\r   `dark green`You are surprised by `bright green`%s!!\n\r\n\r", foe_name(kind));
+    foe_strikes(kind);
+    pause();
+    if (player.hit_points > 0) return false;
+    Alive();
+    return true;
+}
+
+// The caller's attack and the foe's answer.
 int16_t attack_round(int16_t kind)
 {
     caller_strikes(kind);
     if (foe_hit_points(kind) <= 0) return victory(kind);
-    foe_strikes(kind, "\n\r");
+    foe_strikes(kind);
     if (player.hit_points <= 0) return fallen(kind);
     pause();
-    return FIGHT_ESCAPED;
+    return FIGHT_GOES_ON;
 }
 
 }  // namespace
@@ -246,17 +243,7 @@ int16_t take_damage(int16_t hit_points, int16_t damage)
 int16_t AttackOpponent(int16_t surprise, int16_t kind)
 {
     int picture = g_rand(3) + 1;
-    if (g_rand(surprise) == 1) {
-        g_clr_scr();
-        od_printf("\n\r\n\r   `dark green`You are surprised by `bright green`%s!!\n\r\n\r", foe_name(kind));
-        foe_strikes(kind, "\n\r");
-        if (player.hit_points <= 0) {
-            pause();
-            Alive();
-            return FIGHT_DIED;
-        }
-        pause();
-    }
+    if (g_rand(surprise) == 1 && killed_by_surprise(kind)) return FIGHT_DIED;
     for (;;) {
         int16_t potion = potion_slot();
         show_round(kind, picture, potion >= 0);
@@ -264,7 +251,7 @@ int16_t AttackOpponent(int16_t surprise, int16_t kind)
         od_printf("\n\r\n\r");
         if (key == 'A' || key == '\r') {
             int16_t outcome = attack_round(kind);
-            if (outcome != FIGHT_ESCAPED) return outcome;
+            if (outcome != FIGHT_GOES_ON) return outcome;
         } else if (key == 'U' && potion >= 0) {
             UseObject(potion);
         } else if (key == 'C') {

@@ -1,11 +1,11 @@
 // The caller's pack: finding and adding items, the pack screen with use, drop and cast, viewing and using.
 #include "igm_sdk/inventory.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "igm_sdk/death.h"
 #include "igm_sdk/dice.h"
+#include "igm_sdk/field_math.h"
 #include "igm_sdk/node_actions.h"
 #include "igm_sdk/prompts.h"
 #include "igm_sdk/screens.h"
@@ -16,16 +16,6 @@ namespace {
 
 constexpr int16_t DICE_BIG = 50;
 constexpr int16_t DICE_SMALL = 8;
-
-void add16(int16_t& field, int64_t delta)
-{
-    field = static_cast<int16_t>(std::clamp<int64_t>(field + delta, INT16_MIN, INT16_MAX));
-}
-
-void add32(int32_t& field, int64_t delta)
-{
-    field = static_cast<int32_t>(std::clamp<int64_t>(field + delta, INT32_MIN, INT32_MAX));
-}
 
 bool graphics()
 {
@@ -52,14 +42,14 @@ void passive_bonus(int16_t number, int sign)
 
 void apply_item_bonus(PlayerRecord& p, const ItemRecord& item, int sign)
 {
-    add16(p.defence, sign * DieRoll(item.item_defence_dice, DICE_BIG));
-    add16(p.strength, sign * DieRoll(item.item_strength_dice, DICE_BIG));
-    add16(p.hit_points, sign * DieRoll(item.item_hit_dice, DICE_BIG));
-    add16(p.hit_max, sign * DieRoll(item.item_hit_max_dice, DICE_BIG));
-    add16(p.charm, sign * DieRoll(item.item_charm_dice, DICE_SMALL));
-    add32(p.gold, sign * DieRoll(item.item_gold_dice, DICE_SMALL));
-    add16(p.gems, sign * DieRoll(item.item_gem_dice, DICE_SMALL));
-    add32(p.experience, sign * DieRoll(item.item_experience_dice, DICE_SMALL));
+    p.defence = add16(p.defence, sign * DieRoll(item.item_defence_dice, DICE_BIG));
+    p.strength = add16(p.strength, sign * DieRoll(item.item_strength_dice, DICE_BIG));
+    p.hit_points = add16(p.hit_points, sign * DieRoll(item.item_hit_dice, DICE_BIG));
+    p.hit_max = add16(p.hit_max, sign * DieRoll(item.item_hit_max_dice, DICE_BIG));
+    p.charm = add16(p.charm, sign * DieRoll(item.item_charm_dice, DICE_SMALL));
+    p.gold = add32(p.gold, sign * DieRoll(item.item_gold_dice, DICE_SMALL));
+    p.gems = add16(p.gems, sign * DieRoll(item.item_gem_dice, DICE_SMALL));
+    p.experience = add32(p.experience, sign * DieRoll(item.item_experience_dice, DICE_SMALL));
 }
 
 int16_t CheckInventoryItem(int16_t number)
@@ -200,16 +190,16 @@ bool drop_amount(int16_t cell, bool gold)
     if (amount <= 0) return false;
     bool stored = with_treasure_cell(cell, [&](TreasureRecord& r) {
         if (gold)
-            add32(r.gold, amount);
+            r.gold = add32(r.gold, amount);
         else
-            add16(r.gems, amount);
+            r.gems = add16(r.gems, amount);
         return true;
     });
     if (stored) return true;
     if (gold)
-        add32(player.gold, amount);
+        player.gold = add32(player.gold, amount);
     else
-        add16(player.gems, amount);
+        player.gems = add16(player.gems, amount);
     return false;
 }
 

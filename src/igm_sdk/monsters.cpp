@@ -10,11 +10,12 @@
 
 #include "igm_sdk/codecs.h"
 #include "igm_sdk/dice.h"
+#include "igm_sdk/field_math.h"
+#include "igm_sdk/file_errors.h"
 #include "igm_sdk/shared_open.h"
 
 namespace {
 
-constexpr double INT16_TOP = 32767.0;
 constexpr int16_t OVERSIZED_BASE = 32000;
 constexpr int16_t OVERSIZED_SPREAD = 2500;
 
@@ -22,12 +23,9 @@ constexpr int16_t OVERSIZED_SPREAD = 2500;
 // wrapping to a negative one (a monster dead before the fight, or one that heals you).
 int16_t fit16(double value)
 {
-    if (value > INT16_TOP) {
-        int drawn = OVERSIZED_BASE + g_rand(OVERSIZED_SPREAD);
-        return static_cast<int16_t>(drawn > INT16_MAX ? INT16_MAX : drawn);
-    }
-    if (value < INT16_MIN) return INT16_MIN;
-    return static_cast<int16_t>(std::trunc(value));
+    double whole = std::trunc(value);
+    if (whole > INT16_MAX) return clamp16(OVERSIZED_BASE + g_rand(OVERSIZED_SPREAD));
+    return whole < INT16_MIN ? INT16_MIN : static_cast<int16_t>(whole);
 }
 
 int32_t fit32(double value)
@@ -43,14 +41,6 @@ std::string monster_file(int16_t band, int16_t area)
     if (area == AREA_UNDEAD) return std::string(doorpath) + "UNDEAD.MON";
     if (area == AREA_USERMADE) return std::string(doorpath) + "USERMADE.MO" + std::to_string(band);
     return {};
-}
-
-void report(const char* format, const std::string& path)
-{
-    char line[300];
-    std::snprintf(line, sizeof line, format, path.c_str());
-    od_printf("%s\n\r", line);
-    od_log_write(line);
 }
 
 // The record index the band draws: any band but 1 to 5 takes the last band.
@@ -98,13 +88,13 @@ int16_t MakeMonster(int16_t band, int16_t area)
         return 0;
     }
     if (!dos_exists(path)) {
-        if (area != AREA_USERMADE) report("`bright red`ERROR: %s DOES NOT EXIST", path);
+        if (area != AREA_USERMADE) report_file_error("`bright red`ERROR: %s DOES NOT EXIST", path);
         DefaultMonster(band);
         return 0;
     }
     FILE* f = gopen(path.c_str(), O_RDWR, GOPEN_DENY_ALL);
     if (!f) {
-        report("`bright red`ERROR OPENING %s", path);
+        report_file_error("`bright red`ERROR OPENING %s", path);
         DefaultMonster(band);
         return 0;
     }
@@ -120,18 +110,26 @@ int16_t MakeMonster(int16_t band, int16_t area)
     return 1;
 }
 
+CreatureStats creature_stats(float t)
+{
+    CreatureStats s;
+    s.hit_max = fit16(6.0845212284 * std::exp(0.569215969839 * t));
+    s.defence = fit16(5.05128930585 * std::exp(0.502844675667 * t));
+    s.gold = fit32(61.1458701501 * std::exp(0.721893902198 * t));
+    s.experience = fit32(2.17653674455 * std::exp(0.876581006215 * t));
+    return s;
+}
+
 void DefaultMonster(int16_t level)
 {
     MonsterRecord& m = monster;
     m.monster_sex = g_rand(2) == 1 ? 5 : 0;
     m.monster_level = level;
-    float t = static_cast<float>(2.0 * level - 0.2 + g_rand(40) / 100.0);
-    m.monster_hit_max = fit16(6.0845212284 * std::exp(0.569215969839 * t));
-    m.monster_hit_points = m.monster_hit_max;
-    m.monster_defence = fit16(5.05128930585 * std::exp(0.502844675667 * t));
-    m.monster_strength = m.monster_defence;
-    m.monster_gold = fit32(61.1458701501 * std::exp(0.721893902198 * t));
-    m.monster_experience = fit32(2.17653674455 * std::exp(0.876581006215 * t));
+    CreatureStats s = creature_stats(static_cast<float>(2.0 * level - 0.2 + g_rand(40) / 100.0));
+    m.monster_hit_max = m.monster_hit_points = s.hit_max;
+    m.monster_defence = m.monster_strength = s.defence;
+    m.monster_gold = s.gold;
+    m.monster_experience = s.experience;
     m.monster_gems = g_rand(level);
     m.monster_picture = static_cast<int16_t>(g_rand(4) + 1);
 

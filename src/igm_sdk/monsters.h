@@ -9,3 +9,14 @@ constexpr int16_t AREA_USERMADE = 8;
 
 int16_t MakeMonster(int16_t band, int16_t area);
 void DefaultMonster(int16_t level);
+
+// The statistics of a creature made by formula (the formula monster, an NPC): each grows
+// exponentially with t. A 16-bit statistic too large for its field comes out as
+// 32000 + g_rand(2500), held at 32767; hit points are drawn for before defence.
+struct CreatureStats {
+    int16_t hit_max = 0;
+    int16_t defence = 0;  // strength is the same
+    int32_t gold = 0;
+    int32_t experience = 0;
+};
+CreatureStats creature_stats(float t);

@@ -1,10 +1,8 @@
 // The module's NPCs: rolled at random, replaced when killed, growing once per new caller.
 #include "igm_sdk/npcs.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 #include <string>
 
 #include <fcntl.h>
@@ -14,6 +12,8 @@
 #include "igm_sdk/codecs.h"
 #include "igm_sdk/death.h"
 #include "igm_sdk/dice.h"
+#include "igm_sdk/field_math.h"
+#include "igm_sdk/monsters.h"
 #include "igm_sdk/node_actions.h"
 #include "igm_sdk/player_directory.h"
 #include "igm_sdk/player_record.h"
@@ -47,24 +47,6 @@ const char* const NAMES[53][2] = {
 // A name drawn again and again while a player bears it: with every name of one sex
 // taken the draws would never end, so the last draw stands after this many.
 constexpr int NAME_DRAWS = 1000;
-
-int16_t stat16(double value)
-{
-    double limit = std::numeric_limits<int16_t>::max();
-    return static_cast<int16_t>(value > limit ? limit : std::trunc(value));
-}
-
-int32_t stat32(double value)
-{
-    double limit = std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(value > limit ? limit : std::trunc(value));
-}
-
-int16_t add_capped(int16_t field, int32_t add)
-{
-    int32_t sum = int32_t(field) + add;
-    return static_cast<int16_t>(sum > std::numeric_limits<int16_t>::max() ? std::numeric_limits<int16_t>::max() : sum);
-}
 
 bool name_taken(const char* name)
 {
@@ -170,14 +152,11 @@ void MakeNPC()
     r.married_to = -1;
     r.sex = g_rand(2) == 1 ? LORD_YES : 0;
     r.level = static_cast<int16_t>(g_rand(11) + 1);
-    float t = static_cast<float>(r.level - 0.1 + g_rand(40) / 100.0);
-    r.hit_max = stat16(6.0845212284 * std::exp(0.569215969839 * t));
-    r.hit_points = r.hit_max;
-    r.defence = stat16(5.05128930585 * std::exp(0.502844675667 * t));
-    r.strength = r.defence;
-    r.experience = stat32(2.17653674455 * std::exp(0.876581006215 * t));
-    r.gold = stat32(61.1458701501 * std::exp(0.721893902198 * t));
-    r.bank = r.gold;
+    CreatureStats s = creature_stats(static_cast<float>(r.level - 0.1 + g_rand(40) / 100.0));
+    r.hit_max = r.hit_points = s.hit_max;
+    r.defence = r.strength = s.defence;
+    r.experience = s.experience;
+    r.gold = r.bank = s.gold;
     r.gems = g_rand(r.level);
     r.lays = g_rand(static_cast<int16_t>(2 * r.level));
     r.class_ = static_cast<int8_t>(g_rand(3));
@@ -191,13 +170,13 @@ void MakeNPC()
 
 void grow_npc(PlayerRecord& r)
 {
-    r.hit_max = add_capped(r.hit_max, g_rand(r.level));
-    r.hit_points = add_capped(r.hit_points, g_rand(r.hit_max));
+    r.hit_max = add16(r.hit_max, g_rand(r.level));
+    r.hit_points = add16(r.hit_points, g_rand(r.hit_max));
     if (r.hit_points > r.hit_max) r.hit_points = r.hit_max;
-    r.gold += g_rand(static_cast<int16_t>(10 * r.level));
-    r.bank += g_rand(static_cast<int16_t>(100 * r.level));
-    r.experience += 10 * g_rand(static_cast<int16_t>(10 * r.level));
-    r.gems = add_capped(r.gems, g_rand(static_cast<int16_t>(r.level / 3)));
+    r.gold = add32(r.gold, g_rand(static_cast<int16_t>(10 * r.level)));
+    r.bank = add32(r.bank, g_rand(static_cast<int16_t>(100 * r.level)));
+    r.experience = add32(r.experience, 10 * g_rand(static_cast<int16_t>(10 * r.level)));
+    r.gems = add16(r.gems, g_rand(static_cast<int16_t>(r.level / 3)));
 }
 
 void InitNPC()

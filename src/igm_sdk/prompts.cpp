@@ -69,14 +69,14 @@ void check_own_queue()
 void (*menu_action_check)() = check_own_queue;
 void (*menu_death_check)() = Alive;
 
-int GetMenu()
+int GetMenuAsTyped()
 {
     od_clear_keybuffer();
     if (polltime == 0) {
         int key = od_get_key(true);
         menu_action_check();
         menu_death_check();
-        return upper(key);
+        return key;
     }
     int key = 0;
     for (int pass = 0; key == 0; ++pass) {
@@ -86,10 +86,14 @@ int GetMenu()
         mswait(static_cast<uint16_t>(polltime));
         give_up_slice();
     }
-    return upper(key);
+    return key;
 }
 
-int PromptBox(const char* line1, const char* line2, const char* keys, int position)
+int GetMenu() { return upper(GetMenuAsTyped()); }
+
+namespace {
+
+int prompt_box(const char* line1, const char* line2, const char* keys, int position, bool as_typed)
 {
     bool any = strcasecmp(keys, "ANY") == 0;
     int key;
@@ -97,7 +101,7 @@ int PromptBox(const char* line1, const char* line2, const char* keys, int positi
         PromptWindow window("Make your choice", position);
         window.line(0, line1);
         window.line(1, line2);
-        do key = GetMenu();
+        do key = as_typed ? GetMenuAsTyped() : GetMenu();
         while (!any && (key <= 0 || key > 255 || !strchr(keys, key)));
         return key;
     }
@@ -106,6 +110,18 @@ int PromptBox(const char* line1, const char* line2, const char* keys, int positi
     key = any ? od_get_key(true) : od_get_answer(keys);
     od_restore_screen(screen);
     return key;
+}
+
+}  // namespace
+
+int PromptBox(const char* line1, const char* line2, const char* keys, int position)
+{
+    return prompt_box(line1, line2, keys, position, false);
+}
+
+int PromptBoxAsTyped(const char* line1, const char* line2, int position)
+{
+    return prompt_box(line1, line2, "ANY", position, true);
 }
 
 void PromptString(const char* line, char* buffer, int max_len, unsigned char low, unsigned char high, int position)

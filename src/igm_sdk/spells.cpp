@@ -8,6 +8,7 @@
 
 #include "igm_sdk/death.h"
 #include "igm_sdk/dice.h"
+#include "igm_sdk/field_math.h"
 #include "igm_sdk/inventory.h"
 #include "igm_sdk/node_actions.h"
 #include "igm_sdk/prompts.h"
@@ -17,6 +18,7 @@ namespace {
 
 constexpr int REAGENTS = 16;
 constexpr int FORMULA_LENGTH = 10;
+constexpr int SPELL_COUNT = 12;
 
 struct Reagent {
     int16_t item;
@@ -51,16 +53,13 @@ int reagent_index(char letter)
     return c >= 'A' && c < 'A' + REAGENTS ? c - 'A' : -1;
 }
 
-int16_t clamp16(int value)
-{
-    return static_cast<int16_t>(std::clamp(value, -32768, 32767));
-}
-
-// A raise of a statistic that the death check takes back two minutes after the mark.
+// A raise of a statistic that the death check takes back two minutes after the mark. The
+// bonus records what the statistic really gained, so that taking it back never overshoots.
 void raise(int16_t& stat, int16_t& bonus, int16_t& mark, int16_t amount, int minutes_left)
 {
-    stat = clamp16(stat + amount);
-    bonus = clamp16(bonus + amount);
+    int16_t before = stat;
+    stat = add16(stat, amount);
+    bonus = add16(bonus, stat - before);
     mark = clamp16(minutes_left);
 }
 
@@ -114,17 +113,6 @@ int16_t reagent_item(char letter)
 {
     int i = reagent_index(letter);
     return i < 0 ? 0 : REAGENT[i].item;
-}
-
-const char* reagent_name(char letter)
-{
-    int i = reagent_index(letter);
-    return i < 0 ? "" : REAGENT[i].name;
-}
-
-const SpellInfo& spell_info(int index)
-{
-    return BOOK[index];
 }
 
 const SpellInfo* find_spell(const char* formula, int16_t level)

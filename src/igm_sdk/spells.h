@@ -10,7 +10,6 @@ int16_t CheckReagents(const char* formula);
 
 // The reagent of a letter A to P (either case): its item number, 0 for any other character.
 int16_t reagent_item(char letter);
-const char* reagent_name(char letter);
 
 enum class SpellEffect { Heal, Damage, Defence, Strength, Shield };
 
@@ -24,9 +23,6 @@ struct SpellInfo {
     int16_t divisor;
     int16_t base;
 };
-
-constexpr int SPELL_COUNT = 12;
-const SpellInfo& spell_info(int index);  // 0..SPELL_COUNT-1, in the order formulas are tried
 
 // The spell a formula casts at this level, or nullptr: the mixture backfires.
 const SpellInfo* find_spell(const char* formula, int16_t level);

@@ -11,6 +11,8 @@
 
 #include "igm_sdk/codecs.h"
 #include "igm_sdk/dice.h"
+#include "igm_sdk/field_math.h"
+#include "igm_sdk/file_errors.h"
 #include "igm_sdk/inventory.h"
 #include "igm_sdk/prompts.h"
 #include "igm_sdk/shared_open.h"
@@ -32,22 +34,9 @@ std::string item_file(int16_t number)
     return std::string(doorpath) + (number < 1 ? "SPECIAL.DAT" : "TREASURE.DAT");
 }
 
-void report(const char* format, const std::string& path)
-{
-    char line[300];
-    std::snprintf(line, sizeof line, format, path.c_str());
-    od_printf("%s\n\r", line);
-    od_log_write(line);
-}
-
 bool is_path(int cell)
 {
     return MapData[cell] != ' ';
-}
-
-int64_t clamp32(int64_t v)
-{
-    return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : v;
 }
 
 // The new-specimen uses of every record of both item files: draws stay within the
@@ -116,7 +105,7 @@ bool create_treasure_file(const std::string& path)
     ItemCatalogue c = read_catalogue();
     FILE* f = gopen(path.c_str(), O_RDWR, GOPEN_DENY_ALL);
     if (!f) {
-        report("`bright red`ERROR CREATING %s", path);
+        report_file_error("`bright red`ERROR CREATING %s", path);
         return false;
     }
     // Another node may have made it between our look and our open: theirs stands.
@@ -134,7 +123,7 @@ bool create_treasure_file(const std::string& path)
     }
     bool written = pwrite(fileno(f), bytes.data(), bytes.size(), 0) == ssize_t(bytes.size());
     std::fclose(f);
-    if (!written) report("`bright red`ERROR CREATING %s", path);
+    if (!written) report_file_error("`bright red`ERROR CREATING %s", path);
     return written;
 }
 
@@ -153,6 +142,39 @@ bool write_cell(int fd, int16_t cell, const TreasureRecord& r)
     return pwrite(fd, bytes, sizeof bytes, off_t(cell) * off_t(TREASURE_RECORD_SIZE)) == ssize_t(sizeof bytes);
 }
 
+// A map of spaces only has nowhere to put a find: the placement draws would never end.
+bool any_path_cell()
+{
+    for (int cell = 0; cell < MAP_CELLS; ++cell)
+        if (is_path(cell)) return true;
+    return false;
+}
+
+// A drawn cell moved forward to the next path cell; -1 when that runs past the last cell.
+int draw_placement_cell()
+{
+    int cell = g_rand(MAP_CELLS);
+    while (cell < MAP_CELLS && !is_path(cell)) ++cell;
+    return cell < MAP_CELLS ? cell : -1;
+}
+
+// Gold, or else perhaps gems; then an item into the first free slot, lost when all five are taken.
+void scatter_into(TreasureRecord& r, const ItemCatalogue& c)
+{
+    if (g_rand(100) < 30)
+        r.gold = add32(r.gold, l_rand(10000));
+    else if (g_rand(100) < 15)
+        r.gems = add16(r.gems, g_rand(3));
+    Find f = draw_item(c);
+    if (f.number == 0) return;
+    for (int s = 0; s < CELL_ITEM_SLOTS; ++s) {
+        if (r.item[s] != 0) continue;
+        r.item[s] = f.number;
+        r.uses[s] = f.uses;
+        return;
+    }
+}
+
 }  // namespace
 
 int16_t with_treasure_cell(int16_t cell, const std::function<bool(TreasureRecord&)>& change)
@@ -162,7 +184,7 @@ int16_t with_treasure_cell(int16_t cell, const std::function<bool(TreasureRecord
     if (!dos_exists(path) && !create_treasure_file(path)) return 0;
     FILE* f = gopen(path.c_str(), O_RDWR, GOPEN_DENY_ALL);
     if (!f) {
-        report("`bright red`ERROR OPENING %s", path);
+        report_file_error("`bright red`ERROR OPENING %s", path);
         return 0;
     }
     TreasureRecord r;
@@ -184,13 +206,13 @@ int16_t GetTreasureData(int16_t number)
 {
     std::string path = item_file(number);
     if (!dos_exists(path)) {
-        report("`bright red`ERROR: %s DOES NOT EXIST", path);
+        report_file_error("`bright red`ERROR: %s DOES NOT EXIST", path);
         return 0;
     }
     if (number == 0) return 0;
     FILE* f = gopen(path.c_str(), O_RDWR, GOPEN_DENY_ALL);
     if (!f) {
-        report("`bright red`ERROR OPENING %s", path);
+        report_file_error("`bright red`ERROR OPENING %s", path);
         return 0;
     }
     uint8_t bytes[ITEM_RECORD_SIZE];
@@ -216,28 +238,14 @@ int16_t DropTreasure(int16_t cell)
 
 void UpdateTreasureMap()
 {
-    if (!dos_exists(map_treasure_file())) return;
-    bool any_path = false;
-    for (int cell = 0; cell < MAP_CELLS && !any_path; ++cell) any_path = is_path(cell);
-    if (!any_path) return;  // nowhere to put anything: the draws would never end
+    if (!dos_exists(map_treasure_file()) || !any_path_cell()) return;
     ItemCatalogue c = read_catalogue();
     for (int placed = 0; placed < PLACEMENTS_PER_ENTRY;) {
-        int cell = g_rand(MAP_CELLS);
-        while (cell < MAP_CELLS && !is_path(cell)) ++cell;
-        if (cell >= MAP_CELLS) continue;
+        int cell = draw_placement_cell();
+        if (cell < 0) continue;  // ran past the last cell: it does not count
         ++placed;
         with_treasure_cell(static_cast<int16_t>(cell), [&c](TreasureRecord& r) {
-            if (g_rand(100) < 30)
-                r.gold = static_cast<int32_t>(clamp32(int64_t(r.gold) + l_rand(10000)));
-            else if (g_rand(100) < 15)
-                r.gems = static_cast<int16_t>(std::min(int(INT16_MAX), r.gems + g_rand(3)));
-            Find f = draw_item(c);
-            for (int s = 0; s < CELL_ITEM_SLOTS && f.number != 0; ++s) {
-                if (r.item[s] != 0) continue;
-                r.item[s] = f.number;
-                r.uses[s] = f.uses;
-                break;
-            }
+            scatter_into(r, c);
             return true;
         });
     }
@@ -336,12 +344,12 @@ int16_t CheckTreasure(int16_t cell)
         return 0;
     case Found::Gold:
         // Paid before the box: a line dropped during the wait must not lose it.
-        player.gold = static_cast<int32_t>(clamp32(int64_t(player.gold) + s.gold));
+        player.gold = add32(player.gold, s.gold);
         std::snprintf(line, sizeof line, "`green`You found `bright green`%ld `green`gold.", long(s.gold));
         show_find(line);
         break;
     case Found::Gems:
-        player.gems = static_cast<int16_t>(std::min(int(INT16_MAX), player.gems + s.gems));
+        player.gems = add16(player.gems, s.gems);
         std::snprintf(line, sizeof line, "`green`You found `bright green`%d `green`gems.", s.gems);
         show_find(line);
         break;

@@ -24,16 +24,16 @@ protected:
     }
 
     // Plays one event with these draws first; true when it ended by itself.
-    bool play(const std::vector<int32_t>& draws, std::string_view script, int16_t& cell)
+    bool play(const std::vector<int32_t>& draws, std::string_view script, int16_t& cell, bool ansi = false)
     {
-        keys(script);
+        keys(script, ansi);
         for (int32_t d : draws) force_draws({d});
         return returned([&cell] { SpecialForestEvent(cell); });
     }
-    bool play(const std::vector<int32_t>& draws, std::string_view script)
+    bool play(const std::vector<int32_t>& draws, std::string_view script, bool ansi = false)
     {
         int16_t cell = 100;
-        return play(draws, script, cell);
+        return play(draws, script, cell, ansi);
     }
 };
 
@@ -64,7 +64,7 @@ TEST_F(Event, ManureAndCreekMoveCharmButNeverBelowZero)
     struct Case {
         int32_t event;
         int16_t charm, after;
-    } cases[] = {{4, 1, 0}, {4, 10, 7}, {6, 10, 13}};
+    } cases[] = {{4, 1, 0}, {4, 10, 7}, {6, 10, 13}, {6, 32766, 32767}};
     for (const Case& c : cases) {
         player.charm = c.charm;
         EXPECT_TRUE(play({c.event, 3}, " "));
@@ -121,16 +121,18 @@ TEST_F(Event, TravellerTalksUnlessALowerCaseFChoosesTheFight)
         {"f AAA ", {3}, true},
         {"t AAA ", {3, 0}, true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.script);
-        opponent = before_npc;
-        opponent.sex = 5;
-        EXPECT_TRUE(play(c.draws, c.script));
-        EXPECT_EQ(shown("if you find out if she can speak your language!"), !c.fought);
-        EXPECT_EQ(shown("wants to talk!"), c.fought);
-        EXPECT_EQ(shown("You have killed"), c.fought);
-        clear_forced_draws();
-    }
+    // In both terminal forms: the graphics prompt must not raise the f.
+    for (bool ansi : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.script) + (ansi ? " ansi" : " plain"));
+            opponent = before_npc;
+            opponent.sex = 5;
+            EXPECT_TRUE(play(c.draws, c.script, ansi));
+            EXPECT_EQ(shown("if you find out if she can speak your language!"), !c.fought);
+            EXPECT_EQ(shown("wants to talk!"), c.fought);
+            EXPECT_EQ(shown("You have killed"), c.fought);
+            clear_forced_draws();
+        }
     // The traveller came from no file: nobody's record took his defeat.
     EXPECT_EQ(fixture::read_file(board.door() + "NPC.DAT"), npcs);
     EXPECT_EQ(fixture::read_file(board.lord() + "PLAYER.DAT"), players);

@@ -5,6 +5,7 @@
 
 #include "forest/forest_board.h"
 #include "forest/forest_maze.h"
+#include "igm_sdk/floor_files.h"
 #include "igm_sdk/inventory.h"
 
 namespace {
@@ -173,22 +174,18 @@ TEST_F(Walk, ATorchLightsTheSearchAndLosesAUse)
     EXPECT_TRUE(std::filesystem::exists(board.door() + "MAPS0002.DAT"));  // the search made the cell file
 }
 
-void write_banded_monsters(const std::string& path)
+// One monster in each band, named for it.
+std::string banded_monsters()
 {
-    MonsterFileHeader header;
-    std::string bytes(MONSTER_HEADER_SIZE, '\0');
-    for (int16_t& count : header.band_count) count = 1;
-    encode_monster_header(header, std::span<uint8_t, MONSTER_HEADER_SIZE>(reinterpret_cast<uint8_t*>(bytes.data()), MONSTER_HEADER_SIZE));
+    std::vector<MonsterRecord> records;
     for (int band = 1; band <= MONSTER_BANDS; ++band) {
         MonsterRecord m;
         m.monster_name = "Band" + std::to_string(band);
         m.monster_hit_max = m.monster_hit_points = 10;
         m.monster_strength = 1;
-        uint8_t record[MONSTER_RECORD_SIZE];
-        encode_monster_record(m, record);
-        bytes.append(reinterpret_cast<const char*>(record), sizeof record);
+        records.push_back(m);
     }
-    fixture::write_file(path, bytes);
+    return floor_files::monster_file({1, 1, 1, 1, 1, 1}, records);
 }
 
 TEST_F(Walk, TheCallersLevelPicksTheMonsterBand)
@@ -199,7 +196,7 @@ TEST_F(Walk, TheCallersLevelPicksTheMonsterBand)
         int band;
     } cases[] = {{1, 100, 1}, {4, 100, 3}, {10, 100, 6}, {11, 0, 5}, {11, 100, 6}};
     map(2, {"", " │", " ∩"});
-    write_banded_monsters(board.door() + "FOREST.MON");
+    fixture::write_file(board.door() + "FOREST.MON", banded_monsters());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         player.level = c.level;
@@ -236,6 +233,14 @@ TEST_F(Walk, PassagesLeadToTheMatchingPassageOfTheNextMap)
         EXPECT_EQ(map_number, c.map);
         EXPECT_EQ(marked_cell(), c.arrival);
     }
+
+    // A passage on the map's top row still leads on: its north is another map, not off the grid.
+    map(2, {" ⌠", " │", " ∩"});
+    clear_forced_draws();
+    forest_board::quiet();
+    walk(2, "888V", true);
+    EXPECT_EQ(map_number, 3);
+    EXPECT_EQ(marked_cell(), cell_at(6, 3));
 }
 
 TEST_F(Walk, AMissingMapEndsTheWalk)

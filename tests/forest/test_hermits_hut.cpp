@@ -127,20 +127,6 @@ TEST_F(Hut, TheMenuLeadsToTheWagerAndTheSummoning)
     EXPECT_TRUE(said("\"Very well, come back when you are ready.\""));
 }
 
-TEST(Kick, CostsHalfTheHitPointsAndADrawOfHalf)
-{
-    struct Case {
-        int16_t hit_points;
-        int32_t draw;
-        int16_t loss;
-    } cases[] = {{1, 0, 0}, {2, 0, 1}, {2, 1, 2}, {100, 0, 50}, {100, 50, 100}, {101, 50, 100}, {0, 0, 0}, {-6, 0, 0}};
-    for (const Case& c : cases) {
-        force_draws({c.draw});
-        EXPECT_EQ(kick_loss(c.hit_points), c.loss) << c.hit_points << " " << c.draw;
-        clear_forced_draws();
-    }
-}
-
 TEST_F(Hut, TheHiddenKickHurtsTheKicker)
 {
     struct Case {

@@ -111,7 +111,7 @@ TEST_F(Grounds, RefusalsChangeNothing)
     EXPECT_EQ(player.hit_points, 100);
 }
 
-TEST_F(Grounds, ThreeChallengesPerVisitOfTheModule)
+TEST_F(Grounds, ThreeChallengesPerVisitOfTheModuleAndTheOtherLimitsAlike)
 {
     std::string one = PLACE_ALL_ON_A + "  ";
     keys(one + one + one + " ", true);
@@ -121,8 +121,12 @@ TEST_F(Grounds, ThreeChallengesPerVisitOfTheModule)
     EXPECT_TRUE(shown("Sorry, but you have tried the challenge enough today."));
     EXPECT_EQ(challengeplays, 3);
 
-    board.visit("");  // the caller leaves and comes back into the module
+    attackedtrainee = 1;
+    talisman_plays = 3;
+    board.visit("");  // the caller leaves and comes back into the module: every limit starts again
     EXPECT_EQ(challengeplays, 0);
+    EXPECT_EQ(attackedtrainee, 0);
+    EXPECT_EQ(talisman_plays, 0);
     board.enter(one);
     od_control.user_ansi = true;
     EXPECT_TRUE(returned([] { MasterChallenge(); }));

@@ -1,12 +1,12 @@
 // The blow formula, and whole fights on the headless kit with forced draws.
 #include <filesystem>
 #include <initializer_list>
-#include <regex>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "igm_sdk/combat.h"
+#include "igm_sdk/floor_files.h"
 #include "igm_sdk/inventory.h"
 #include "igm_sdk/monsters.h"
 #include "igm_sdk/node_board.h"
@@ -14,20 +14,9 @@
 
 namespace {
 
+using floor_files::count_of;
+using floor_files::plain_output;
 using node_board::Board;
-
-// What the caller read, without the terminal's colour changes and cursor moves.
-std::string plain_output()
-{
-    return std::regex_replace(kit_output(), std::regex("\x1b\\[[0-9;]*[A-Za-z]"), "");
-}
-
-int count(const std::string& text, const std::string& what)
-{
-    int n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
 
 TEST(Blow, DamageFromItsDraws)
 {
@@ -125,7 +114,7 @@ TEST_F(Fight, RoundsOfBlowsUntilTheTrollFalls)
     // picture, no surprise; round 1: 14 doubled, troll 8; round 2: 18 doubled kills.
     EXPECT_EQ(fight("A \r ", {2, 0, 4, 1, 6, 0, 8, 1}, FOE_MONSTER, 5, true), FIGHT_WON);
     std::string seen = plain_output();
-    EXPECT_EQ(count(seen, "*** POWER MOVE ***"), 2);
+    EXPECT_EQ(count_of(seen, "*** POWER MOVE ***"), 2);
     EXPECT_NE(seen.find("You hit Bog Troll for 28 damage!"), std::string::npos);
     EXPECT_NE(seen.find("Bog Troll hits with its Club for 8 damage!"), std::string::npos);
     EXPECT_NE(seen.find("Your Hitpoints: 92"), std::string::npos);
@@ -202,7 +191,7 @@ TEST_F(Fight, FreeActionsOnlyRedrawTheRound)
     monster.monster_description[0] = "A troll that should never be described here.";
     EXPECT_EQ(fight("UDXR ", {0, 0, 0}, FOE_CHARACTER), FIGHT_ESCAPED);
     std::string seen = plain_output();
-    EXPECT_EQ(count(seen, "You are fighting Wren!!"), 4);
+    EXPECT_EQ(count_of(seen, "You are fighting Wren!!"), 4);
     EXPECT_EQ(seen.find(")escription"), std::string::npos);
     EXPECT_EQ(seen.find(")se a healing potion"), std::string::npos);
     EXPECT_EQ(seen.find("should never be described"), std::string::npos);

@@ -1,5 +1,4 @@
 // The pack: its screen, drops into the forest cell, viewing, using, and the bonus of passive items.
-#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -7,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include "igm_sdk/floor_files.h"
 #include "igm_sdk/inventory.h"
 #include "igm_sdk/node_board.h"
 #include "igm_sdk/treasure.h"
 
 namespace {
 
+using floor_files::cell_bytes;
+using floor_files::plain_output;
 using node_board::Board;
 
 constexpr int16_t WOLF_TOOTH_NECKLACE = 3;  // passive, one strength die
@@ -20,32 +22,11 @@ constexpr int16_t HEALING_MOSS = 21;        // three uses, one hit die
 constexpr int16_t SNAKE_SCALES = -13;
 constexpr int16_t CELL = 40;
 
-std::string shown()
-{
-    std::string out;
-    const std::string all = kit_output();
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        if (all[i] != '\x1b') {
-            out += all[i];
-            continue;
-        }
-        while (i < all.size() && !std::isalpha(static_cast<unsigned char>(all[i]))) ++i;
-    }
-    return out;
-}
-
 // A screen row without the pack picture's edge in the last column.
 std::string row(int r)
 {
     std::string s = kit_screen_row(r).substr(0, 76);
     return s.substr(0, s.find_last_not_of(' ') + 1);
-}
-
-std::string cell_bytes(const TreasureRecord& r)
-{
-    uint8_t b[TREASURE_RECORD_SIZE];
-    encode_treasure_record(r, b);
-    return std::string(reinterpret_cast<const char*>(b), sizeof b);
 }
 
 // The installed items and pack screen; map 2 all path, its treasure file empty but for
@@ -64,22 +45,8 @@ protected:
         board.players({player});
         lay(TreasureRecord{});
     }
-    void lay(const TreasureRecord& r) const
-    {
-        std::string all(std::size_t(MAP_CELLS) * TREASURE_RECORD_SIZE, '\0');
-        all.replace(std::size_t(CELL) * TREASURE_RECORD_SIZE, TREASURE_RECORD_SIZE, cell_bytes(r));
-        board.write("MAPS0002.DAT", all);
-    }
-    TreasureRecord cell() const
-    {
-        std::string all = board.read("MAPS0002.DAT");
-        TreasureRecord r;
-        decode_treasure_record(
-            std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(all.data()) + CELL * TREASURE_RECORD_SIZE,
-                                     TREASURE_RECORD_SIZE),
-            r);
-        return r;
-    }
+    void lay(const TreasureRecord& r) const { board.write("MAPS0002.DAT", floor_files::treasure_file({{CELL, r}})); }
+    TreasureRecord cell() const { return floor_files::cell_in(board.read("MAPS0002.DAT"), CELL); }
     void carry(int slot, int16_t number, int16_t uses)
     {
         player.inv_item[slot] = number;
@@ -130,11 +97,11 @@ TEST_F(Pack, LettersViewTheirSlotOthersRedraw)
     EXPECT_EQ(row(8), std::string(24, ' ') + "< Press any key to Continue >");
 
     EXPECT_EQ(open_pack("U\r"), 0);
-    EXPECT_EQ(shown().find("You see before you"), std::string::npos);
-    EXPECT_EQ(shown().find("nothing in that position"), std::string::npos);
+    EXPECT_EQ(plain_output().find("You see before you"), std::string::npos);
+    EXPECT_EQ(plain_output().find("nothing in that position"), std::string::npos);
 
     EXPECT_EQ(open_pack("B \r"), 0);
-    EXPECT_NE(shown().find("There is nothing in that position"), std::string::npos);
+    EXPECT_NE(plain_output().find("There is nothing in that position"), std::string::npos);
 }
 
 TEST_F(Pack, PlainViewPrintsTheLinesAndPauses)
@@ -153,7 +120,7 @@ TEST_F(Pack, DroppingAnItemIntoAFullCellKeepsIt)
     lay(full);
     carry(0, WOLF_TOOTH_NECKLACE, 0);
     EXPECT_EQ(open_pack("2A \r"), 0);
-    EXPECT_NE(shown().find("There is no room to drop any more items here."), std::string::npos);
+    EXPECT_NE(plain_output().find("There is no room to drop any more items here."), std::string::npos);
     EXPECT_EQ(player.inv_item[0], WOLF_TOOTH_NECKLACE);
     EXPECT_EQ(player.strength, 20);
     EXPECT_EQ(cell_bytes(cell()), cell_bytes(full));
@@ -227,7 +194,7 @@ TEST_F(Pack, UsingItems)
         EXPECT_EQ(open_pack("1E \r"), 0);
         EXPECT_EQ(player.hit_points, c.hit_points_after);
         EXPECT_EQ(player.inv_data[4], c.uses_after);
-        EXPECT_NE(shown().find(c.shown), std::string::npos);
+        EXPECT_NE(plain_output().find(c.shown), std::string::npos);
         clear_forced_draws();
     }
 }
@@ -238,7 +205,7 @@ TEST_F(Pack, TheTorchsLastUseEmptiesItsSlot)
     board.start(" ", true);
     UseObject(7);
     EXPECT_EQ(player.inv_item[7], 0);
-    EXPECT_NE(shown().find("The torch gutters out and crumbles into a charred stub. It is gone."), std::string::npos);
+    EXPECT_NE(plain_output().find("The torch gutters out and crumbles into a charred stub. It is gone."), std::string::npos);
     EXPECT_EQ(CheckInventoryItem(ITEM_TORCH), -1);
     EXPECT_EQ(CheckInventoryItem(0), 0);
 }
@@ -263,7 +230,7 @@ TEST_F(Pack, AFullPackOfferedAFindOpensThePackScreen)
         lay(find);
         board.start(c.keys, true);
         EXPECT_EQ(CheckTreasure(CELL), 1);
-        EXPECT_NE(shown().find("You carefully open your pack to examine your belongings."), std::string::npos);
+        EXPECT_NE(plain_output().find("You carefully open your pack to examine your belongings."), std::string::npos);
         EXPECT_EQ(player.inv_item[0], c.slot_a);
         EXPECT_EQ(cell_bytes(cell()), cell_bytes(c.after));
         EXPECT_EQ(AddInventory(0, CELL, 1, 0), 0);  // still full, and no room is made

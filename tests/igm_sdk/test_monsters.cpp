@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include "igm_sdk/floor_files.h"
 #include "igm_sdk/monsters.h"
 #include "igm_sdk/node_board.h"
 
 namespace {
 
+using floor_files::monster_file;
 using node_board::Board;
 
 MonsterRecord named(const std::string& name)
@@ -23,21 +25,6 @@ MonsterRecord named(const std::string& name)
     m.monster_gems = 2;
     m.monster_experience = 50;
     return m;
-}
-
-std::string monster_file(std::array<int16_t, MONSTER_BANDS> counts, const std::vector<MonsterRecord>& records)
-{
-    MonsterFileHeader h;
-    for (int i = 0; i < MONSTER_BANDS; ++i) h.band_count[i] = counts[std::size_t(i)];
-    uint8_t head[MONSTER_HEADER_SIZE];
-    encode_monster_header(h, head);
-    std::string bytes(reinterpret_cast<const char*>(head), sizeof head);
-    for (const MonsterRecord& m : records) {
-        uint8_t b[MONSTER_RECORD_SIZE];
-        encode_monster_record(m, b);
-        bytes.append(reinterpret_cast<const char*>(b), sizeof b);
-    }
-    return bytes;
 }
 
 TEST(DefaultMonster, WorkedValuesAtTheLowEndOfTheRange)

@@ -46,7 +46,6 @@ TEST(SpellBook, ReagentLetters)
     EXPECT_EQ(reagent_item('i'), -25);
     EXPECT_EQ(reagent_item('J'), -27);  // -26 is the talisman
     EXPECT_EQ(reagent_item('P'), -13);
-    EXPECT_STREQ(reagent_name('p'), "Snake Scales");
     for (char c : {'Q', 'Z', ' ', '1', '@'}) EXPECT_EQ(reagent_item(c), 0) << c;
 }
 
@@ -125,6 +124,20 @@ TEST(SpellEffects, RaisesAddUpAndWearOffTogether)
     EXPECT_EQ(p.strength, 53);
     EXPECT_EQ(marks[2], 23);
     EXPECT_EQ(marks[3], 20);
+}
+
+TEST(SpellEffects, ARaiseHeldAtTheFieldsTopIsTakenBackExactly)
+{
+    PlayerRecord p;
+    p.defence = 32000;
+    PlayerRecord character;
+    MonsterRecord beast;
+    int16_t marks[6] = {};
+    apply_spell(*find_spell("NJO", 12), p, character, beast, marks, 60);  // +16000 does not fit
+    EXPECT_EQ(p.defence, 32767);
+    EXPECT_EQ(marks[0], 767);
+    EXPECT_TRUE(wear_off_spells(p, marks, 58));
+    EXPECT_EQ(p.defence, 32000);
 }
 
 // The caller's reagents as letter -> uses.

@@ -1,5 +1,4 @@
 // Item lookups and the map treasure files: creation, searching one kind at a time, new finds, locking.
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -10,12 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include "igm_sdk/floor_files.h"
 #include "igm_sdk/inventory.h"
 #include "igm_sdk/node_board.h"
 #include "igm_sdk/treasure.h"
 
 namespace {
 
+using floor_files::item_file;
+using floor_files::same;
+using floor_files::plain_output;
 using node_board::Board;
 
 ItemRecord item(const std::string& name, int16_t uses)
@@ -24,26 +27,6 @@ ItemRecord item(const std::string& name, int16_t uses)
     r.item_name = name;
     r.item_uses = uses;
     return r;
-}
-
-std::string item_file(const std::vector<ItemRecord>& items)
-{
-    uint8_t head[ITEM_FILE_HEADER_SIZE];
-    encode_item_file_count(static_cast<int16_t>(items.size()), head);
-    std::string bytes(reinterpret_cast<const char*>(head), sizeof head);
-    for (const ItemRecord& r : items) {
-        uint8_t b[ITEM_RECORD_SIZE];
-        encode_item_record(r, b);
-        bytes.append(reinterpret_cast<const char*>(b), sizeof b);
-    }
-    return bytes;
-}
-
-std::string cell_bytes(const TreasureRecord& r)
-{
-    uint8_t b[TREASURE_RECORD_SIZE];
-    encode_treasure_record(r, b);
-    return std::string(reinterpret_cast<const char*>(b), sizeof b);
 }
 
 TreasureRecord make_cell(int32_t gold, int16_t gems, std::vector<std::pair<int16_t, int16_t>> items = {})
@@ -56,26 +39,6 @@ TreasureRecord make_cell(int32_t gold, int16_t gems, std::vector<std::pair<int16
         r.uses[i] = items[i].second;
     }
     return r;
-}
-
-// What the caller was shown, without the terminal's escape sequences.
-std::string shown()
-{
-    std::string out;
-    const std::string all = kit_output();
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        if (all[i] != '\x1b') {
-            out += all[i];
-            continue;
-        }
-        while (i < all.size() && !std::isalpha(static_cast<unsigned char>(all[i]))) ++i;
-    }
-    return out;
-}
-
-bool same(const TreasureRecord& a, const TreasureRecord& b)
-{
-    return cell_bytes(a) == cell_bytes(b);
 }
 
 // A board with three ordinary and two special items, and map 1 whose path runs along
@@ -93,18 +56,10 @@ protected:
         lord.account = 0;
         board.players({player});
     }
-    TreasureRecord cell(int i) const
-    {
-        std::string all = board.read("MAPS0001.DAT");
-        TreasureRecord r;
-        decode_treasure_record(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(all.data()) + 26 * i, 26), r);
-        return r;
-    }
+    TreasureRecord cell(int i) const { return floor_files::cell_in(board.read("MAPS0001.DAT"), i); }
     void lay(const std::vector<std::pair<int, TreasureRecord>>& cells) const
     {
-        std::string all(std::size_t(MAP_CELLS) * TREASURE_RECORD_SIZE, '\0');
-        for (const auto& [i, r] : cells) all.replace(std::size_t(i) * TREASURE_RECORD_SIZE, TREASURE_RECORD_SIZE, cell_bytes(r));
-        board.write("MAPS0001.DAT", all);
+        board.write("MAPS0001.DAT", floor_files::treasure_file(cells));
     }
     Board board;
 };
@@ -222,7 +177,7 @@ TEST_F(Floor, SearchGivesGoldThenGemsThenTheItemThenNothing)
         EXPECT_EQ(CheckTreasure(150), s.result);
         EXPECT_EQ(player.gold, s.gold);
         EXPECT_EQ(player.gems, s.gems);
-        EXPECT_NE(shown().find(s.shown), std::string::npos) << shown();
+        EXPECT_NE(plain_output().find(s.shown), std::string::npos) << plain_output();
     }
     EXPECT_EQ(player.inv_item[0], 2);
     EXPECT_EQ(player.inv_data[0], 6);
