@@ -276,7 +276,7 @@ void DescribeMonster(int16_t kind)
         for (int i = 0; i < DESCRIPTION_LINES; ++i) {
             od_set_cursor(9 + i, 7);
             od_set_attrib(3);
-            od_printf("%s", monster.monster_description[i].c_str());
+            od_print_clipped(monster.monster_description[i].view(), WINDOW_TEXT_WIDTH);
         }
         od_set_cursor(15, 26);
         od_printf("< Press any key to Continue >");

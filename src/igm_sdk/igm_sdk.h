@@ -12,6 +12,8 @@
 
 constexpr int INVENTORY_SLOTS = 20;
 constexpr int DESCRIPTION_LINES = 6;
+// Text in the windows from column 5 to 75, printed from column 7, ends before the border.
+constexpr int WINDOW_TEXT_WIDTH = 68;
 constexpr int8_t LORD_YES = 5;  // LORD's yes in its yes/no fields
 
 // A LORD character plus what the module keeps about him.

@@ -100,11 +100,13 @@ void ViewObject(int16_t number)
     g_send_file(picture);
     if (od_control.user_ansi) od_set_cursor(1, 1);
     if (graphics()) {
-        void* w = od_window_create(5, 1, 75, 7, "You see before you...", 9, 11, 0, 0);
+        // One row taller than rows 1 to 7, so that the sixth line stands inside the
+        // window and the key line on its bottom border, as in every other window.
+        void* w = od_window_create(5, 1, 75, 8, "You see before you...", 9, 11, 0, 0);
         for (int i = 0; i < DESCRIPTION_LINES; ++i) {
             od_set_cursor(2 + i, 7);
             od_set_attrib(3);
-            od_printf("%s", current_treasure.item_text[i].c_str());
+            od_print_clipped(current_treasure.item_text[i].view(), WINDOW_TEXT_WIDTH);
         }
         od_set_cursor(8, 25);
         od_set_attrib(3);

@@ -94,7 +94,13 @@ TEST_F(Pack, LettersViewTheirSlotOthersRedraw)
     EXPECT_EQ(open_pack("T"), -2);  // the view waits for its key
     EXPECT_NE(kit_screen_row(1).find("You see before you..."), std::string::npos);
     EXPECT_EQ(row(2).substr(6, 63), "A stout length of pine bound at one end with pitch-soaked rags.");
-    EXPECT_EQ(row(8), std::string(24, ' ') + "< Press any key to Continue >");
+    // The sixth line stands inside the window, the key line on its bottom border.
+    ASSERT_TRUE(GetTreasureData(ITEM_TORCH));
+    std::string sixth = current_treasure.item_text[5].str();
+    EXPECT_EQ(kit_screen_row(7).substr(6, sixth.size()), sixth);
+    EXPECT_EQ(kit_screen_char(7, 75), od_control.od_box_chars[BOX_RIGHT]);
+    EXPECT_EQ(kit_screen_char(8, 5), od_control.od_box_chars[BOX_LOWERLEFT]);
+    EXPECT_EQ(row(8).substr(24, 29), "< Press any key to Continue >");
 
     EXPECT_EQ(open_pack("U\r"), 0);
     EXPECT_EQ(plain_output().find("You see before you"), std::string::npos);
