@@ -71,7 +71,10 @@ struct Sources {
     std::vector<std::string> special = std::vector<std::string>(std::begin(kSpecialNames), std::end(kSpecialNames));
     std::map<int, std::string> special_extra = {{-6, "hit_dice = 1"}, {-7, "hit_dice = 2"}};  // by item number
     std::map<int, int> special_uses = {{-13, 12}};  // the others carry 3
+    // First description line by item number; colour codes take no room in the view box.
+    std::map<int, std::string> special_first_line = {{-3, "`cyan`" + std::string(68, 'x')}};
     std::string forest_extra;   // appended to the first monster
+    std::string forest_last_line = "f";  // description line 6 of the first monster
     std::vector<int> forest_bands = {1, 2, 3, 4, 5, 6};
     std::set<std::string> screens = game_screens();
 };
@@ -113,18 +116,18 @@ std::string utf8(const std::u32string& s)
     return out;
 }
 
-std::string item_toml(int number, const std::string& name, int uses, const std::string& extra)
+std::string item_toml(int number, const std::string& name, int uses, const std::string& extra,
+                      const std::string& first_line = "a")
 {
-    return "[[item]]\nnumber = " + std::to_string(number) + "\nname = \"" + name +
-           "\"\ndescription = [\"a\", \"b\", \"c\", \"d\", \"e\", \"f\"]\nuses = " + std::to_string(uses) + "\n" +
-           extra + "\n";
+    return "[[item]]\nnumber = " + std::to_string(number) + "\nname = \"" + name + "\"\ndescription = [\"" +
+           first_line + "\", \"b\", \"c\", \"d\", \"e\", \"f\"]\nuses = " + std::to_string(uses) + "\n" + extra + "\n";
 }
 
-std::string monster_toml(int band, const std::string& extra)
+std::string monster_toml(int band, const std::string& extra, const std::string& last_line = "f")
 {
     return "[[monster]]\nband = " + std::to_string(band) +
-           "\nname = \"Wolf\"\nsex = \"male\"\ndescription = [\"a\", \"b\", \"c\", \"d\", \"e\", \"f\"]\n"
-           "hit_points = 10\nstrength = 5\n" + extra + "\n";
+           "\nname = \"Wolf\"\nsex = \"male\"\ndescription = [\"a\", \"b\", \"c\", \"d\", \"e\", \"" + last_line +
+           "\"]\nhit_points = 10\nstrength = 5\n" + extra + "\n";
 }
 
 void write_sources(const Sources& s, const fs::path& root)
@@ -137,13 +140,15 @@ void write_sources(const Sources& s, const fs::path& root)
     for (std::size_t i = 0; i < s.special.size(); ++i) {
         int number = -int(i + 1);
         int uses = s.special_uses.count(number) ? s.special_uses.at(number) : 3;
-        special += item_toml(number, s.special[i], uses, s.special_extra.count(number) ? s.special_extra.at(number) : "");
+        special += item_toml(number, s.special[i], uses, s.special_extra.count(number) ? s.special_extra.at(number) : "",
+                             s.special_first_line.count(number) ? s.special_first_line.at(number) : "a");
     }
     fixture::write_file(root / "items" / "special.toml", special);
     fixture::write_file(root / "items" / "treasure.toml", item_toml(1, "Gold Ring", 0, ""));
     std::string forest;
     for (std::size_t i = 0; i < s.forest_bands.size(); ++i)
-        forest += monster_toml(s.forest_bands[i], i == 0 ? s.forest_extra : "");
+        forest += i == 0 ? monster_toml(s.forest_bands[i], s.forest_extra, s.forest_last_line)
+                         : monster_toml(s.forest_bands[i], "");
     fixture::write_file(root / "monsters" / "forest.toml", forest);
     fixture::write_file(root / "monsters" / "undead.toml", forest);
     fixture::write_file(root / "maps" / "colours.toml", "path = 2\ndead_end = 6\nlocation = 13\nexit = 14\npassage = 11\n");
@@ -253,6 +258,14 @@ const BrokenCase kBroken[] = {
     {"screen missing", [](Sources& s) { s.screens.erase("THRN0017.ASC"); }, false, "THRN0017.ASC: missing"},
     {"item picture missing", [](Sources& s) { s.special_extra[-2] = "picture = 9"; }, false,
      "OBJS0009.ANS: missing, neither a file nor in THRNANS.ART (shown by SPECIAL.DAT: item -2)"},
+    {"item description wider than the view box",
+     [](Sources& s) { s.special_first_line[-2] = "`cyan`" + std::string(69, 'x'); }, false,
+     "SPECIAL.DAT: item -2 (\"Charm\"): description line 1 shows 69 characters, more than the 68 of its box"},
+    {"use message wider than its box",
+     [](Sources& s) { s.special_extra[-1] = "used_up = \"" + std::string(69, 'u') + "\""; }, false,
+     "item -1 (\"Torch\"): last-use message (text line 8) shows 69 characters"},
+    {"monster description wider than its box", [](Sources& s) { s.forest_last_line = std::string(69, 'w'); }, false,
+     "FOREST.MON: band 1 monster 1 (\"Wolf\"): description line 6 shows 69 characters"},
     {"monster band empty", [](Sources& s) { s.forest_bands = {1, 2, 4, 5, 6}; }, false, "FOREST.MON: band 3 is empty"},
     {"name longer than its field", [](Sources& s) { s.special[1] = std::string(31, 'x'); }, true,
      "special.toml: item -2: name is 31 characters, longer than its field of 30"},
@@ -311,11 +324,13 @@ TEST(DataTool, ValidateRefusesInstalledTextWithoutItsTerminator)
     std::string usermade(12 + MONSTER_RECORD_SIZE, '\0');
     usermade[2] = 1;
     usermade.replace(12 + 680, 31, std::string(31, 'W'));  // the weapon fills its field
+    usermade.replace(12 + 32, 71, std::string(71, 'd'));   // as wide as the summoner's editor allows
     fixture::write_file(b.tmp.path() / "door" / "USERMADE.MO2", usermade);
     r = run_tool("validate " + (b.tmp.path() / "door").string());
     EXPECT_NE(r.output.find("USERMADE.MO2: band 2 monster 1 (\"\"): weapon is longer than its field"), std::string::npos)
         << r.output;
     EXPECT_EQ(r.output.find("USERMADE.MO2: band 1 is empty"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("description line"), std::string::npos) << "a player's own words are not refused";
 }
 
 TEST(DataTool, ShippedDataPasses)

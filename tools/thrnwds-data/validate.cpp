@@ -1,10 +1,12 @@
-// `validate DIR`: refuses data the game cannot use; monster files are checked here.
+// `validate DIR`: refuses data the game cannot use; monster files and box line widths are checked here.
 #include "validate.h"
 
+#include <cstring>
 #include <iostream>
 
 #include "cp437.h"
 #include "data_files.h"
+#include "platform/screen_model.h"
 
 namespace {
 
@@ -19,20 +21,25 @@ constexpr TextField kMonsterTexts[] = {
     {"weapon", 680, 31},       {"armour", 711, 31},
 };
 
-void check_monster(std::span<const uint8_t> rec, const std::string& where, Report& report)
+// Installed monsters keep their descriptions within the combat "Description" box; a
+// summoned one's were typed in the game's own editor and are left as the player wrote them.
+void check_monster(std::span<const uint8_t> rec, const std::string& where, bool installed, Report& report)
 {
     for (const TextField& t : kMonsterTexts)
         if (!text_fits(rec, t.offset, t.width))
             report.error(where, std::string(t.what) + " is longer than its field of " + std::to_string(t.width - 1) +
                                     " characters");
+    for (std::size_t line = 1; installed && line <= std::size_t(DESCRIPTION_LINES); ++line)
+        check_box_line(rec, kMonsterTexts[line].offset, kMonsterTexts[line].width, where, kMonsterTexts[line].what,
+                       report);
     MonsterRecord m;
     decode_monster_record(rec, m);
     if (m.monster_sex != 0 && m.monster_sex != LORD_YES) report.error(where, "sex must be 0 (male) or 5 (female)");
     if (m.monster_hit_max < 1) report.error(where, "hit points must be 1 or more");
 }
 
-// A summoned monster's file holds only its own band; the others may stay empty.
-void validate_monster_file(const fs::path& dir, const std::string& name, bool every_band, Report& report)
+// Installed files fill every band; a summoned monster's file holds only its own band.
+void validate_monster_file(const fs::path& dir, const std::string& name, bool installed, Report& report)
 {
     RecordFile file;
     MonsterFileHeader header;
@@ -40,7 +47,7 @@ void validate_monster_file(const fs::path& dir, const std::string& name, bool ev
         return;
     std::size_t index = 0;
     for (int b = 0; b < MONSTER_BANDS; ++b) {
-        if (every_band && header.band_count[b] <= 0) report.error(name, "band " + std::to_string(b + 1) + " is empty");
+        if (installed && header.band_count[b] <= 0) report.error(name, "band " + std::to_string(b + 1) + " is empty");
         for (int i = 0; i < header.band_count[b] && index < file.offsets.size(); ++i, ++index) {
             auto rec = file.record(index, MONSTER_RECORD_SIZE);
             MonsterRecord m;
@@ -48,12 +55,31 @@ void validate_monster_file(const fs::path& dir, const std::string& name, bool ev
             check_monster(rec,
                           name + ": band " + std::to_string(b + 1) + " monster " + std::to_string(i + 1) +
                               " (\"" + cp437_text(m.monster_name.view()) + "\")",
-                          report);
+                          installed, report);
         }
     }
 }
 
 }  // namespace
+
+std::size_t visible_length(std::string_view text)
+{
+    std::size_t n = 0;
+    for (const ColourPiece& piece : split_colour_codes(text, '`')) n += piece.text.size();
+    return n;
+}
+
+void check_box_line(std::span<const uint8_t> rec, std::size_t offset, std::size_t width, const std::string& where,
+                    const std::string& what, Report& report)
+{
+    const char* field = reinterpret_cast<const char*>(rec.data() + offset);
+    const void* end = std::memchr(field, 0, width);
+    if (!end) return;
+    std::size_t shown = visible_length({field, std::size_t(static_cast<const char*>(end) - field)});
+    if (shown > BOX_LINE_WIDTH)
+        report.error(where, what + " shows " + std::to_string(shown) + " characters, more than the " +
+                                std::to_string(BOX_LINE_WIDTH) + " of its box");
+}
 
 void validate_monsters(const fs::path& dir, Report& report)
 {

@@ -87,12 +87,23 @@ std::string item_where(const std::string& file, int number, const ItemRecord& it
     return file + ": item " + std::to_string(number) + " (\"" + cp437_text(item.item_name.view()) + "\")";
 }
 
+// Lines 1 to 6 fill the "view" box, lines 7 and 8 the first line of the box shown after a use.
+std::string box_line_name(int line)
+{
+    std::string n = std::to_string(line + 1);
+    if (line < 6) return "description line " + n;
+    return (line == 6 ? "use message (text line " : "last-use message (text line ") + n + ")";
+}
+
 void check_texts(std::span<const uint8_t> rec, const std::string& where, Report& report)
 {
     if (!text_fits(rec, 0, 31)) report.error(where, "name is longer than its field of 30 characters");
-    for (int line = 0; line < ITEM_TEXT_LINES; ++line)
-        if (!text_fits(rec, 31 + 80 * std::size_t(line), 80))
+    for (int line = 0; line < ITEM_TEXT_LINES; ++line) {
+        std::size_t offset = 31 + 80 * std::size_t(line);
+        if (!text_fits(rec, offset, 80))
             report.error(where, "text line " + std::to_string(line + 1) + " is longer than its field of 79 characters");
+        check_box_line(rec, offset, 80, where, box_line_name(line), report);
+    }
 }
 
 // Enough uses for what the game takes from a new specimen.
