@@ -51,14 +51,7 @@ std::vector<ActionRecord> take_action_queue(const std::string& queue_path, const
         return records;
     }
     taken = true;
-    std::vector<uint8_t> all;
-    uint8_t chunk[ACTION_RECORD_SIZE * 8];
-    ssize_t got;
-    off_t at = 0;
-    while ((got = pread(fileno(f), chunk, sizeof chunk, at)) > 0) {
-        all.insert(all.end(), chunk, chunk + got);
-        at += got;
-    }
+    std::vector<uint8_t> all = dos_read_all(fileno(f));
     std::fclose(f);
     dos_remove(work_path);
     for (std::size_t off = 0; off + ACTION_RECORD_SIZE <= all.size(); off += ACTION_RECORD_SIZE) {

@@ -26,13 +26,7 @@ bool read_whole(const std::string& path, std::vector<uint8_t>& bytes)
         od_log_write(line.c_str());
         return false;
     }
-    uint8_t chunk[HOST_RECORD_SIZE * 16];
-    ssize_t got;
-    off_t at = 0;
-    while ((got = pread(fileno(f), chunk, sizeof chunk, at)) > 0) {
-        bytes.insert(bytes.end(), chunk, chunk + got);
-        at += got;
-    }
+    bytes = dos_read_all(fileno(f));
     fclose(f);
     return true;
 }

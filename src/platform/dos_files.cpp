@@ -184,3 +184,16 @@ DosDateTime dos_now()
     ::localtime_r(&now, &t);
     return {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec};
 }
+
+std::vector<uint8_t> dos_read_all(int fd)
+{
+    std::vector<uint8_t> all;
+    uint8_t chunk[4096];
+    ssize_t got;
+    off_t at = 0;
+    while ((got = pread(fd, chunk, sizeof chunk, at)) > 0) {
+        all.insert(all.end(), chunk, chunk + got);
+        at += got;
+    }
+    return all;
+}

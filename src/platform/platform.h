@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/fixed_string.h"
 
@@ -267,6 +268,9 @@ FILE* dos_fopen(std::string_view path, int flags, Share share, const char* mode,
 // appender that locked a queue checks it: the receiver may have renamed the file
 // away between the open and the lock, and then the append must reopen.
 bool dos_same_file(int fd, std::string_view path);
+
+// Every byte of an open file from its start, whatever its stream has read so far.
+std::vector<uint8_t> dos_read_all(int fd);
 
 struct DosDateTime {
     int year, month, day, hour, minute, second;
