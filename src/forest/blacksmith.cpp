@@ -113,8 +113,7 @@ int32_t quote_price(const Weapon& w)
     } else if (g_rand(10) < 2) {
         price = percent_of(price, 120);
         std::snprintf(prompt, sizeof prompt,
-                      "`grey`\"That's my last `bright white`%s`grey`, so it will cost you "
-                      "`bright grey`%ld`grey` gold!\"",
+                      "`grey`\"My last `bright white`%s`grey`: it costs `bright grey`%ld`grey` gold!\"",
                       w.name, static_cast<long>(price));
     } else {
         std::snprintf(prompt, sizeof prompt,

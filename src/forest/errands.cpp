@@ -11,6 +11,7 @@
 #include "igm_sdk/field_math.h"
 #include "igm_sdk/igm_sdk.h"
 #include "igm_sdk/inventory.h"
+#include "igm_sdk/player_record.h"
 #include "igm_sdk/prompts.h"
 #include "igm_sdk/shared_open.h"
 
@@ -212,6 +213,8 @@ bool offer_errand(const Errand& e)
     player.inv_item[item_position] = 0;
     player.inv_data[item_position] = 0;
     player.gold = add32(player.gold, e.reward);
+    // The errand is already marked done in ERRANDS.DAT: the pay must be stored as surely.
+    WritePlayerInfo(player, player.account, SOURCE_PLAYERS);
     return true;
 }
 

@@ -54,18 +54,19 @@ std::string inside_bytes(const Window& w, int colour)
     return out;
 }
 
-// A plain terminal cannot be positioned: clear it and write the text back row by row.
-// The model's attributes follow the saved ones; the cursor stays where the text ends.
+// A plain terminal cannot be positioned: clear it and write the text back row by row
+// up to where the cursor stood, so that what is printed next lands where it would
+// have. Rows below the cursor cannot be written without leaving it below them.
 void restore_plain(const ScreenModel& saved)
 {
     ScreenModel& screen = kit_screen();
     screen.set_attr(saved.attr());
     kit_emit("\f");
-    int last = SCREEN_ROWS;
-    while (last > 0 && saved.row_text(last).find_first_not_of(' ') == std::string::npos) --last;
+    int last = saved.cursor_row();
     for (int row = 1; row <= last; ++row) {
         std::string text = saved.row_text(row);
-        text.erase(text.find_last_not_of(' ') + 1);
+        if (row < last) text.erase(text.find_last_not_of(' ') + 1);
+        else text.resize(static_cast<std::size_t>(saved.cursor_col() - 1));
         if (row == SCREEN_ROWS && text.size() == SCREEN_COLS) text.pop_back();  // would scroll
         std::size_t start = 0;
         for (std::size_t i = 0; i < text.size(); ++i) {

@@ -3,10 +3,12 @@
 
 #include <fstream>
 
+#include "common/board.h"
 #include "forest/castle.h"
 #include "forest/place_visit.h"
 #include "igm_sdk/codecs.h"
 #include "igm_sdk/inventory.h"
+#include "igm_sdk/player_record.h"
 
 namespace {
 
@@ -47,9 +49,14 @@ TEST(Errands, EachLevelWantsItsItemAndPaysItsReward)
         {11, "Reed Flute", -11, 768000, 4},      {12, "Shaw of Redemption", -5, 1536000, 5},
     };
     PlaceVisit v;
+    std::vector<PlayerRecord> accounts;
+    for (int i = 0; i <= 12; ++i) accounts.push_back(board::make_character("Caller" + std::to_string(i), "Real " + std::to_string(i)));
+    board::write_records(v.dir.dir() + "PLAYER.DAT", accounts);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         v.start("YT");
+        od_control.info_path = v.dir.dir();
+        player = accounts[c.level];
         player.level = c.level;
         player.account = c.level;
         player.gold = 77;
@@ -64,6 +71,9 @@ TEST(Errands, EachLevelWantsItsItemAndPaysItsReward)
         EXPECT_TRUE(std::string(e->text[c.lines - 1]).ends_with("\"\n\r\n\r"));
         EXPECT_NE(seen.find(std::to_string(c.reward) + " gold?\" Y)es or n)o?"), std::string::npos);
         EXPECT_EQ(player.gold, 77 + c.reward);
+        PlayerRecord stored;
+        ASSERT_EQ(GetPlayerInfo(stored, c.level, SOURCE_PLAYERS), 0);
+        EXPECT_EQ(stored.gold, 77 + c.reward);  // stored at once, as the errand's completion is
         EXPECT_EQ(player.inv_item[7], 0);
         EXPECT_EQ(player.inv_data[7], 0);
         EXPECT_EQ(entry(v.read("ERRANDS.DAT"), c.level), c.level);

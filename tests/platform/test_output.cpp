@@ -261,6 +261,17 @@ TEST_F(Output, SaveAndRestoreTheScreen)
     EXPECT_EQ(kit_output().find('\x1b'), std::string::npos);
     for (int row = 1; row <= 25; ++row) EXPECT_EQ(kit_screen_row(row), row_text(saved, row)) << row;
     EXPECT_EQ(kit_screen_attr(3, 1), 15);
+
+    // What follows the restore lands where the cursor stood, trailing blanks included.
+    start(false);
+    od_printf("R)eturn to the path\n\r\n\rYour choice: ");
+    saved = screen();
+    od_printf("If you guess correctly\n\rPress any key");
+    ASSERT_TRUE(od_restore_screen(saved.data()));
+    od_printf("X");
+    EXPECT_EQ(kit_screen_row(1).substr(0, 20), "R)eturn to the path ");
+    EXPECT_EQ(kit_screen_row(3).substr(0, 15), "Your choice: X ");
+    EXPECT_EQ(kit_cursor_row(), 3);
 }
 
 }  // namespace

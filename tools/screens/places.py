@@ -368,8 +368,9 @@ def bear_grab():
     cv.sprite(9, 40, BEAR_HEAD, BEAR_HEAD_MASK, fg="y")
     for c in (4, 13, 22, 70):
         bush(cv, 19, c, rng)
-    cv.put(11, 9, "GRRRRAAAWWRR!!", "R")
-    cv.put(13, 14, "RRROOOAAARR!", "r")
+    # Shown whether the bear wakes or snores on: the picture must not decide.
+    cv.put(11, 9, "z z Z Z z", "w")
+    cv.put(13, 14, "Z z z Z", "K")
     sc.ground(cv, 23, 24, 1, 79, rng)
     return cv
 
