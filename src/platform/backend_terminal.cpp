@@ -82,6 +82,8 @@ bool write_all(std::string_view data)
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             pollfd out{OUT_FD, POLLOUT, 0};
             if (kit_poll(&out, 1, 1000) > 0 && (out.revents & (POLLERR | POLLHUP | POLLNVAL))) return false;
+            // kit_poll returns at once while a signal is pending: without this the loop would spin.
+            if (kit_signal_pending()) return true;
             continue;
         }
         return false;  // EPIPE, EIO: the caller is gone

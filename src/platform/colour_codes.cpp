@@ -18,9 +18,6 @@ constexpr ColourWord COLOUR_WORDS[] = {
     {"YELLOW", 6}, {"WHITE", 7}, {"BROWN", 6}, {"GREY", 7},
 };
 
-// PC colour order to ANSI colour order; the mapping is its own inverse.
-constexpr int PC_TO_ANSI[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
 bool same_word(std::string_view word, std::string_view upper)
 {
     if (word.size() != upper.size()) return false;
@@ -74,9 +71,9 @@ std::string ansi_for_attribute(int attr)
     if (attr & 0x08) out += ";1";
     if (attr & 0x80) out += ";5";
     out += ";3";
-    out += static_cast<char>('0' + PC_TO_ANSI[attr & 0x07]);
+    out += static_cast<char>('0' + ANSI_PC_COLOUR[attr & 0x07]);
     out += ";4";
-    out += static_cast<char>('0' + PC_TO_ANSI[(attr >> 4) & 0x07]);
+    out += static_cast<char>('0' + ANSI_PC_COLOUR[(attr >> 4) & 0x07]);
     out += 'm';
     return out;
 }

@@ -53,17 +53,6 @@ constexpr Alias ALIASES[] = {
     {0x00A6, 0x7C},  // broken bar
 };
 
-// Bytes a terminal acts on; they must reach it as they are.
-bool is_terminal_control(unsigned char ch)
-{
-    switch (ch) {
-    case 0x00: case 0x07: case 0x08: case 0x09: case 0x0A: case 0x0C: case 0x0D: case 0x1B:
-        return true;
-    default:
-        return false;
-    }
-}
-
 void append_utf8(std::string& out, char32_t cp)
 {
     if (cp < 0x80) {
@@ -121,7 +110,7 @@ std::string cp437_to_utf8(std::string_view cp437)
     out.reserve(cp437.size());
     for (char c : cp437) {
         auto ch = static_cast<unsigned char>(c);
-        if (is_terminal_control(ch)) out += c;
+        if (!is_screen_glyph(ch)) out += c;  // a control the terminal acts on, as it is
         else append_utf8(out, GLYPHS[ch]);
     }
     return out;

@@ -124,7 +124,7 @@ int handle_key(Field& field, int key, bool first_key)
 bool valid_place(const char* format, int row, int col)
 {
     int width = static_cast<int>(std::strlen(format));
-    return width > 0 && row >= 1 && row <= 25 && col >= 1 && col + width - 1 <= 80;
+    return width > 0 && row >= 1 && row <= SCREEN_ROWS && col >= 1 && col + width - 1 <= SCREEN_COLS;
 }
 
 }  // namespace

@@ -60,9 +60,9 @@ bool place(Menu& menu, int left, int top)
     int inner = static_cast<int>(menu.title.size()) + (menu.title.empty() ? 0 : 4);
     for (const MenuItem& item : menu.items) inner = std::max(inner, static_cast<int>(item.label.size()));
     int width = inner + 2, height = static_cast<int>(menu.items.size()) + 2;
-    if (width > 80 || height > 25) return false;
-    menu.left = std::clamp(left, 1, 81 - width);
-    menu.top = std::clamp(top, 1, 26 - height);
+    if (width > SCREEN_COLS || height > SCREEN_ROWS) return false;
+    menu.left = std::clamp(left, 1, SCREEN_COLS + 1 - width);
+    menu.top = std::clamp(top, 1, SCREEN_ROWS + 1 - height);
     menu.right = menu.left + width - 1;
     menu.bottom = menu.top + height - 1;
     return true;

@@ -2,17 +2,12 @@
 #include "platform/screen_model.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
 constexpr int CELLS = SCREEN_ROWS * SCREEN_COLS;
 constexpr std::size_t MAX_SEQUENCE = 64;  // longer "sequences" are noise, not ANSI
 constexpr unsigned char ESC = 0x1B;
-
-// ANSI colour order (black red green yellow ...) to PC order (black blue green cyan ...);
-// the mapping is its own inverse.
-constexpr int ANSI_TO_PC[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 int clamp_row(int row) { return std::clamp(row, 1, SCREEN_ROWS); }
 int clamp_col(int col) { return std::clamp(col, 1, SCREEN_COLS); }
@@ -194,8 +189,8 @@ void ScreenModel::apply_sgr(std::string_view text)
         else if (v == 8) attr_ = static_cast<unsigned char>((attr_ & 0xF0) | bg);
         else if (v == 22) attr_ &= ~0x08;
         else if (v == 25) attr_ &= ~0x80;
-        else if (v >= 30 && v <= 37) attr_ = static_cast<unsigned char>((attr_ & 0xF8) | ANSI_TO_PC[v - 30]);
-        else if (v >= 40 && v <= 47) attr_ = static_cast<unsigned char>((attr_ & 0x8F) | (ANSI_TO_PC[v - 40] << 4));
+        else if (v >= 30 && v <= 37) attr_ = static_cast<unsigned char>((attr_ & 0xF8) | ANSI_PC_COLOUR[v - 30]);
+        else if (v >= 40 && v <= 47) attr_ = static_cast<unsigned char>((attr_ & 0x8F) | (ANSI_PC_COLOUR[v - 40] << 4));
     }
 }
 

@@ -10,6 +10,10 @@
 constexpr int SCREEN_ROWS = 25;
 constexpr int SCREEN_COLS = 80;
 
+// ANSI colour order (black red green yellow ...) to PC order (black blue green cyan ...);
+// the swap is its own inverse, so it serves both ways.
+inline constexpr int ANSI_PC_COLOUR[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
 struct Cell {
     unsigned char ch = ' ';
     unsigned char attr = 7;

@@ -67,7 +67,6 @@ void restore_plain(const ScreenModel& saved)
         std::string text = saved.row_text(row);
         if (row < last) text.erase(text.find_last_not_of(' ') + 1);
         else text.resize(static_cast<std::size_t>(saved.cursor_col() - 1));
-        if (row == SCREEN_ROWS && text.size() == SCREEN_COLS) text.pop_back();  // would scroll
         std::size_t start = 0;
         for (std::size_t i = 0; i < text.size(); ++i) {
             const Cell& cell = saved.at(row, static_cast<int>(i) + 1);

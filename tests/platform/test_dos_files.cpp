@@ -1,6 +1,9 @@
 // DOS names without regard to case and the sharing kinds as whole-file locks.
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -157,6 +160,19 @@ TEST_F(DosFiles, SameFileNoticesAQueueRenamedAway)
     fixture::write_file(queue, "");
     EXPECT_FALSE(dos_same_file(fd, queue));
     ::close(fd);
+}
+
+TEST_F(DosFiles, ReadAllTakesTheWholeFileWhateverTheStreamHasRead)
+{
+    std::string big = std::string(10000, 'z') + "end";  // more than one chunk
+    fixture::write_file(tmp.path() / "Door" / "BIG.DAT", big);
+    FILE* f = dos_fopen(at("door/big.dat"), O_RDONLY, Share::DenyWrite, "rb", nullptr);
+    ASSERT_NE(f, nullptr);
+    char first[2];
+    ASSERT_EQ(std::fread(first, 1, sizeof first, f), sizeof first);  // the stream has buffered ahead
+    std::vector<uint8_t> all = dos_read_all(fileno(f));
+    std::fclose(f);
+    EXPECT_EQ(std::string(all.begin(), all.end()), big);
 }
 
 TEST(DosNow, GivesACalendarDate)

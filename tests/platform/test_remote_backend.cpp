@@ -5,6 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include <csignal>
+
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -137,6 +140,37 @@ TEST_F(RemoteBackend, SpeaksCp437UnlessUtf8IsAskedFor)
     send("\xc3\xa9q");
     EXPECT_NE(read_until("[113]").find("[130]\r\n[113]"), std::string::npos);  // e acute folded to CP437
     EXPECT_EQ(exit_status(), 3);
+}
+
+// A caller whose line takes no more output (a non-blocking line, full): a hang-up
+// signal must still end the visit instead of retrying the write for ever.
+TEST(RemoteBackendStuck, SignalEndsAVisitWhoseOutputCannotDrain)
+{
+    int line[2];
+    ASSERT_EQ(pipe(line), 0);
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        alarm(10);  // a visit that never ends dies of this, and the test fails
+        dup2(line[1], STDOUT_FILENO);
+        fcntl(STDOUT_FILENO, F_SETFL, O_NONBLOCK);
+        dup2(open("/dev/null", O_RDONLY), STDIN_FILENO);
+        od_control = DoorControl{};
+        od_control.baud = 38400;
+        od_init();
+        std::string block(4096, 'x');
+        while (write(STDOUT_FILENO, block.data(), block.size()) > 0) {
+        }
+        std::raise(SIGTERM);
+        od_disp_str("more");
+        _exit(99);
+    }
+    close(line[1]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(line[0]);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
