@@ -1,5 +1,4 @@
 // The queue hand-off between nodes: whole records appended under the lock, the queue renamed away under it.
-#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -69,20 +68,21 @@ std::vector<ActionRecord> take_action_queue(const std::string& queue_path, const
 
 void apply_action(PlayerRecord& p, const ActionRecord& r)
 {
-    // Plain wrapping additions in the fields' widths, as the record format has it.
-    auto add16 = [](int16_t& field, int16_t d) { field = static_cast<int16_t>(uint16_t(field) + uint16_t(d)); };
-    auto add32 = [](int32_t& field, int32_t d) { field = static_cast<int32_t>(uint32_t(field) + uint32_t(d)); };
-    add16(p.hit_points, r.d_hit_points);
-    add16(p.hit_max, r.d_hit_max);
-    add16(p.charm, r.d_charm);
-    add32(p.experience, r.d_experience);
-    add32(p.gold, r.d_gold);
-    add32(p.bank, r.d_bank);
-    add16(p.lays, r.d_lays);
-    add16(p.kids, r.d_kids);
-    add16(p.strength, r.d_strength);
-    add16(p.defence, r.d_defence);
-    add16(p.forest_fights, r.d_forest_fights);
-    add16(p.player_fights, r.d_player_fights);
-    add16(p.gems, r.d_gems);
+    // Wrapping additions in the fields' widths, as the record format has it (unlike
+    // field_math's add16/add32, which stop at the limits).
+    auto wrap16 = [](int16_t& field, int16_t d) { field = static_cast<int16_t>(uint16_t(field) + uint16_t(d)); };
+    auto wrap32 = [](int32_t& field, int32_t d) { field = static_cast<int32_t>(uint32_t(field) + uint32_t(d)); };
+    wrap16(p.hit_points, r.d_hit_points);
+    wrap16(p.hit_max, r.d_hit_max);
+    wrap16(p.charm, r.d_charm);
+    wrap32(p.experience, r.d_experience);
+    wrap32(p.gold, r.d_gold);
+    wrap32(p.bank, r.d_bank);
+    wrap16(p.lays, r.d_lays);
+    wrap16(p.kids, r.d_kids);
+    wrap16(p.strength, r.d_strength);
+    wrap16(p.defence, r.d_defence);
+    wrap16(p.forest_fights, r.d_forest_fights);
+    wrap16(p.player_fights, r.d_player_fights);
+    wrap16(p.gems, r.d_gems);
 }

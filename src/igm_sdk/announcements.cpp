@@ -1,5 +1,4 @@
 // Announcements to the other nodes: arrival, departure, death, revival and new NPCs.
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -8,46 +7,37 @@
 
 namespace {
 
-// Fills act1 (and act2) for a keyword; false for a keyword nobody knows.
+struct Announcement {
+    const char* keyword;
+    const char* line1;  // the name's %s, then the module title's when titled
+    bool titled;
+    const char* line2;
+};
+
+constexpr Announcement ANNOUNCEMENTS[] = {
+    {"LOGONNOW!", "`Bright Green`%s `Dark Green`has arrived at `Bright green`%s!\n\r", true, ""},
+    {"LOGOFFNOW!", "`Bright Green`%s `Dark Green`has departed `Bright green`%s!\n\r", true, ""},
+    {"NEW!NPC!", "`Bright Green`%s `Dark Green`has entered `magenta`Brisgal`dark green`!\n\r", false,
+     "`Bright Green`You might want to find your way to the `bright green`Hall of Blades!\n\r"},
+    {"DEAD!USER", "`Bright Green`%s `Dark Green`has been `bright red`killed!!\n\r", false, ""},
+    {"FAIRYALIVE", "`Bright Green`%s `Dark Green`has been saved by a `bright yellow`fairy`green`!\n\r", false, ""},
+    {"REVIVEUSER", "`Bright green`%s `Dark Green`has been resurrected by Minerva!\n\r", false, ""},
+};
+
+// Fills act1 (and act2) for a keyword; false for a keyword nobody knows. The formats are
+// the table's own; the name and title only ever fill their %s.
 bool format_announcement(const char* name, const char* keyword)
 {
-    const char* title = od_control.od_prog_name.c_str();
-    switch (std::toupper(static_cast<unsigned char>(keyword[0]))) {
-    case 'L':
-        if (strcasecmp(keyword, "LOGONNOW!") == 0) {
-            std::snprintf(act1, ACTION_LINE, "`Bright Green`%s `Dark Green`has arrived at `Bright green`%s!\n\r",
-                          name, title);
-            return true;
-        }
-        if (strcasecmp(keyword, "LOGOFFNOW!") == 0) {
-            std::snprintf(act1, ACTION_LINE, "`Bright Green`%s `Dark Green`has departed `Bright green`%s!\n\r",
-                          name, title);
-            return true;
-        }
-        return false;
-    case 'N':
-        if (strcasecmp(keyword, "NEW!NPC!") != 0) return false;
-        std::snprintf(act1, ACTION_LINE, "`Bright Green`%s `Dark Green`has entered `magenta`Brisgal`dark green`!\n\r",
-                      name);
-        std::snprintf(act2, ACTION_LINE,
-                      "`Bright Green`You might want to find your way to the `bright green`Hall of Blades!\n\r");
+    for (const Announcement& a : ANNOUNCEMENTS) {
+        if (strcasecmp(keyword, a.keyword) != 0) continue;
+        if (a.titled)
+            std::snprintf(act1, ACTION_LINE, a.line1, name, od_control.od_prog_name.c_str());
+        else
+            std::snprintf(act1, ACTION_LINE, a.line1, name);
+        std::snprintf(act2, ACTION_LINE, "%s", a.line2);
         return true;
-    case 'D':
-        if (strcasecmp(keyword, "DEAD!USER") != 0) return false;
-        std::snprintf(act1, ACTION_LINE, "`Bright Green`%s `Dark Green`has been `bright red`killed!!\n\r", name);
-        return true;
-    case 'F':
-        if (strcasecmp(keyword, "FAIRYALIVE") != 0) return false;
-        std::snprintf(act1, ACTION_LINE,
-                      "`Bright Green`%s `Dark Green`has been saved by a `bright yellow`fairy`green`!\n\r", name);
-        return true;
-    case 'R':
-        if (strcasecmp(keyword, "REVIVEUSER") != 0) return false;
-        std::snprintf(act1, ACTION_LINE, "`Bright green`%s `Dark Green`has been resurrected by Minerva!\n\r", name);
-        return true;
-    default:
-        return false;
     }
+    return false;
 }
 
 }  // namespace

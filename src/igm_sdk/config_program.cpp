@@ -88,22 +88,20 @@ void load_values()
     if (!dos_exists(configfile) || !read_lines(configfile, l, crlf)) return;
     for (size_t i = 11; i < l.size(); ++i)
         if (!managed_line(l[i])) values.kept.push_back(l[i]);
-    l.resize(11, std::string("\x01"));  // missing lines keep their defaults
-    auto take = [](const std::string& line, std::string& into) {
-        if (line != "\x01") into = value_of(line);
-    };
-    take(l[0], values.sysop);
-    take(l[1], values.bbs);
-    take(l[2], values.lord_directory);
-    take(l[3], values.nodes);
-    take(l[4], values.npcs);
-    if (l[5] != "\x01") values.logging = strcasecmp(l[5].c_str(), "DisableLogging") == 0 ? 'N' : 'Y';
-    if (l[6] != "\x01") values.marker = l[6];
-    if (l[7] != "\x01") values.show_uninstalled = value_of(l[7]) == "FALSE" ? 'N' : 'Y';
-    if (l[8] != "\x01") values.mbbs = value_of(l[8]) == "TRUE" ? 'Y' : 'N';
-    take(l[9], values.polltime);
-    if (l[10] != "\x01") {
-        std::string m = value_of(l[10]);
+    // A line the file does not have keeps its default.
+    auto line = [&l](size_t i) { return i < l.size() ? &l[i] : nullptr; };
+    if (auto v = line(0)) values.sysop = value_of(*v);
+    if (auto v = line(1)) values.bbs = value_of(*v);
+    if (auto v = line(2)) values.lord_directory = value_of(*v);
+    if (auto v = line(3)) values.nodes = value_of(*v);
+    if (auto v = line(4)) values.npcs = value_of(*v);
+    if (auto v = line(5)) values.logging = strcasecmp(v->c_str(), "DisableLogging") == 0 ? 'N' : 'Y';
+    if (auto v = line(6)) values.marker = *v;
+    if (auto v = line(7)) values.show_uninstalled = value_of(*v) == "FALSE" ? 'N' : 'Y';
+    if (auto v = line(8)) values.mbbs = value_of(*v) == "TRUE" ? 'Y' : 'N';
+    if (auto v = line(9)) values.polltime = value_of(*v);
+    if (auto v = line(10)) {
+        std::string m = value_of(*v);
         values.multitasker = strcasecmp(m.c_str(), "DV") == 0    ? 'D'
                              : strcasecmp(m.c_str(), "WIN") == 0 ? 'W'
                              : strcasecmp(m.c_str(), "OS2") == 0 ? 'O'
@@ -243,16 +241,21 @@ void install()
     if (dos_exists(path)) read_lines(path, lines, crlf);
     const char* eol = crlf || lines.empty() ? "\r\n" : "\n";  // LORD's own files end lines in CR LF
     FILE* f = myopen(path.c_str(), "a", SH_DENYRW);
-    if (!f) {
+    bool written = false;
+    if (f) {
+        std::string command = install_line(values.lord_directory, values.mbbs == 'Y');
+        fprintf(f, "%s%s%s%s", command.c_str(), eol, description, eol);
+        bool ok = !ferror(f);
+        written = fclose(f) == 0 && ok;
+    }
+    // A list the lines did not reach (a full disk) must not be taken as installed.
+    if (!written) {
         od_printf("`bright red`Unable to open %s.\n\r", path.c_str());
         second_line();
         od_printf("Didn't install %s, Hit any key\n\r", name);
         od_get_key(true);
         return;
     }
-    std::string command = install_line(values.lord_directory, values.mbbs == 'Y');
-    fprintf(f, "%s%s%s%s", command.c_str(), eol, description, eol);
-    fclose(f);
     values.marker = ";TRUE";
     od_printf("`bright red`%s has been installed!\n\r", name);
     second_line();

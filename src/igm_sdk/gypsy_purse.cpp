@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "igm_sdk/death.h"
+#include "igm_sdk/file_errors.h"
 #include "igm_sdk/shared_open.h"
 
 namespace {
@@ -34,8 +35,7 @@ void UpdateGypsy(int32_t gold, int16_t gems)
     // Read and rewrite under one exclusive open: two nodes paying in at once both count.
     FILE* f = gopen(path.c_str(), O_RDWR, GOPEN_DENY_ALL);
     if (!f) {
-        od_printf("`bright red`ERROR OPENING %s\n\r", path.c_str());
-        od_log_write(("ERROR Opening: " + path).c_str());
+        report_open_error(path);
         return;
     }
     uint8_t bytes[GYPSY_RECORD_SIZE] = {};

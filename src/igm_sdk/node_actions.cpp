@@ -1,14 +1,10 @@
 // Presence files and the action queue between nodes: sending, picking up and the quick heal offer.
 #include "igm_sdk/node_actions.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
-
-#include <fcntl.h>
 
 #include "igm_sdk/player_record.h"
 #include "igm_sdk/prompts.h"
@@ -17,31 +13,15 @@
 
 namespace {
 
-constexpr int OPEN_ATTEMPTS = 81;
-
 bool graphics()
 {
     return od_control.user_ansi || od_control.user_avatar || od_control.user_rip;
 }
 
-// An existing file, opened for reading with writers denied and retried like gopen while
-// a writer holds it; unlike gopen it never creates a file that has just disappeared
-// (a reader must not bring a departed node's presence file back).
-FILE* open_existing(const std::string& path)
-{
-    int error = 0;
-    for (int failures = 0; failures < OPEN_ATTEMPTS; ++failures) {
-        if (FILE* f = dos_fopen(path, O_RDONLY, Share::DenyWrite, "rb", &error)) return f;
-        if (error != EACCES) return nullptr;
-        if ((failures + 1) % 10 == 0) kit_sleep_ms(50);
-    }
-    return nullptr;
-}
-
 // Reads up to n bytes from the start; returns how many were read.
 std::size_t read_head(const std::string& path, uint8_t* buffer, std::size_t n)
 {
-    FILE* f = open_existing(path);
+    FILE* f = gopen_existing(path.c_str());
     if (!f) return 0;
     std::size_t got = std::fread(buffer, 1, n, f);
     std::fclose(f);
@@ -55,10 +35,13 @@ void clean_field(char* text, std::size_t size)
     std::snprintf(text, size, "%s", clean.c_str());
 }
 
+// Callers pass short literals as well as whole 120-byte buffers: never read past the
+// terminator, and leave room for one (a line from another program need not have it).
 void copy_line(char* dst, const char* src)
 {
-    std::memcpy(dst, src, ACTION_LINE);
-    dst[ACTION_LINE - 1] = '\0';  // a line from another program need not be terminated
+    std::size_t n = strnlen(src, ACTION_LINE - 1);
+    std::memcpy(dst, src, n);
+    std::memset(dst + n, 0, ACTION_LINE - n);
 }
 
 }  // namespace
@@ -113,9 +96,9 @@ void IGMAction(const char* line1, const char* line2, const char* line3, const Ac
                int include_own_node)
 {
     ActionRecord r;
-    std::memcpy(r.action_line1, line1, ACTION_LINE);
-    std::memcpy(r.action_line2, line2, ACTION_LINE);
-    std::memcpy(r.action_line3, line3, ACTION_LINE);
+    copy_line(r.action_line1, line1);
+    copy_line(r.action_line2, line2);
+    copy_line(r.action_line3, line3);
     r.d_hit_points = d.hit_points, r.d_hit_max = d.hit_max, r.d_charm = d.charm;
     r.d_experience = d.experience, r.d_gold = d.gold, r.d_bank = d.bank;
     r.d_lays = d.lays, r.d_kids = d.kids, r.d_strength = d.strength, r.d_defence = d.defence;
@@ -226,6 +209,26 @@ bool hit_points_low(const PlayerRecord& p)
     return divisor > 0 && p.hit_points < p.hit_max / divisor;
 }
 
+namespace {
+
+// Every delta is in the record before the first key wait, so a line that drops while
+// the lines are shown loses none of them.
+void apply_and_show(const std::vector<ActionRecord>& batch)
+{
+    if (batch.empty()) return;
+    if (hit_points_low(player)) low_hit_points_warning();
+    for (const ActionRecord& r : batch) apply_action(player, r);
+    WritePlayerInfo(player, lord.account, SOURCE_PLAYERS);
+    for (const ActionRecord& r : batch) {
+        copy_line(act1, r.action_line1);
+        copy_line(act2, r.action_line2);
+        copy_line(act3, r.action_line3);
+        show_action();
+    }
+}
+
+}  // namespace
+
 void ProcessIGMAction(int /*form*/)
 {
     std::snprintf(filename, sizeof filename, "%s", own_node_file("ACTION").c_str());
@@ -235,19 +238,7 @@ void ProcessIGMAction(int /*form*/)
         bool taken = false;
         std::vector<ActionRecord> batch = take_action_queue(filename, tempfile, taken);
         if (!taken) return;
-        if (!batch.empty()) {
-            if (hit_points_low(player)) low_hit_points_warning();
-            // Every delta is in the record before the first key wait, so a line that
-            // drops while the lines are shown loses none of them.
-            for (const ActionRecord& r : batch) apply_action(player, r);
-            WritePlayerInfo(player, lord.account, SOURCE_PLAYERS);
-            for (const ActionRecord& r : batch) {
-                copy_line(act1, r.action_line1);
-                copy_line(act2, r.action_line2);
-                copy_line(act3, r.action_line3);
-                show_action();
-            }
-        }
+        apply_and_show(batch);
     }
     od_set_attrib(2);
 }

@@ -13,6 +13,7 @@
 #include "igm_sdk/death.h"
 #include "igm_sdk/dice.h"
 #include "igm_sdk/field_math.h"
+#include "igm_sdk/file_errors.h"
 #include "igm_sdk/monsters.h"
 #include "igm_sdk/node_actions.h"
 #include "igm_sdk/player_directory.h"
@@ -94,8 +95,7 @@ NpcState grow_in_place(const std::string& path, int i)
 {
     FILE* f = gopen(path.c_str(), O_RDWR, GOPEN_DENY_ALL);
     if (!f) {
-        od_printf("`bright red`ERROR OPENING %s\n\r", path.c_str());
-        od_log_write(("ERROR Opening: " + path).c_str());
+        report_open_error(path);
         return NpcState::Unreadable;
     }
     uint8_t bytes[HOST_RECORD_SIZE];

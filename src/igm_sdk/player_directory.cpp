@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "igm_sdk/codecs.h"
+#include "igm_sdk/file_errors.h"
 #include "igm_sdk/host_bridge.h"
 #include "igm_sdk/igm_sdk.h"
 #include "igm_sdk/shared_open.h"
@@ -21,9 +22,7 @@ bool read_whole(const std::string& path, std::vector<uint8_t>& bytes)
 {
     FILE* f = gopen(path.c_str(), O_RDONLY, GOPEN_DENY_WRITE);
     if (!f) {
-        od_printf("`Bright Red`ERROR OPENING %s\n\r", path.c_str());
-        std::string line = "ERROR Opening: " + path;
-        od_log_write(line.c_str());
+        report_open_error(path, "`Bright Red`");
         return false;
     }
     bytes = dos_read_all(fileno(f));

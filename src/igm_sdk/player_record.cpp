@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "igm_sdk/codecs.h"
+#include "igm_sdk/file_errors.h"
 #include "igm_sdk/host_bridge.h"
 #include "igm_sdk/shared_open.h"
 
@@ -22,13 +23,6 @@ std::string record_file(int source)
 std::string inventory_file(int source)
 {
     return std::string(doorpath) + (source == SOURCE_NPCS ? "NPCS.INV" : "PLAYERS.INV");
-}
-
-void report_open_error(const std::string& path, const char* colour)
-{
-    od_printf("%sERROR OPENING %s\n\r", colour, path.c_str());
-    std::string line = "ERROR Opening: " + path;
-    od_log_write(line.c_str());
 }
 
 void read_current_day()
@@ -52,8 +46,8 @@ void write_current_day()
         return;
     }
     uint8_t b[2] = {static_cast<uint8_t>(currentday & 0xFF), static_cast<uint8_t>((currentday >> 8) & 0xFF)};
-    (void)!pwrite(fileno(f), b, 2, 0);
-    fclose(f);
+    bool ok = pwrite(fileno(f), b, 2, 0) == 2;
+    if (fclose(f) != 0 || !ok) od_log_write(("ERROR Writing: " + path).c_str());
 }
 
 void apply_inventory_defaults(PlayerRecord& r, const char* first_line)
@@ -133,7 +127,7 @@ bool write_at(const std::string& path, const uint8_t* bytes, size_t size, off_t 
 {
     FILE* f = gopen(path.c_str(), O_RDWR, GOPEN_DENY_ALL);
     if (!f) {
-        report_open_error(path, "`bright red`");
+        report_open_error(path);
         return false;
     }
     bool ok = pwrite(fileno(f), bytes, size, offset) == static_cast<ssize_t>(size);

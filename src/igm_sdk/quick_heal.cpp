@@ -1,6 +1,7 @@
 // The quick heal: missing hit points bought back with gold on hand, then from the bank.
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 
 #include "igm_sdk/node_actions.h"
 
@@ -37,34 +38,42 @@ bool window_form(int form)
     return form == 1 && (od_control.user_ansi || od_control.user_rip);
 }
 
-void wait_in_window(const char* title, void (*body)(const QuickHealBill&), const QuickHealBill& bill)
+// In the window each line has its row; plain, each ends in "\n\r".
+void report_line(bool window, int row, const char* text)
 {
-    void* w = od_window_create(5, 10, 75, 13, title, 9, 11, 0, 0);
-    od_set_attrib(3);
-    body(bill);
+    if (window) od_set_cursor(row, 7);
+    od_printf("%s%s", text, window ? "" : "\n\r");
+}
+
+void report_bill(bool window, const QuickHealBill& bill)
+{
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "`Dark Green`You spent`Bright Green` %ld `dark green`gold to heal `Bright green`%d `dark green`hit "
+                  "points. (`Bright green` %d`Dark green` of `Bright green`%d`Dark Green`).",
+                  long(bill.from_gold) + bill.from_bank, bill.restored, player.hit_points, player.hit_max);
+    report_line(window, 11, line);
+    if (bill.from_bank <= 0) return;
+    std::snprintf(line, sizeof line,
+                  "`Bright Green`%ld`dark green` gold was withdrawn from your bank account for the healing.",
+                  long(bill.from_bank));
+    report_line(window, 12, line);
+}
+
+void report(int form, const char* title, const QuickHealBill* bill)
+{
+    bool window = window_form(form);
+    void* w = window ? od_window_create(5, 10, 75, 13, title, 9, 11, 0, 0) : nullptr;
+    if (window) od_set_attrib(3);
+    if (bill)
+        report_bill(window, *bill);
+    else
+        report_line(window, 11, "`Dark Green`You look healthy to me!");
+    if (!window) return;
     od_set_cursor(13, 26);
     od_printf("`bright blue`< `bright cyan`Press any key to continue`bright blue` >");
     od_get_key(true);
     od_window_remove(w);
-}
-
-void healthy_line(const QuickHealBill&)
-{
-    od_set_cursor(11, 7);
-    od_printf("`Dark Green`You look healthy to me!");
-}
-
-void spent_lines(const QuickHealBill& bill)
-{
-    od_set_cursor(11, 7);
-    od_printf("`Dark Green`You spent`Bright Green` %ld `dark green`gold to heal `Bright green`%d `dark green`hit "
-              "points. (`Bright green` %d`Dark green` of `Bright green`%d`Dark Green`).",
-              long(bill.from_gold) + bill.from_bank, bill.restored, player.hit_points, player.hit_max);
-    if (bill.from_bank > 0) {
-        od_set_cursor(12, 7);
-        od_printf("`Bright Green`%ld`dark green` gold was withdrawn from your bank account for the healing.",
-                  long(bill.from_bank));
-    }
 }
 
 }  // namespace
@@ -72,10 +81,7 @@ void spent_lines(const QuickHealBill& bill)
 void QuickHeal(int form)
 {
     if (player.hit_points >= player.hit_max) {
-        if (window_form(form))
-            wait_in_window("You look fine!", healthy_line, {});
-        else
-            od_printf("`Dark Green`You look healthy to me!\n\r");
+        report(form, "You look fine!", nullptr);
         return;
     }
     QuickHealBill bill =
@@ -83,14 +89,5 @@ void QuickHeal(int form)
     player.gold -= bill.from_gold;
     player.bank -= bill.from_bank;
     player.hit_points = static_cast<int16_t>(player.hit_points + bill.restored);
-    if (window_form(form)) {
-        wait_in_window("You feel much better!", spent_lines, bill);
-        return;
-    }
-    od_printf("`Dark Green`You spent`Bright Green` %ld `dark green`gold to heal `Bright green`%d `dark green`hit "
-              "points. (`Bright green` %d`Dark green` of `Bright green`%d`Dark Green`).\n\r",
-              long(bill.from_gold) + bill.from_bank, bill.restored, player.hit_points, player.hit_max);
-    if (bill.from_bank > 0)
-        od_printf("`Bright Green`%ld`dark green` gold was withdrawn from your bank account for the healing.\n\r",
-                  long(bill.from_bank));
+    report(form, "You feel much better!", &bill);
 }

@@ -114,6 +114,16 @@ FILE* myopen(const char* name, const char* mode, int share)
     return nullptr;
 }
 
+FILE* gopen_existing(const char* name)
+{
+    int failures = 0;
+    int error = 0;
+    for (;;) {
+        if (FILE* f = dos_fopen(name, O_RDONLY, Share::DenyWrite, "rb", &error)) return f;
+        if (error != EACCES || !retry_after(name, ++failures)) return nullptr;
+    }
+}
+
 const char* strip(const char* name)
 {
     static std::string plain;

@@ -17,6 +17,10 @@ constexpr int SH_DENYNO = 64;
 // access: open(2) flags (O_RDONLY, O_RDWR, O_APPEND...); the file is created when missing.
 FILE* gopen(const char* name, int access, int kind);
 FILE* myopen(const char* name, const char* mode, int share);
+// An existing file for reading with writers denied, retried like gopen while a writer
+// holds it; unlike gopen it never creates a file that has just disappeared (a reader
+// must not bring a departed node's presence file back). Silent: nullptr on failure.
+FILE* gopen_existing(const char* name);
 
 // For tests: called after every failed attempt of gopen and myopen with the count of
 // failures so far, before any wait.

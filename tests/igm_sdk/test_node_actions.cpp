@@ -220,6 +220,22 @@ TEST(ActionQueue, SendingToANodeWithoutPresenceIsDropped)
     EXPECT_EQ(board.queue(1).size(), 1u);
 }
 
+// Senders pass short literals as well as whole buffers: the record holds each line,
+// terminated, and nothing read from beyond it.
+TEST(ActionQueue, LinesAreStoredTerminatedAndZeroFilled)
+{
+    Board board(1, 2);
+    board.online(1, "Bob", 0);
+    char full[ACTION_LINE];
+    std::memset(full, 'F', sizeof full);  // no terminator at all
+    IGMAction("short\n\r", full, "", ActionDeltas{}, 1, 0);
+    std::string bytes = board.read("ACTION.1");
+    ASSERT_EQ(bytes.size(), ACTION_RECORD_SIZE);
+    EXPECT_EQ(bytes.substr(0, ACTION_LINE), "short\n\r" + std::string(ACTION_LINE - 7, '\0'));
+    EXPECT_EQ(bytes.substr(ACTION_LINE, ACTION_LINE), std::string(ACTION_LINE - 1, 'F') + '\0');
+    EXPECT_EQ(bytes.substr(2 * ACTION_LINE, ACTION_LINE), std::string(ACTION_LINE, '\0'));
+}
+
 // ---------------------------------------------------------------------------
 // Picking up on a visit
 // ---------------------------------------------------------------------------
