@@ -5,13 +5,11 @@
 #include <cstring>
 
 #include "forest/locations.h"
-#include "igm_sdk/death.h"
+#include "forest/place.h"
 #include "igm_sdk/dice.h"
 #include "igm_sdk/field_math.h"
 #include "igm_sdk/igm_sdk.h"
-#include "igm_sdk/node_actions.h"
 #include "igm_sdk/prompts.h"
-#include "igm_sdk/screens.h"
 
 namespace {
 
@@ -207,9 +205,7 @@ std::string upgraded_name(const char* name, int16_t bonus)
 
 void BuyWeapon()
 {
-    g_clr_scr();
-    g_send_file("THRN0023");
-    od_set_cursor(1, 1);
+    place_show("THRN0023");
     od_printf("`grey`\"What are you interested in buying today?\"\n\r\n\r");
     print_menu();
     od_printf("\n\r`green`Choose a weapon (`bright green`A`green`-`bright green`Z`green`): ");
@@ -253,11 +249,7 @@ void BlackSmith()
 {
     int key;
     do {
-        ProcessIGMAction(0);
-        Alive();
-        g_clr_scr();
-        g_send_file("THRN0007");
-        if (od_control.user_ansi) od_set_cursor(1, 1);
+        place_enter("THRN0007");
         od_printf("`Dark green`The black smith's wagon is a small and very cluttered contraption.  It's\n\r");
         od_printf("`Dark green`amazing that things don't just fall out the back whenever it moves.\n\r");
         od_printf("`Dark green``grey`Verne`green` is working on some armor at the back of the wagon, but\n\r");

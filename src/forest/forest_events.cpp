@@ -41,7 +41,11 @@ void box(const char* line1, const char* line2)
 void find_reagent(int16_t cell)
 {
     const Reagent& r = REAGENTS[g_rand(5)];
-    GetTreasureData(r.item);
+    // Without its record the reagent's uses are unknown: the reported error stands instead.
+    if (!GetTreasureData(r.item)) {
+        pause();
+        return;
+    }
     box(r.line1, r.line2);
     AddInventory(1, cell, r.item, current_treasure.item_uses);
 }

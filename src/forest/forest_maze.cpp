@@ -7,6 +7,7 @@
 #include <fcntl.h>
 
 #include "forest/locations.h"
+#include "forest/place.h"
 #include "igm_sdk/codecs.h"
 #include "igm_sdk/combat.h"
 #include "igm_sdk/death.h"
@@ -184,11 +185,9 @@ void show_actions(bool on_exit)
 
 void show_scene(const Walk& walk)
 {
-    g_clr_scr();
     char name[16];
     snprintf(name, sizeof name, "MOVE%4.4d", g_rand(4) + 1);
-    g_send_file(name);
-    if (od_control.user_ansi) od_set_cursor(1, 1);
+    place_show(name);
     od_printf("`Dark green`You are exploring one of the many paths within the dark forest.  There\n\r");
     od_printf("`Dark green`are numerous sounds and scents distracting you, and there must be\n\r");
     od_printf("`Dark green`something evil about, since you have a chill running down your back.\n\r");

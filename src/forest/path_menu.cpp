@@ -4,25 +4,20 @@
 #include "forest/forest_maze.h"
 #include "forest/information.h"
 #include "forest/locations.h"
+#include "forest/place.h"
 #include "igm_sdk/courier.h"
-#include "igm_sdk/death.h"
 #include "igm_sdk/dice.h"
 #include "igm_sdk/igm_sdk.h"
 #include "igm_sdk/inventory.h"
-#include "igm_sdk/node_actions.h"
 #include "igm_sdk/online_list.h"
 #include "igm_sdk/player_info.h"
 #include "igm_sdk/prompts.h"
-#include "igm_sdk/screens.h"
 #include "igm_sdk/telegrams.h"
 
 namespace {
 
-void draw_path()
+void print_path()
 {
-    g_clr_scr();
-    g_send_file("THRN0006");
-    if (od_control.user_ansi) od_set_cursor(1, 1);
     od_printf("`Dark green`You walk along the well formed path for several minutes and come across\n\r");
     od_printf("`Dark green`a small, unkept hut.  It looks as if it has been deserted for years.  \n\r");
     od_printf("`Dark green`Ahead, the path splits into two paths that lead into a very dense forest. \n\r");
@@ -53,9 +48,8 @@ void climb_tree()
 void Title()
 {
     for (;;) {
-        ProcessIGMAction(0);
-        Alive();
-        draw_path();
+        place_enter("THRN0006");
+        print_path();
         switch (GetMenu()) {
         case 'C': DropInventory(0, 0); break;
         case 'E':

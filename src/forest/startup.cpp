@@ -280,8 +280,9 @@ int thrnwds_main(int argc, char** argv)
     od_control.od_prog_name = PROGRAM_NAME;
     od_control.user_location = "The Thornwild IGM";
     read_lord = 0;
-    if (!set_paths(argc > 0 ? argv[0] : nullptr)) {
-        fprintf(stderr, "ERROR: the program's path is too long: %s\n", argv[0]);
+    const char* argv0 = argc > 0 ? argv[0] : nullptr;
+    if (!set_paths(argv0)) {
+        fprintf(stderr, "ERROR: the program's path is too long: %s\n", argv0 ? argv0 : "");
         return 1;
     }
     if (argc < 2) return usage_error();

@@ -1,5 +1,6 @@
 // The special events of the forest paths: reagents, travellers, manure, pits, creeks, mages and screams.
 #include <cstring>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,16 @@ TEST_F(Event, ReagentsGoIntoThePackOrAreLostWhenItStaysFull)
     EXPECT_TRUE(play({1, 2}, " \r"));  // the pack opens to make room; Enter leaves it as it was
     EXPECT_TRUE(shown("You carefully open your pack"));
     EXPECT_EQ(CheckInventoryItem(-30), -1);
+}
+
+TEST_F(Event, NoReagentIsGivenWithoutItsRecord)
+{
+    current_treasure.item_uses = 7;  // what an earlier look-up left
+    std::filesystem::remove(board.door() + "SPECIAL.DAT");
+    EXPECT_TRUE(play({0, 0}, " "));
+    EXPECT_TRUE(shown("SPECIAL.DAT DOES NOT EXIST"));
+    EXPECT_FALSE(shown("Boktok"));
+    EXPECT_EQ(CheckInventoryItem(-28), -1);
 }
 
 TEST_F(Event, TravellerTalksUnlessALowerCaseFChoosesTheFight)

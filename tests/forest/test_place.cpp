@@ -7,6 +7,7 @@
 #include "forest/castle.h"
 #include "forest/fairy_cave.h"
 #include "forest/hermits_hut.h"
+#include "forest/path_menu.h"
 #include "forest/locations.h"
 #include "forest/place.h"
 #include "forest/place_visit.h"
@@ -34,6 +35,8 @@ TEST(Place, EveryMenuScreenLooksAfterTheCallerBeforeItsPicture)
         {"clearing", TrainingGrounds, "You come across a clearing in the forest"},
         {"master", VisitMaster, "The purpose of my encampment"},
         {"bear cave", BlackBear, "You stumble across a dark cave"},
+        {"wagon", BlackSmith, "The black smith's wagon"},
+        {"path", Title, "You walk along the well formed path"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
