@@ -28,8 +28,7 @@ TempDir::~TempDir()
 
 void write_file(const std::filesystem::path& path, const std::string& bytes)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    board::write_text(path, bytes);
 }
 
 std::string read_file(const std::filesystem::path& path)

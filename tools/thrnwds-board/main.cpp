@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "common/board.h"
 
@@ -46,16 +47,19 @@ bool copy_door(const fs::path& from, const fs::path& to)
 
 bool lay_out_lord(const fs::path& lord)
 {
-    fs::create_directories(lord);
-    bool ok = board::write_records(lord / "PLAYER.DAT", board::demo_characters(5));
+    std::error_code ec;
+    fs::create_directories(lord, ec);
+    std::vector<PlayerRecord> characters = board::demo_characters(5);
+    bool ok = !ec && board::write_records(lord / "PLAYER.DAT", characters);
     for (int node = 1; node <= DEMO_NODES; ++node) {
         board::InfoFile info;
         info.account = node - 1;
-        info.alias = board::demo_characters(node)[node - 1].plain_name.str();
+        info.alias = characters[node - 1].plain_name.str();
         info.first_name = node == 1 ? "Board" : "Second";
         info.last_name = "Caller";
         ok = ok && board::write_info(lord, node, info) && board::write_node_dat(lord, node);
     }
+    if (!ok) fprintf(stderr, "thrnwds-board: cannot write the LORD files in %s\n", lord.c_str());
     return ok;
 }
 
@@ -76,7 +80,10 @@ int main(int argc, char** argv)
     fs::path lord = root / "lord", door = root / "door";
     if (!lay_out_lord(lord) || !copy_door(door_source, door)) return 1;
     // A living population, so that the first visit is not a parade of NPC arrivals.
-    if (!fs::exists(door / "NPC.DAT")) board::write_records(door / "NPC.DAT", board::npc_population(10));
+    if (!fs::exists(door / "NPC.DAT") && !board::write_records(door / "NPC.DAT", board::npc_population(10))) {
+        fprintf(stderr, "thrnwds-board: cannot write %s/NPC.DAT\n", door.c_str());
+        return 1;
+    }
     board::BoardConfig config;
     config.sysop = "Demo Sysop";
     config.system = "The Thornwild Demo Board";

@@ -1,6 +1,4 @@
 // `build SRC OUT`: compiles data/src into the files the door reads.
-#include <regex>
-
 #include "map_screens.h"
 #include "sources.h"
 
@@ -56,20 +54,14 @@ void build_maps(const fs::path& dir, const fs::path& out, std::vector<std::strin
 {
     MapColours colours;
     if (!load_colours(find_nocase(dir, "colours.toml"), colours, report)) return;
-    static const std::regex name_re("MAPS([0-9]{4})\\.TXT");
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(dir, ec)) {
-        std::smatch m;
-        std::string name = upper(entry.path().filename().string());
-        if (!std::regex_match(name, m, name_re)) continue;
+    for (const auto& [number, path] : map_files(dir, "TXT")) {
         MapCells cells;
-        if (!load_map_text(entry.path(), cells, report)) continue;
+        if (!load_map_text(path, cells, report)) continue;
         MapCells attrs;
         for (int i = 0; i < MAP_CELLS; ++i) attrs[i] = colours.of(cell_info(cells[i])->kind);
         std::vector<uint8_t> bin(MAP_FILE_SIZE);
         encode_map_file(cells.data(), attrs.data(), std::span<uint8_t, MAP_FILE_SIZE>(bin.data(), MAP_FILE_SIZE));
-        std::string base = "MAPS" + m[1].str();
-        int number = std::stoi(m[1].str());
+        std::string base = upper(path.stem().string());
         write_bytes(out / (base + ".BIN"), bin, report);
         write_text(out / (base + ".ANS"), map_screen_ans(number, cells, colours), report);
         write_text(out / (base + ".ASC"), map_screen_asc(number, cells), report);

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <regex>
 
 #include "data_tool.h"
 #include "platform/platform.h"
@@ -43,6 +44,19 @@ std::string upper(std::string s)
 fs::path find_nocase(const fs::path& dir, const std::string& name)
 {
     return dos_path((dir / name).string());
+}
+
+std::map<int, fs::path> map_files(const fs::path& dir, const std::string& ext)
+{
+    const std::regex name_re("MAPS([0-9]{4})\\." + upper(ext));
+    std::map<int, fs::path> files;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        std::smatch m;
+        std::string name = upper(entry.path().filename().string());
+        if (std::regex_match(name, m, name_re)) files[std::stoi(m[1].str())] = entry.path();
+    }
+    return files;
 }
 
 namespace {

@@ -3,31 +3,9 @@
 
 #include "platform/screen_model.h"
 
-namespace {
-
-void append_utf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
-
-}  // namespace
-
-char32_t cp437_glyph(unsigned char b) { return unicode_from_cp437(b); }
-
 std::string glyph_utf8(unsigned char b)
 {
-    std::string out;
-    append_utf8(out, unicode_from_cp437(b));
-    return out;
+    return cp437_to_utf8(std::string_view(reinterpret_cast<const char*>(&b), 1));
 }
 
 std::string cp437_text(std::string_view bytes)
@@ -40,7 +18,7 @@ std::string cp437_text(std::string_view bytes)
             out += hex[b >> 4];
             out += hex[b & 15];
         } else {
-            append_utf8(out, unicode_from_cp437(b));
+            out += glyph_utf8(b);
         }
     }
     return out;

@@ -6,7 +6,8 @@
 #include <string_view>
 #include <vector>
 
-char32_t cp437_glyph(unsigned char b);
+// A byte's glyph as UTF-8; the terminal controls (NUL, BEL, BS, TAB, LF, FF, CR, ESC)
+// pass as they are.
 std::string glyph_utf8(unsigned char b);
 // Record text for a reader: CP437 as UTF-8, control bytes as \xNN.
 std::string cp437_text(std::string_view bytes);

@@ -1,15 +1,25 @@
 // Loading item and monster files with their counts checked against their sizes.
 #include "data_files.h"
 
-bool load_item_file(const fs::path& path, RecordFile& file, Report& report)
+namespace {
+
+bool read_whole(const fs::path& path, RecordFile& file, Report& report)
 {
-    std::string name = path.filename().string();
     auto bytes = read_bytes(path);
     if (!bytes) {
-        report.error(name, "missing or unreadable");
+        report.error(path.filename().string(), "missing or unreadable");
         return false;
     }
     file.bytes = std::move(*bytes);
+    return true;
+}
+
+}  // namespace
+
+bool load_item_file(const fs::path& path, RecordFile& file, Report& report)
+{
+    std::string name = path.filename().string();
+    if (!read_whole(path, file, report)) return false;
     int16_t count = 0;
     if (!decode_item_file_count(file.bytes, count)) {
         report.error(name, "too short for its record count (" + std::to_string(file.bytes.size()) + " bytes)");
@@ -29,12 +39,7 @@ bool load_item_file(const fs::path& path, RecordFile& file, Report& report)
 bool load_monster_file(const fs::path& path, RecordFile& file, MonsterFileHeader& header, Report& report)
 {
     std::string name = path.filename().string();
-    auto bytes = read_bytes(path);
-    if (!bytes) {
-        report.error(name, "missing or unreadable");
-        return false;
-    }
-    file.bytes = std::move(*bytes);
+    if (!read_whole(path, file, report)) return false;
     if (!decode_monster_header(file.bytes, header)) {
         report.error(name, "too short for its six band counts (" + std::to_string(file.bytes.size()) + " bytes)");
         return false;

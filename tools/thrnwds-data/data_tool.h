@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -25,6 +26,8 @@ bool write_bytes(const fs::path& path, std::span<const uint8_t> data, Report& re
 // DOS names: the entry of dir named name without regard to case, or dir/name when none.
 fs::path find_nocase(const fs::path& dir, const std::string& name);
 std::string upper(std::string s);
+// The map files MAPSnnnn.<ext> of dir, whatever their case, by map number.
+std::map<int, fs::path> map_files(const fs::path& dir, const std::string& ext);
 
 // The map cells and the moves their characters allow.
 enum class CellKind { Space, Path, DeadEnd, Location, Exit, PassageUp, PassageDown };

@@ -52,9 +52,9 @@ void dump_gypsy(const std::string& name, const Bytes& bytes, Report& report)
     field("gold", g.gold);
     field("gems", g.gems);
     for (int e = 0; e < 7; ++e) {
-        std::string hex;
-        for (int k = 0; k < 8; ++k) hex += (k ? " " : "") + std::to_string(g.tail[8 * e + k]);
-        field(("entry " + std::to_string(e + 1)).c_str(), hex);
+        std::string values;
+        for (int k = 0; k < 8; ++k) values += (k ? " " : "") + std::to_string(g.tail[8 * e + k]);
+        field(("entry " + std::to_string(e + 1)).c_str(), values);
     }
 }
 

@@ -1,6 +1,8 @@
 // Drawing a forest map as an ANSI and a plain-text screen, framed, titled and with a legend.
 #include "map_screens.h"
 
+#include "platform/screen_model.h"
+
 namespace {
 
 constexpr int FRAME_COLUMN = 4;        // the grid's columns 0..69 stand at 5..74
@@ -15,21 +17,6 @@ struct Run {
     std::string bytes;
 };
 using Row = std::vector<Run>;
-
-std::string sgr(uint8_t attr)
-{
-    static const char ansi[] = "04261537";
-    std::string s = "\x1b[0;";
-    if (attr & 0x08) s += "1;";
-    if (attr & 0x80) s += "5;";
-    s += '3';
-    s += ansi[attr & 7];
-    s += ";4";
-    s += ansi[(attr >> 4) & 7];
-    return s + "m";
-}
-
-std::string goto_rc(int row, int col) { return "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H"; }
 
 // A top or bottom frame line: corners around dashes with the runs centred in them.
 Row frame_line(unsigned char left, unsigned char right, const Row& middle)
@@ -89,15 +76,15 @@ Row grid_row(const MapCells& cells, int r, const MapColours& colours)
 // One screen row, positioned; split onto a new positioned line before it grows too long.
 void emit_ans(std::string& out, std::size_t& line_len, int screen_row, const Row& row, uint8_t& attr)
 {
-    std::string line = goto_rc(screen_row, FRAME_COLUMN);
+    std::string line = ansi_cursor(screen_row, FRAME_COLUMN);
     int col = FRAME_COLUMN;
     for (const Run& run : row) {
-        std::string chunk = run.attr != attr ? sgr(run.attr) : "";
+        std::string chunk = run.attr != attr ? ansi_for_attribute(run.attr) : "";
         chunk += run.bytes;
         if (line_len + line.size() + chunk.size() > MAX_LINE) {
             out += line + "\r\n";
             line_len = 0;
-            line = goto_rc(screen_row, col);
+            line = ansi_cursor(screen_row, col);
         }
         line += chunk;
         attr = run.attr;

@@ -1,7 +1,6 @@
 // Forest maps: every move stays on the paths, every path cell is reachable, the passages
 // and locations lead where the game expects.
 #include <map>
-#include <regex>
 #include <set>
 
 #include "cp437.h"
@@ -181,14 +180,9 @@ void check_maps_reached(const std::map<int, Map>& maps, Report& report)
 std::map<int, Map> load_maps(const fs::path& dir, Report& report)
 {
     std::map<int, Map> maps;
-    static const std::regex name_re("MAPS([0-9]{4})\\.BIN");
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(dir, ec)) {
-        std::smatch m;
-        std::string name = upper(entry.path().filename().string());
-        if (!std::regex_match(name, m, name_re)) continue;
-        auto bytes = read_bytes(entry.path());
-        Map map{entry.path().filename().string()};
+    for (const auto& [number, path] : map_files(dir, "BIN")) {
+        auto bytes = read_bytes(path);
+        Map map{path.filename().string()};
         Cells attrs;
         if (!bytes || bytes->size() != MAP_FILE_SIZE) {
             report.error(map.file, "must be " + std::to_string(MAP_FILE_SIZE) + " bytes, holds " +
@@ -196,7 +190,7 @@ std::map<int, Map> load_maps(const fs::path& dir, Report& report)
             continue;
         }
         decode_map_file(*bytes, map.cells.data(), attrs.data());
-        maps[std::stoi(m[1].str())] = map;
+        maps[number] = map;
     }
     return maps;
 }

@@ -2,7 +2,6 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 
 #include "data_files.h"
@@ -44,11 +43,7 @@ std::vector<std::string> named_screens(const fs::path& dir)
     for (int n = 1; n <= 7; ++n) names.push_back(numbered("QOR_", n));
     for (int n = 1; n <= 5; ++n) names.push_back(numbered("MOVE", n));
     for (int n = 0; n <= 5; ++n) names.push_back(numbered("MONS", n));
-    static const std::regex map_re("MAPS([0-9]{4})\\.BIN");
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(dir, ec))
-        if (std::regex_match(upper(entry.path().filename().string()), map_re))
-            names.push_back(upper(entry.path().stem().string()));
+    for (const auto& [number, path] : map_files(dir, "BIN")) names.push_back(upper(path.stem().string()));
     return names;
 }
 
