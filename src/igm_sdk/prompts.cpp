@@ -13,6 +13,13 @@
 
 namespace {
 
+// A plain prompt is printed where the cursor stands: never glued to the line before.
+void fresh_line()
+{
+    if (od_cursor_col() != 1) od_disp_str("\n\r");
+}
+
+
 bool graphics()
 {
     return od_control.user_ansi || od_control.user_rip;
@@ -106,6 +113,7 @@ int prompt_box(const char* line1, const char* line2, const char* keys, int posit
         return key;
     }
     od_save_screen(screen);
+    fresh_line();
     od_printf("%s\n\r%s", line1, line2);
     key = any ? od_get_key(true) : od_get_answer(keys);
     od_restore_screen(screen);
@@ -134,6 +142,7 @@ void PromptString(const char* line, char* buffer, int max_len, unsigned char low
         return;
     }
     od_save_screen(screen);
+    fresh_line();
     od_printf("%s", line);
     od_input_str(buffer, max_len, low, high);
     od_restore_screen(screen);
@@ -149,6 +158,7 @@ int32_t GetAmount(const char* line1, const char* line2, int kind)
         read_digits(digits, 9);
     } else {
         od_save_screen(screen);
+        fresh_line();
         od_printf("%s\n\r%s", line1, line2);
         read_digits(digits, 9);
         od_restore_screen(screen);

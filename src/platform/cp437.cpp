@@ -110,7 +110,9 @@ std::string cp437_to_utf8(std::string_view cp437)
     out.reserve(cp437.size());
     for (char c : cp437) {
         auto ch = static_cast<unsigned char>(c);
-        if (!is_screen_glyph(ch)) out += c;  // a control the terminal acts on, as it is
+        // A control the terminal acts on goes as it is; so does ENQ, which screens and
+        // the terminal test send for the terminal to answer, as on a CP437 line.
+        if (!is_screen_glyph(ch) || ch == 0x05) out += c;
         else append_utf8(out, GLYPHS[ch]);
     }
     return out;

@@ -150,6 +150,8 @@ void od_input_str(char* buffer, int max_len, unsigned char min_char, unsigned ch
     }
     std::memcpy(buffer, text.data(), text.size());
     buffer[text.size()] = '\0';
+    // A plain terminal goes on below the answer; an ANSI screen is positioned by its code.
+    if (!kit_caller_has_ansi()) kit_emit("\r\n");
 }
 
 void od_clear_keybuffer()

@@ -124,7 +124,7 @@ void od_set_cursor(int row, int col)
 void od_clr_scr()
 {
     // ANSI.SYS homes on 2J but not every terminal does; the explicit home keeps both in step.
-    kit_emit(kit_caller_has_ansi() ? std::string_view("\x1b[2J\x1b[H") : std::string_view("\f"));
+    kit_emit(kit_caller_has_ansi() ? std::string_view("\x1b[2J\x1b[H") : std::string_view(PLAIN_CLEAR));
 }
 
 void od_clr_line()
@@ -156,3 +156,5 @@ bool od_send_file(const char* path)
     }
     return true;
 }
+
+int od_cursor_col() { return kit_screen().cursor_col(); }

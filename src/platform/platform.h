@@ -125,8 +125,9 @@ void od_putch(int ch);
 void od_repeat(char ch, int times);
 void od_set_attrib(int attribute);                     // PC attribute, e.g. 0x0A bright green
 void od_set_cursor(int row, int col);                  // 1-based, row 1..25, col 1..80; ANSI callers only
-void od_clr_scr();                                     // ANSI: ESC[2J ESC[H; plain: form feed
+void od_clr_scr();                                     // ANSI: ESC[2J ESC[H; plain: CR and form feed
 void od_clr_line();                                    // from the cursor to the end of the line
+int od_cursor_col();                                   // where the caller's cursor stands, 1 to 80
 void od_draw_box(int left, int top, int right, int bottom);  // with od_box_chars, current attribute
 
 // Colour code interpretation alone: the attribute a colour code gives, starting

@@ -61,7 +61,7 @@ void restore_plain(const ScreenModel& saved)
 {
     ScreenModel& screen = kit_screen();
     screen.set_attr(saved.attr());
-    kit_emit("\f");
+    kit_emit(PLAIN_CLEAR);
     int last = saved.cursor_row();
     for (int row = 1; row <= last; ++row) {
         std::string text = saved.row_text(row);

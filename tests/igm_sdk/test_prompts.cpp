@@ -116,6 +116,8 @@ TEST_F(Prompts, PlainBoxRestoresTheScreenAndAnswersAsTheSetIsWritten)
     EXPECT_EQ(PromptBox("Sure?", "Y or N", "YN", 0), 'N');
     EXPECT_EQ(kit_screen_text().find("Sure?"), std::string::npos);
     EXPECT_EQ(kit_screen_row(1).substr(0, 11), "underneath ");
+    // While it waited, the box stood on a line of its own.
+    EXPECT_NE(kit_output().find("underneath\n\rSure?\n\rY or N"), std::string::npos);
 }
 
 TEST_F(Prompts, BoxPositionsPutTheWindowAtTheTopOrTheBottom)

@@ -142,6 +142,20 @@ TEST(KitInput, InputStrKeepsRangeAndLengthAndEchoes)
     }
 }
 
+// A plain terminal cannot be positioned: what follows an answer starts on the next line.
+TEST(KitInput, InputStrEndsTheLineOnlyForAPlainTerminal)
+{
+    for (bool ansi : {false, true}) {
+        kit_use_headless("ok\r");
+        od_control.user_ansi = ansi;
+        char buffer[8];
+        od_disp_str("Name: ");
+        od_input_str(buffer, 5, 32, 127);
+        od_disp_str("next");
+        EXPECT_EQ(kit_screen_row(ansi ? 1 : 2).substr(0, ansi ? 12 : 4), ansi ? "Name: oknext" : "next");
+    }
+}
+
 TEST(KitInput, KeysResetTheInactivityClock)
 {
     kit_use_headless("abc");

@@ -123,7 +123,7 @@ TEST_F(Output, ClearScreenCursorAndLine)
     od_printf("junk");
     od_clr_scr();
     od_set_cursor(5, 10);  // a plain terminal cannot be positioned
-    EXPECT_EQ(kit_output(), "junk\f");
+    EXPECT_EQ(kit_output(), "junk\r\f");  // the return keeps column 1 where FF only feeds a line
     EXPECT_EQ(kit_cursor_row(), 1);
 
     for (bool ansi : {true, false}) {

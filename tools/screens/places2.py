@@ -481,5 +481,5 @@ SCREENS = {
         |_______|"""),
     "QOR_0007": (casting, "-=[ The Reagents of Brisgal ]=-"),
     "QOR_KEYS": (qor_keys, ""),
-    "EMPTY": (empty, "-=[ Your Pack ]=-"),
+    "EMPTY": (empty, "-=[ The Thornwild ]=-"),
 }
