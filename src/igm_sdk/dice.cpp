@@ -2,6 +2,7 @@
 #include "igm_sdk/dice.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <deque>
@@ -12,6 +13,17 @@ namespace {
 
 uint32_t state = 1;
 std::deque<int32_t> forced;
+long forced_taken = 0;  // names a faulty forced draw by its place in the test's list
+bool logging = false;
+std::vector<int32_t> ranges;
+
+void abort_on_fault(const std::string& message)
+{
+    std::fprintf(stderr, "%s\n", message.c_str());
+    std::abort();
+}
+
+ForcedDrawFault fault_handler = abort_on_fault;
 
 // A seed given as text that is not a number still seeds the same way every time.
 uint32_t seed_of_text(std::string_view text)
@@ -25,19 +37,28 @@ uint32_t seed_of_text(std::string_view text)
     return hash;
 }
 
-// The draw's range applied to a forced value: 0..n, or n itself when n < 0.
-int32_t clamp_forced(int32_t value, int32_t n)
+// A draw's range is 0..n, or n alone when n < 0.
+int32_t nearest_in_range(int32_t value, int32_t n)
 {
     if (n < 0) return n;
     if (value < 0) return 0;
     return value > n ? n : value;
 }
 
-bool next_forced(int32_t n, int32_t* out)
+bool next_forced(const char* draw, int32_t n, int32_t* out)
 {
+    if (logging) ranges.push_back(n);
     if (forced.empty()) return false;
-    *out = clamp_forced(forced.front(), n);
+    int32_t value = forced.front();
     forced.pop_front();
+    ++forced_taken;
+    if (value == DRAW_TOP) value = n;
+    *out = nearest_in_range(value, n);
+    if (*out != value) {
+        std::string range = n < 0 ? std::to_string(n) : "0.." + std::to_string(n);
+        fault_handler("forced draw #" + std::to_string(forced_taken) + " (" + std::to_string(value) +
+                      ") lies outside " + draw + "(" + std::to_string(n) + ")'s range " + range);
+    }
     return true;
 }
 
@@ -83,14 +104,14 @@ int32_t l_rand_map(int r, int32_t n)
 int16_t g_rand(int16_t n)
 {
     int32_t value = 0;
-    if (next_forced(n, &value)) return static_cast<int16_t>(value);
+    if (next_forced("g_rand", n, &value)) return static_cast<int16_t>(value);
     return g_rand_map(rand15(), n);
 }
 
 int32_t l_rand(int32_t n)
 {
     int32_t value = 0;
-    if (next_forced(n, &value)) return value;
+    if (next_forced("l_rand", n, &value)) return value;
     return l_rand_map(rand15(), n);
 }
 
@@ -110,4 +131,31 @@ void force_draws(std::initializer_list<int32_t> values)
 void clear_forced_draws()
 {
     forced.clear();
+    forced_taken = 0;
+}
+
+std::size_t forced_draws_left()
+{
+    return forced.size();
+}
+
+void on_forced_draw_fault(ForcedDrawFault handler)
+{
+    fault_handler = handler ? handler : abort_on_fault;
+}
+
+void start_draw_log()
+{
+    ranges.clear();
+    logging = true;
+}
+
+void stop_draw_log()
+{
+    logging = false;
+}
+
+const std::vector<int32_t>& draw_log()
+{
+    return ranges;
 }

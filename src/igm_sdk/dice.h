@@ -2,7 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <climits>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 int16_t g_rand(int16_t n);              // 0..n inclusive; n itself when n < 0
 int32_t l_rand(int32_t n);              // the same with a 32-bit bound
@@ -18,7 +21,21 @@ int rand15();                           // the generator itself: 0..32767
 int16_t g_rand_map(int r, int16_t n);
 int32_t l_rand_map(int r, int32_t n);
 
-// For tests: the next draws of g_rand/l_rand return these values (each clamped to
-// the draw's range) before the generator is used again.
+// For tests: the next draws of g_rand/l_rand return these values before the generator
+// is used again. A forced value outside the range the draw asks for is the test's
+// fault: it goes to the fault handler (by default: print and abort) and the draw
+// returns the nearest value of its range.
 void force_draws(std::initializer_list<int32_t> values);
 void clear_forced_draws();
+// A forced value that stands for the top of whatever range the draw asks for: for
+// walks through many draws that must all come out high (no monster, no event).
+constexpr int32_t DRAW_TOP = INT32_MIN;
+std::size_t forced_draws_left();
+using ForcedDrawFault = void (*)(const std::string& message);
+void on_forced_draw_fault(ForcedDrawFault handler);
+
+// For tests: the bound n of every g_rand(n)/l_rand(n) (DieRoll's too), in order,
+// from start_draw_log() until stop_draw_log().
+void start_draw_log();
+void stop_draw_log();
+const std::vector<int32_t>& draw_log();

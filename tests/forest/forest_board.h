@@ -37,7 +37,7 @@ inline std::vector<unsigned char> draw_map(const std::vector<std::string>& rows)
 // Draws that bring no monster and no event, stop at no exit and show no K: the quiet forest.
 inline void quiet(int count = 400)
 {
-    for (int i = 0; i < count; ++i) force_draws({100});
+    for (int i = 0; i < count; ++i) force_draws({DRAW_TOP});
 }
 
 inline void zeros(int count = 400)

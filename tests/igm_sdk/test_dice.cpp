@@ -114,16 +114,45 @@ TEST_F(Dice, DieRollSumsDrawsOfZeroToSides)
     }
 }
 
-TEST_F(Dice, ForcedDrawsKeepToTheDrawsRange)
+TEST_F(Dice, AForcedDrawOutsideItsRangeIsReportedByName)
 {
-    force_draws({99, -3, 5, 123456, 4});
+    static std::vector<std::string> faults;
+    faults.clear();
+    on_forced_draw_fault([](const std::string& message) { faults.push_back(message); });
+    force_draws({10, 11, -1, -5, -4, 123456});
+    EXPECT_EQ(g_rand(10), 10);  // the top itself is fine
     EXPECT_EQ(g_rand(10), 10);
     EXPECT_EQ(g_rand(10), 0);
     EXPECT_EQ(g_rand(-5), -5);
+    EXPECT_EQ(g_rand(-5), -5);
     EXPECT_EQ(l_rand(200000), 123456);
-    clear_forced_draws();
+    EXPECT_EQ(faults, (std::vector<std::string>{
+                          "forced draw #2 (11) lies outside g_rand(10)'s range 0..10",
+                          "forced draw #3 (-1) lies outside g_rand(10)'s range 0..10",
+                          "forced draw #5 (-4) lies outside g_rand(-5)'s range -5",
+                      }));
+    EXPECT_EQ(forced_draws_left(), 0u);
+    force_draws({DRAW_TOP, DRAW_TOP});
+    EXPECT_EQ(g_rand(7), 7);
+    EXPECT_EQ(l_rand(-9), -9);
+    EXPECT_EQ(faults.size(), 3u);
     seed_random(1u);
     EXPECT_EQ(g_rand(32766), g_rand_map(346, 32766));  // the generator again
+}
+
+TEST_F(Dice, TheLogHoldsEveryRangeAskedForInOrder)
+{
+    g_rand(3);  // before the log starts
+    start_draw_log();
+    force_draws({2});
+    g_rand(8);
+    DieRoll(2, 6);
+    l_rand(100000);
+    stop_draw_log();
+    g_rand(4);
+    EXPECT_EQ(draw_log(), (std::vector<int32_t>{8, 6, 6, 100000}));
+    start_draw_log();
+    EXPECT_TRUE(draw_log().empty());
 }
 
 }  // namespace

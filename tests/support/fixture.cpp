@@ -8,8 +8,11 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <gtest/gtest.h>
+
 #include "common/board.h"
 #include "forest/startup.h"
+#include "igm_sdk/dice.h"
 
 namespace fixture {
 
@@ -89,3 +92,23 @@ PlayerRecord Board::record(int account) const
 }
 
 }  // namespace fixture
+
+namespace {
+
+// Every test starts with no forced draws and no draw log, and a forced draw outside
+// the range the code asks for fails the test that forced it.
+class DrawHygiene : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        clear_forced_draws();
+        stop_draw_log();
+        on_forced_draw_fault([](const std::string& message) { ADD_FAILURE() << message; });
+    }
+};
+
+const bool draw_hygiene_installed = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new DrawHygiene);
+    return true;
+}();
+
+}  // namespace
