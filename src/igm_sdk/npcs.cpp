@@ -102,7 +102,9 @@ NpcState grow_in_place(const std::string& path, int i)
     off_t at = off_t(i) * off_t(HOST_RECORD_SIZE);
     PlayerRecord r;
     NpcState state = NpcState::Missing;
-    if (pread(fileno(f), bytes, sizeof bytes, at) == ssize_t(sizeof bytes) && decode_host_record(bytes, r)) {
+    ClippedFields clipped;
+    if (pread(fileno(f), bytes, sizeof bytes, at) == ssize_t(sizeof bytes) && decode_host_record(bytes, r, &clipped)) {
+        log_clipped_fields(path, i, clipped);
         state = r.dead == LORD_YES ? NpcState::Dead : NpcState::Grown;
         if (state == NpcState::Grown) {
             grow_npc(r);
