@@ -154,8 +154,10 @@ TEST(Codecs, HostRecordStringsEndAtTheirLengthByte)
     full.name = std::string(20, 'N');
     encode_host_record(full, b);
     EXPECT_EQ(b[0], 20);
-    ASSERT_TRUE(decode_host_record(b, back));
+    ClippedFields none;
+    ASSERT_TRUE(decode_host_record(b, back, &none));
     EXPECT_EQ(back.name, std::string(20, 'N'));
+    EXPECT_TRUE(none.empty());  // a full field is no clipped one
 
     // A length byte beyond its field: the text is clipped to the field, and named.
     b[0] = 21;
