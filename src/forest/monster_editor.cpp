@@ -162,6 +162,7 @@ void edit_on_form()
         if (!text.empty() && text[0] == '/') {
             command = text[1];
             set_field_text(field, "");
+            reprint(field);  // the typed command must not stay on the form
         } else if (how == EDIT_RETURN_NEXT || how == EDIT_RETURN_ACCEPT) {
             if (field == LAST_FIELD) command = EditorHelp(0);
             else ++field;

@@ -247,6 +247,7 @@ void InitLord(int first)
     od_init();
     ensure_lord_dir_slash();
     set_kit_looks();
+    check_lord_dir();
     if (!read_lord) lordinfo();
     g_clr_scr();
     od_printf("`bright green`");

@@ -31,16 +31,19 @@ void put_pstring(ByteWriter& w, const FixedString<N>& s)
     w.raw(s.raw(), N - 1);
 }
 
-// False when the length byte claims more than the field holds.
+// A length byte that claims more than the field holds is clipped to the field, and the
+// field is named in clipped: one bad byte must not lose a caller his whole record.
 template <std::size_t N>
-bool get_pstring(ByteReader& r, FixedString<N>& s)
+void get_pstring(ByteReader& r, FixedString<N>& s, const char* field, ClippedFields& clipped)
 {
     std::size_t len = r.u8();
     const uint8_t* p = r.bytes(N - 1);
-    if (!p) return true;  // the reader has failed; the caller sees that
-    if (len > N - 1) return false;
+    if (!p) return;  // the reader has failed; the caller sees that
+    if (len > N - 1) {
+        len = N - 1;
+        clipped.push_back(field);
+    }
     s.load_raw(reinterpret_cast<const char*>(p), len);
-    return true;
 }
 
 // LORD colour codes are a backtick and one character.
@@ -106,20 +109,22 @@ void encode_host_record(const PlayerRecord& p, std::span<uint8_t, HOST_RECORD_SI
     w.i8(p.host_byte_2); w.i8(p.host_byte_3); w.i8(p.host_byte_4);
 }
 
-bool decode_host_record(std::span<const uint8_t> in, PlayerRecord& out)
+bool decode_host_record(std::span<const uint8_t> in, PlayerRecord& out, ClippedFields* clipped)
 {
     if (in.size() < HOST_RECORD_SIZE) return false;
     PlayerRecord p = out;
     ByteReader r(in);
-    bool ok = get_pstring(r, p.name) && get_pstring(r, p.real_name);
+    ClippedFields found;
+    get_pstring(r, p.name, "name", found);
+    get_pstring(r, p.real_name, "real_name", found);
     p.hit_points = r.i16(); p.host_word_1 = r.i16(); p.host_word_2 = r.i16(); p.hit_max = r.i16();
     p.weapon_number = r.i16();
-    ok = get_pstring(r, p.weapon_name) && ok;
+    get_pstring(r, p.weapon_name, "weapon_name", found);
     p.seen_master = r.i16(); p.forest_fights = r.i16(); p.player_fights = r.i16();
     p.gold = r.i32(); p.bank = r.i32();
     p.defence = r.i16(); p.strength = r.i16(); p.charm = r.i16();
     p.seen_dragon = r.i16(); p.seen_violet = r.i16(); p.level = r.i16(); p.last_day_played = r.i16();
-    ok = get_pstring(r, p.armour_name) && ok;
+    get_pstring(r, p.armour_name, "armour_name", found);
     p.armour_number = r.i16();
     p.dead = r.i8(); p.in_inn = r.i8();
     p.gems = r.i16(); p.experience = r.i32();
@@ -127,10 +132,10 @@ bool decode_host_record(std::span<const uint8_t> in, PlayerRecord& out)
     p.last_day_reincarnated = r.i16(); p.lays = r.i16(); p.host_word_3 = r.i16();
     p.on_now = r.i8();
     p.stat_day = r.i16();
-    ok = get_pstring(r, p.time_entered) && ok;
+    get_pstring(r, p.time_entered, "time_entered", found);
     p.class_ = r.i8();
     p.horse = r.i16();
-    ok = get_pstring(r, p.host_text) && ok;
+    get_pstring(r, p.host_text, "host_text", found);
     p.married_to = r.i16(); p.kids = r.i16(); p.game_wins = r.i16();
     p.skill_dk = r.i8(); p.skill_mystic = r.i8(); p.skill_thief = r.i8();
     p.uses_dk = r.i8(); p.uses_mystic = r.i8(); p.uses_thief = r.i8();
@@ -139,9 +144,10 @@ bool decode_host_record(std::span<const uint8_t> in, PlayerRecord& out)
     p.player_kills = r.i16(); p.weird_event = r.i16();
     p.done_secret = r.i8(); p.flirted = r.i8();
     p.host_byte_2 = r.i8(); p.host_byte_3 = r.i8(); p.host_byte_4 = r.i8();
-    if (!ok || r.failed()) return false;
+    if (r.failed()) return false;
     set_plain_name(p);
     out = p;
+    if (clipped) *clipped = found;
     return true;
 }
 

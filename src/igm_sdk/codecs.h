@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "igm_sdk/igm_sdk.h"
 
@@ -13,7 +14,11 @@
 // PLAYER.DAT and NPC.DAT: 236 bytes; strings as a length byte and fixed text.
 constexpr std::size_t HOST_RECORD_SIZE = 236;
 void encode_host_record(const PlayerRecord& p, std::span<uint8_t, HOST_RECORD_SIZE> out);
-bool decode_host_record(std::span<const uint8_t> in, PlayerRecord& p);  // also sets plain_name
+// The text fields (by name) whose length byte claimed more than the field holds; their
+// text is read clipped to the field, so an encode writes a length byte that fits.
+using ClippedFields = std::vector<const char*>;
+// Also sets plain_name.
+bool decode_host_record(std::span<const uint8_t> in, PlayerRecord& p, ClippedFields* clipped = nullptr);
 
 // PLAYERS.INV and NPCS.INV: 720 bytes. The check letter is the owner's first real-name byte.
 constexpr std::size_t INVENTORY_RECORD_SIZE = 720;

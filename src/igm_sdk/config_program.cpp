@@ -206,6 +206,17 @@ void prompt_box()
     od_set_cursor(14, 7);
 }
 
+// A failure's two lines on the box's first and second lines: a failed open has already
+// printed its own report into the box, which is blanked again first.
+void failure(const std::string& first, const std::string& second)
+{
+    if (graphics()) prompt_box();
+    od_printf("`bright red`%s\n\r", first.c_str());
+    second_line();
+    od_printf("%s\n\r", second.c_str());
+    od_get_key(true);
+}
+
 }  // namespace
 
 std::string install_line(const std::string& lord_directory, bool mbbs)
@@ -250,10 +261,7 @@ void install()
     }
     // A list the lines did not reach (a full disk) must not be taken as installed.
     if (!written) {
-        od_printf("`bright red`Unable to open %s.\n\r", path.c_str());
-        second_line();
-        od_printf("Didn't install %s, Hit any key\n\r", name);
-        od_get_key(true);
+        failure("Unable to open " + path + ".", std::string("Didn't install ") + name + ", Hit any key");
         return;
     }
     values.marker = ";TRUE";
@@ -285,19 +293,13 @@ void uninstall()
     std::vector<std::string> lines;
     bool crlf = false;
     if (!dos_exists(path) || !read_lines(path, lines, crlf)) {
-        od_printf("`bright red`Unable to open %s.\n\r", path.c_str());
-        second_line();
-        od_printf("Didn't uninstall %s, Press any key\n\r", name);
-        od_get_key(true);
+        failure("Unable to open " + path + ".", std::string("Didn't uninstall ") + name + ", Press any key");
         return;
     }
     if (lines.empty()) od_exit(0);
     std::string command = install_line(values.lord_directory, values.mbbs == 'Y');
     if (!rewrite_lines(path, without_module(lines, command), crlf ? "\r\n" : "\n")) {
-        od_printf("`bright red`Unable to open %s.\n\r", path.c_str());
-        second_line();
-        od_printf("Didn't uninstall %s\n\r", name);
-        od_get_key(true);
+        failure("Unable to open " + path + ".", std::string("Didn't uninstall ") + name);
         return;
     }
     values.marker = ";FALSE";

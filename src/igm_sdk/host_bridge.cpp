@@ -19,6 +19,27 @@ namespace {
 
 constexpr int INFO_LINES = 14;
 
+bool presence_written = false;  // this start created QOR_IGMS.<node>
+
+std::string presence_path()
+{
+    return std::string(doorpath) + "QOR_IGMS." + node;
+}
+
+// The hand-back writes PLAYER.DAT and INFO.<node> there: a directory that is missing
+// or cannot be written must be found before the caller plays, not when his visit ends.
+bool lord_dir_writable()
+{
+    std::string dir = lord_dir().empty() ? "./" : lord_dir();
+    if (!dos_exists(dir)) return false;
+    std::string probe = dir + "THRNTEST." + node;
+    int error = 0;
+    FILE* f = dos_fopen(probe, O_WRONLY | O_CREAT, Share::DenyNone, "wb", &error);
+    if (!f) return false;
+    fclose(f);
+    return dos_remove(probe);
+}
+
 struct InfoLines {
     std::string line[INFO_LINES];
 };
@@ -183,6 +204,9 @@ std::string lord_dir()
 [[noreturn]] void startup_fail()
 {
     fflush(stdout);
+    // Other nodes would see a caller who never came in.
+    if (presence_written) dos_remove(presence_path());
+    presence_written = false;
     // Nothing of the caller was read for sure: the hand-back must not write it.
     od_control.od_before_exit = nullptr;
     od_exit(1);
@@ -190,10 +214,11 @@ std::string lord_dir()
 
 bool WritePresenceFile()
 {
-    std::string path = std::string(doorpath) + "QOR_IGMS." + node;
+    std::string path = presence_path();
     if (dos_exists(path)) dos_remove(path);
     FILE* f = gopen(path.c_str(), O_RDWR, GOPEN_DENY_ALL);
     if (!f) return false;
+    presence_written = true;
     PresenceRecord r;
     memcpy(r.presence_name, player.plain_name.raw(), sizeof r.presence_name);
     snprintf(r.presence_title, sizeof r.presence_title, "%s", od_control.od_prog_name.c_str());
@@ -206,6 +231,7 @@ bool WritePresenceFile()
 
 void lordinfo()
 {
+    presence_written = false;
     lord.fairy = lord.clean_mode = lord.account = 0;
     lord.status_line.clear();
     od_control.od_node = atoi(node);
@@ -224,6 +250,16 @@ void lordinfo()
         startup_fail();
     }
     read_lord = 1;
+}
+
+void check_lord_dir()
+{
+    if (lord_dir_writable()) return;
+    std::string why =
+        "ERROR: The LORD directory " + lord_dir() + " (BBSDir in BRISGAL.CFG) is missing or cannot be written";
+    od_printf("%s; please run %s CONFIG\n\r", why.c_str(), executable);
+    od_log_write(why.c_str());
+    startup_fail();
 }
 
 void WriteLordInfo()

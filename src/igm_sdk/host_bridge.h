@@ -13,6 +13,10 @@ std::string lord_dir();
 // any of them cannot be used.
 void lordinfo();
 
+// Once the kit has read BBSDir: ends the start with errorlevel 1 when that LORD
+// directory is missing or cannot be written, before the caller plays.
+void check_lord_dir();
+
 // Rewrites INFO.<node> from `lord` and the kit; errorlevel 1 when it cannot.
 void WriteLordInfo();
 
@@ -20,5 +24,6 @@ void WriteLordInfo();
 bool WritePresenceFile();
 
 // Ends a start that cannot go on, before anything of the caller was changed: the
-// before-exit hook does not run, the kit gives the terminal back, errorlevel 1.
+// before-exit hook does not run, the presence file this start wrote is removed, the
+// kit gives the terminal back, errorlevel 1.
 [[noreturn]] void startup_fail();

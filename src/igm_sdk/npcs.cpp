@@ -71,14 +71,24 @@ void announce(const PlayerRecord& r)
     ChatAction(r.plain_name.c_str(), "NEW!NPC!", ALL_NODES, 1, 0);
 }
 
-void make_and_store(int i)
+void make_npc(int i)
 {
     MakeNPC();
     char real[16];
     std::snprintf(real, sizeof real, "NPC %d", i);
     opponent.real_name = real;
+}
+
+void store_and_announce(int i)
+{
     WritePlayerInfo(opponent, i, SOURCE_NPCS);
     announce(opponent);
+}
+
+void make_and_store(int i)
+{
+    make_npc(i);
+    store_and_announce(i);
 }
 
 void create_population()
@@ -102,7 +112,9 @@ NpcState grow_in_place(const std::string& path, int i)
     off_t at = off_t(i) * off_t(HOST_RECORD_SIZE);
     PlayerRecord r;
     NpcState state = NpcState::Missing;
-    if (pread(fileno(f), bytes, sizeof bytes, at) == ssize_t(sizeof bytes) && decode_host_record(bytes, r)) {
+    ClippedFields clipped;
+    if (pread(fileno(f), bytes, sizeof bytes, at) == ssize_t(sizeof bytes) && decode_host_record(bytes, r, &clipped)) {
+        log_clipped_fields(path, i, clipped);
         state = r.dead == LORD_YES ? NpcState::Dead : NpcState::Grown;
         if (state == NpcState::Grown) {
             grow_npc(r);
@@ -128,8 +140,10 @@ void maintain(const std::string& path, int i)
         make_and_store(i);
         break;
     }
-    case NpcState::Missing:
-        make_and_store(i);
+    case NpcState::Missing:  // a newcomer among the living: he grows with them at once
+        make_npc(i);
+        grow_npc(opponent);
+        store_and_announce(i);
         break;
     case NpcState::Unreadable:
         break;

@@ -146,6 +146,15 @@ off_t file_size(const std::string& path)
 
 }  // namespace
 
+void log_clipped_fields(const std::string& path, int account, const ClippedFields& clipped)
+{
+    for (const char* field : clipped) {
+        std::string line = path + ": account " + std::to_string(account) + ": the length byte of " + field +
+                           " is beyond its field; its text is clipped to the field";
+        od_log_write(line.c_str());
+    }
+}
+
 int GetPlayerInfo(PlayerRecord& record, int account, int source)
 {
     read_current_day();
@@ -163,11 +172,13 @@ int GetPlayerInfo(PlayerRecord& record, int account, int source)
     ssize_t got = account < 0 ? -1 : pread(fileno(f), bytes, sizeof bytes, static_cast<off_t>(account) * HOST_RECORD_SIZE);
     fclose(f);
     PlayerRecord loaded = record;
+    ClippedFields clipped;
     // An account past the end of the file is refused like a negative one: never half a record.
-    if (got != static_cast<ssize_t>(sizeof bytes) || !decode_host_record(bytes, loaded)) {
+    if (got != static_cast<ssize_t>(sizeof bytes) || !decode_host_record(bytes, loaded, &clipped)) {
         report_invalid_account(account);
         return -1;
     }
+    log_clipped_fields(path, account, clipped);
     loaded.account = static_cast<int16_t>(account);
     loaded.is_npc = source == SOURCE_NPCS ? 1 : 0;
     if (source == SOURCE_NPCS) opponent_node = 252;

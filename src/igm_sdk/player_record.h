@@ -1,6 +1,9 @@
 // The caller's LORD record and the module's side record: reading and writing PLAYER.DAT, NPC.DAT and the .INV files.
 #pragma once
 
+#include <string>
+
+#include "igm_sdk/codecs.h"
 #include "igm_sdk/igm_sdk.h"
 
 constexpr int SOURCE_PLAYERS = 0;
@@ -8,3 +11,7 @@ constexpr int SOURCE_NPCS = 1;
 
 int GetPlayerInfo(PlayerRecord& record, int account, int source);
 void WritePlayerInfo(const PlayerRecord& record, int account, int source);
+
+// Logs each text field of a record whose length byte was beyond its field: the record
+// is used with the text clipped, and the next write stores it so.
+void log_clipped_fields(const std::string& path, int account, const ClippedFields& clipped);

@@ -250,7 +250,9 @@ TEST(CaveWalk, ASpottedCallerGoesBackToTheStartWithOneChanceLess)
     EXPECT_EQ(kit_screen_char(4, 6), ' ');
     EXPECT_EQ(players_on_field(), 1);
     EXPECT_EQ(status_line().substr(47, 17), " Chances Left  2 ");
-    EXPECT_EQ(status_line().substr(1, 15), " Near  1 Mages ");  // around the start, not where he was seen
+    // Around the start only: counting the mages before the send-back around the square
+    // where he was seen, and the rest around the start, would say 2.
+    EXPECT_EQ(status_line().substr(1, 15), " Near  1 Mages ");
 }
 
 TEST(CaveWalk, QuitAfterASpottingEndsTheWalk)

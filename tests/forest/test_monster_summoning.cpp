@@ -300,6 +300,11 @@ TEST_F(Editor, SlashSStopsAndLeavesTheFieldEmpty)
     EXPECT_EQ(monster.monster_description[0], "Describe the monster here, in detail.");
     EXPECT_EQ(monster.monster_armour, "Unknown");
     EXPECT_EQ(monster.monster_sex, 0);
+    EXPECT_EQ(kit_screen_row(8).substr(21, 20), std::string(20, ' '));  // the form shows it empty too
+
+    ASSERT_TRUE(edit(NEXT + "/X\r" "/S\r"));  // a command emptied a description line, then another
+    EXPECT_EQ(monster.monster_description[0], "");
+    EXPECT_EQ(kit_screen_row(10).substr(2, 70), std::string(70, ' '));
 }
 
 TEST_F(Editor, FieldsMoveForwardBackAndTheCommandsStayInRange)

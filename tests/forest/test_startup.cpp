@@ -1,8 +1,10 @@
 // Whole visits on the headless kit: the command line, the take-over, the daily reset and every way out.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <functional>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "common/board.h"
@@ -231,6 +233,68 @@ TEST(Startup, UnreadableConfigurationEndsWithErrorlevelOne)
         EXPECT_EQ(fixture::read_file(b.lord() + "PLAYER.DAT"), players);
         EXPECT_EQ(b.info(), board::info_text({}));
     }
+}
+
+// The hand-back writes into BBSDir: a directory it cannot write would lose the whole
+// visit at its end, so the start refuses before the caller plays.
+TEST(Startup, LordDirectoryThatCannotBeWrittenIsRefusedAtTheStart)
+{
+    struct Case {
+        const char* what;
+        std::function<std::string(const fixture::Board&)> bbs_dir;
+    } cases[] = {
+        {"missing", [](const fixture::Board& b) { return b.door() + "gone/"; }},
+        {"a file", [](const fixture::Board& b) { return b.door() + "BRISGAL.CFG/"; }},
+        {"a DOS path", [](const fixture::Board&) { return std::string("C:\\LORD\\"); }},
+        {"read-only", [](const fixture::Board& b) {
+             std::filesystem::create_directory(b.door() + "ro");
+             std::filesystem::permissions(b.door() + "ro", std::filesystem::perms::owner_read |
+                                                               std::filesystem::perms::owner_exec);
+             return b.door() + "ro/";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (geteuid() == 0 && std::string(c.what) == "read-only") continue;  // root writes there anyway
+        fixture::Board b(1);
+        std::string dir = c.bbs_dir(b);
+        board::write_config(b.door(), {.bbs_dir = dir});
+        std::string players = fixture::read_file(b.lord() + "PLAYER.DAT");
+        EXPECT_EQ(b.visit("j"), 1);
+        EXPECT_FALSE(kit_exit_hook_ran());
+        std::string said = kit_output();
+        EXPECT_NE(said.find("ERROR: The LORD directory " + dir), std::string::npos) << said;
+        EXPECT_NE(said.find("(BBSDir in BRISGAL.CFG) is missing or cannot be written"), std::string::npos) << said;
+        EXPECT_EQ(said.find("Beginning test for correct Terminal Setup."), std::string::npos);
+        EXPECT_FALSE(dos_exists(b.door() + "QOR_IGMS.1"));  // no ghost caller for the other nodes
+        EXPECT_EQ(fixture::read_file(b.lord() + "PLAYER.DAT"), players);
+        EXPECT_EQ(b.info(), board::info_text({}));
+        EXPECT_NE(fixture::read_file(b.door() + "thrn001.LOG").find("is missing or cannot be written"),
+                  std::string::npos);
+    }
+    fixture::Board b(1);  // the directory it names is there and writable: the visit runs
+    EXPECT_EQ(b.visit("j"), 0);
+    EXPECT_FALSE(dos_exists(b.lord() + "THRNTEST.1"));
+}
+
+// A start that fails after writing the presence file (a full disk) takes it away again.
+TEST(Startup, FailedPresenceWriteLeavesNoPresenceFile)
+{
+    fixture::Board b(1);
+    struct rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    void (*old_handler)(int) = signal(SIGXFSZ, SIG_IGN);
+    int level = b.visit("j", [&old] {
+        struct rlimit full = old;
+        full.rlim_cur = 0;  // every write that grows a file fails, as on a full disk
+        setrlimit(RLIMIT_FSIZE, &full);
+    });
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, old_handler);
+    EXPECT_EQ(level, 1);
+    EXPECT_FALSE(kit_exit_hook_ran());
+    EXPECT_FALSE(dos_exists(b.door() + "QOR_IGMS.1"));
+    EXPECT_EQ(b.info(), board::info_text({}));
 }
 
 TEST(Startup, DoorDirectoryOfABareNameIsFoundOnThePath)

@@ -133,7 +133,8 @@ TEST(Codecs, HostRecordFieldsStandAtTheirOffsets)
         {"host_byte_3", 234, {0x40}, [](PlayerRecord& p) { p.host_byte_3 = 0x40; }},
         {"host_byte_4", 235, {0x41}, [](PlayerRecord& p) { p.host_byte_4 = 0x41; }},
     };
-    check_codec<PlayerRecord, HOST_RECORD_SIZE>(cases, encode_host_record, decode_host_record);
+    auto decode = [](std::span<const uint8_t> in, PlayerRecord& p) { return decode_host_record(in, p); };
+    check_codec<PlayerRecord, HOST_RECORD_SIZE>(cases, encode_host_record, decode);
 }
 
 TEST(Codecs, HostRecordStringsEndAtTheirLengthByte)
@@ -153,12 +154,25 @@ TEST(Codecs, HostRecordStringsEndAtTheirLengthByte)
     full.name = std::string(20, 'N');
     encode_host_record(full, b);
     EXPECT_EQ(b[0], 20);
-    ASSERT_TRUE(decode_host_record(b, back));
+    ClippedFields none;
+    ASSERT_TRUE(decode_host_record(b, back, &none));
     EXPECT_EQ(back.name, std::string(20, 'N'));
+    EXPECT_TRUE(none.empty());  // a full field is no clipped one
 
-    b[0] = 21;  // longer than the field: a damaged record
-    EXPECT_FALSE(decode_host_record(b, back));
-    EXPECT_EQ(back.name, std::string(20, 'N'));
+    // A length byte beyond its field: the text is clipped to the field, and named.
+    b[0] = 21;
+    b[21 + 1] = 'R';
+    b[82] = 255;  // weapon_name
+    PlayerRecord clipped_back;
+    ClippedFields clipped;
+    ASSERT_TRUE(decode_host_record(b, clipped_back, &clipped));
+    EXPECT_EQ(clipped_back.name, std::string(20, 'N'));
+    EXPECT_EQ(clipped_back.real_name, "");
+    EXPECT_EQ(std::vector<std::string>(clipped.begin(), clipped.end()),
+              (std::vector<std::string>{"name", "weapon_name"}));
+    encode_host_record(clipped_back, b);
+    EXPECT_EQ(b[0], 20);
+    EXPECT_EQ(b[82], 0);  // an empty weapon name: its bytes were all NUL
 }
 
 TEST(Codecs, InventoryRecordFieldsStandAtTheirOffsets)

@@ -87,6 +87,11 @@ TEST(ConfigProgram, PromptBoxIsBlankInsideAndHoldsBothLines)
         {"9", "Higher poll times reduce CPU usage (0 - wait for user input)",
          "Enter poll time in milliseconds (50 default):"},
         {"i", "", ""},  // a message waiting for its key
+        // a LORD directory that cannot be opened: the open's own report gives way to the two lines
+        {"3/nonexistent/lord\ri", "Unable to open /nonexistent/lord/3RDPARTY.DAT.",
+         "Didn't install The Thornwild of Brisgal v2.00, Hit any key"},
+        {"3/nonexistent/lord\ru", "Unable to open /nonexistent/lord/3RDPARTY.DAT.",
+         "Didn't uninstall The Thornwild of Brisgal v2.00, Press any key"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -104,6 +109,8 @@ TEST(ConfigProgram, PromptBoxIsBlankInsideAndHoldsBothLines)
             EXPECT_EQ(inside(15), *c.row15 ? std::string(" ") + c.row15 : "");
         }
         EXPECT_EQ(kit_screen_char(14, 75), kit_screen_char(15, 75));  // the right border stands
+        EXPECT_EQ(kit_screen_char(14, 5), kit_screen_char(15, 5));    // and the left
+        EXPECT_EQ(kit_screen_row(16).substr(5, 69), std::string(69, char(od_control.od_box_chars[BOX_BOTTOM])));
         EXPECT_EQ(kit_screen_text().find("Hit a keyiguration"), std::string::npos);
     }
 }

@@ -108,6 +108,31 @@ TEST_F(Npcs, AKilledNpcIsReplacedAndHisGoldGoesToTheGypsy)
     EXPECT_LE(grown.hit_points, grown.hit_max);
 }
 
+TEST_F(Npcs, AMissingNpcIsMadeAndGrowsWithTheLiving)
+{
+    total_npcs = 1;
+    board.write("NPC.DAT", "");  // the file is there, record 0 is not
+    const std::initializer_list<int32_t> making = {0, 11, 40, 0, 0, 0, 0, 0, 0, 1};  // a level-12 Anastasius
+    force_draws(making);
+    MakeNPC();
+    PlayerRecord made = opponent;
+
+    force_draws(making);
+    force_draws({32767, 0, 32767, 32767, 32767, 32767});  // growth: each draw at the top of its range
+    InitNPC();
+    clear_forced_draws();
+    PlayerRecord stored = npc_record(0);
+    EXPECT_STREQ(stored.plain_name.c_str(), "Anastasius");
+    EXPECT_EQ(stored.real_name.str(), "NPC 0");
+    EXPECT_EQ(stored.hit_max, made.hit_max + 12);      // g_rand(level)
+    EXPECT_EQ(stored.hit_points, made.hit_points);     // g_rand(hit_max) drew 0
+    EXPECT_EQ(stored.gold, made.gold + 120);           // g_rand(10 x level)
+    EXPECT_EQ(stored.bank, made.bank + 1200);          // g_rand(100 x level)
+    EXPECT_EQ(stored.experience, made.experience + 1200);  // 10 x g_rand(10 x level)
+    EXPECT_EQ(stored.gems, made.gems + 4);             // g_rand(level / 3)
+    EXPECT_EQ(board.queue(1).size(), 1u);
+}
+
 TEST(NpcGrowth, StaysWithinItsFields)
 {
     PlayerRecord r;

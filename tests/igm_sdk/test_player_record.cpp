@@ -113,6 +113,35 @@ TEST(PlayerRecord, SideRecordOfAnotherOwnerIsDiscarded)
     }
 }
 
+// A length byte beyond its field (LORD's own editors have written such) would shut the
+// account out: the text is clipped to the field, logged, and written back so.
+TEST(PlayerRecord, OverlongLengthByteIsClippedToItsField)
+{
+    fixture::Board b(2);
+    b.enter();
+    std::string dat = fixture::read_file(b.lord() + "PLAYER.DAT");
+    const size_t r = 236;
+    const std::string name = "Gawain" + std::string(14, 'x');  // the field's whole 20
+    dat.replace(r + 1, 20, name);
+    dat[r + 0] = char(200);  // would run on into the real name
+    fixture::write_file(b.lord() + "PLAYER.DAT", dat);
+
+    PlayerRecord p;
+    ASSERT_EQ(GetPlayerInfo(p, 1, SOURCE_PLAYERS), 0);
+    EXPECT_EQ(p.name.view(), name);
+    EXPECT_EQ(p.plain_name.view(), name);
+    EXPECT_EQ(p.account, 1);
+    EXPECT_NE(fixture::read_file(b.door() + "thrn001.LOG")
+                  .find("PLAYER.DAT: account 1: the length byte of name is beyond its field"),
+              std::string::npos);
+
+    WritePlayerInfo(p, 1, SOURCE_PLAYERS);
+    std::string stored = fixture::read_file(b.lord() + "PLAYER.DAT");
+    EXPECT_EQ(stored[r + 0], 20);
+    EXPECT_EQ(stored.substr(r + 1, 20), name);
+    EXPECT_EQ(stored.substr(0, r), dat.substr(0, r));  // the other account is untouched
+}
+
 TEST(PlayerRecord, NpcSideRecordNeverDeletesAPlayersMessages)
 {
     fixture::Board b(3);

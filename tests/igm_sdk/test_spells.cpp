@@ -224,6 +224,9 @@ TEST_F(Casting, WhatACastDoesToTheCallerAndHisPack)
     } cases[] = {
         {"ed\r ", 1, 95, {{'E', 1}, {'D', 2}}, {}, 100, {{'D', 1}}, "the Light Healing spell!"},
         {"DGEE\r ", 8, 20, {{'D', 1}, {'E', 2}, {'G', 1}}, {}, 70, {}, "the Cure Serious Wounds spell!"},
+        // raised above his maximum of 100 by an item: a healing spell never takes him down to it
+        {"ed\r ", 1, 120, {{'E', 1}, {'D', 1}}, {}, 120, {}, "the Light Healing spell!"},
+        {"DGEE\r ", 8, 120, {{'D', 1}, {'E', 2}, {'G', 1}}, {}, 120, {}, "the Cure Serious Wounds spell!"},
         {"BGG\r ", 3, 100, {{'B', 1}, {'G', 2}}, {20}, 80, {}, "The spell failed!"},  // level too low
         {"DGGI\r ", 12, 100, {{'D', 1}, {'G', 2}, {'I', 1}}, {50}, 50, {}, "The spell failed!"},
         {"NJOO\r ", 12, 9, {{'N', 1}, {'J', 1}, {'O', 2}}, {4}, 5, {}, "The spell failed!"},

@@ -160,8 +160,13 @@ void dump_players(const fs::path& path, bool npc, const Bytes& bytes, const std:
               << '\n';
     for (std::size_t i = 0; i < n; ++i) {
         PlayerRecord p;
-        if (!decode_host_record(std::span(bytes).subspan(i * HOST_RECORD_SIZE), p)) {
-            report.error(name + ": account " + std::to_string(i), "damaged: a text length byte is beyond its field");
+        ClippedFields clipped;
+        decode_host_record(std::span(bytes).subspan(i * HOST_RECORD_SIZE), p, &clipped);
+        if (!clipped.empty()) {
+            std::string fields;
+            for (const char* field : clipped) fields += std::string(fields.empty() ? "" : ", ") + field;
+            report.error(name + ": account " + std::to_string(i),
+                         "damaged: a text length byte is beyond its field (" + fields + "; the game reads it clipped)");
             continue;
         }
         print_host(int(i), p);
