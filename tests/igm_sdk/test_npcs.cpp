@@ -118,8 +118,12 @@ TEST_F(Npcs, AMissingNpcIsMadeAndGrowsWithTheLiving)
     PlayerRecord made = opponent;
 
     force_draws(making);
-    force_draws({32767, 0, 32767, 32767, 32767, 32767});  // growth: each draw at the top of its range
+    start_draw_log();
+    force_draws({12, 0, 120, 1200, 120, 4});  // growth: each draw at the top of its range
     InitNPC();
+    const std::vector<int32_t>& ranges = draw_log();
+    ASSERT_GE(ranges.size(), 6u);
+    EXPECT_EQ(std::vector<int32_t>(ranges.end() - 6, ranges.end()), (std::vector<int32_t>{12, made.hit_max + 12, 120, 1200, 120, 4}));
     clear_forced_draws();
     PlayerRecord stored = npc_record(0);
     EXPECT_STREQ(stored.plain_name.c_str(), "Anastasius");
