@@ -69,7 +69,7 @@ uint8_t held(int value, int low, int high)
 
 int unit_face(uint8_t glyph)
 {
-    return glyph == FORM_FEED ? FORM_FEED_STAND_IN : glyph;
+    return glyph == FORM_FEED && !od_shows_glyph(FORM_FEED) ? FORM_FEED_STAND_IN : glyph;
 }
 
 void set_unit_type(Unit& unit, uint8_t glyph)

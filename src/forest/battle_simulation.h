@@ -42,8 +42,8 @@ extern const uint8_t unit_glyphs[7];
 // Gives the unit the values of its type; a glyph outside the table empties it.
 void set_unit_type(Unit& unit, uint8_t glyph);
 
-// The character drawn for a glyph: glyph 12 is a form feed to a terminal, so that type
-// is drawn with a stand-in.
+// The character drawn for a glyph: where glyph 12 would reach the caller as a form
+// feed, that type is drawn with a stand-in.
 int unit_face(uint8_t glyph);
 
 // Draws a unit's glyph at its square in its side's colour.

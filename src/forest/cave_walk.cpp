@@ -10,9 +10,10 @@
 namespace {
 
 constexpr unsigned char PLAYER_GLYPH = 1;
-// Code 12 is the figure on a DOS screen, but a terminal takes it as form feed and
-// clears the field; the dark face draws on every terminal.
-constexpr unsigned char MAGE_GLYPH = 2;
+constexpr unsigned char MAGE_GLYPH = 12;
+// Where code 12 would reach the caller as a form feed and clear the field, the dark
+// face stands in for the mage.
+constexpr unsigned char MAGE_STAND_IN = 2;
 constexpr unsigned char ENTRANCE_GLYPH = 239;
 
 struct Walk {
@@ -40,6 +41,11 @@ void draw(CaveSquare s, const char* colour, unsigned char glyph)
 {
     od_set_cursor(s.row, s.col);
     od_printf("%s%c", colour, glyph);
+}
+
+unsigned char mage_face()
+{
+    return od_shows_glyph(MAGE_GLYPH) ? MAGE_GLYPH : MAGE_STAND_IN;
 }
 
 // Blanks the character before the cursor: the figure drawn last.
@@ -84,7 +90,7 @@ void enter_centre(const Walk& w)
 {
     blank_last();
     draw(w.at, "`bright white`", PLAYER_GLYPH);
-    for (const CaveSquare& m : w.mages) draw(m, "`bright blue`", MAGE_GLYPH);
+    for (const CaveSquare& m : w.mages) draw(m, "`bright blue`", mage_face());
     PromptBox("You have found the center cavern! Mage locations", "are now shown.  Press any key to enter this cave.",
               "ANY", 1);
     CenterCave();
@@ -94,7 +100,7 @@ void enter_centre(const Walk& w)
 Pass spotted(Walk& w)
 {
     blank_last();
-    draw(w.at, "`bright blue`", MAGE_GLYPH);
+    draw(w.at, "`bright blue`", mage_face());
     if (w.chances == 0) {
         PromptBox("You failed to find your way to the exit!", "Press any key", "ANY", 0);
         return Pass::Caught;

@@ -14,15 +14,17 @@
 
 namespace {
 
+// At most 67 characters: the rules window keeps a blank column inside either border.
 constexpr const char* RULES[] = {
     "The challenge is simple really, there are 180 tiles on my floor and",
-    "under one of them lies my talisman.  The floor is 18 tiles across and",
-    "10 deep: you name a tile by its top coordinate (1-18) and its side",
-    "coordinate (1-10).  You have five guesses.  After each wrong guess I",
-    "tell you how many tiles away you were, counting only the steps along",
-    "the rows and columns, never across the corners.  So 9 away could be 3",
+    "under one of them lies my talisman.  The floor is 18 tiles across",
+    "and 10 deep: you name a tile by its top coordinate (1-18) and its",
+    "side coordinate (1-10).  You have five guesses.  After each wrong",
+    "guess I tell you how many tiles away you were, counting the steps",
+    "along rows and columns, never across corners.  So 9 away could be 3",
     "tiles up and 6 across, or 9 in a straight line or 4 down 5 across.",
 };
+constexpr int RULES_COL = 7;
 constexpr int RULE_LINES = sizeof RULES / sizeof RULES[0];
 
 bool graphics()
@@ -151,7 +153,7 @@ void TalismanInstructions()
     void* window = od_window_create(5, 7, 75, 15, "Talisman Challenge Instructions", 9, 11, 0, 0);
     od_printf("`red`");
     for (int n = 0; n < RULE_LINES; ++n) {
-        od_set_cursor(8 + n, 6);
+        od_set_cursor(8 + n, RULES_COL);
         od_printf("%s", RULES[n]);
     }
     od_set_cursor(15, 26);

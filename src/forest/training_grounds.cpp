@@ -21,6 +21,21 @@ namespace {
 
 constexpr uint8_t CHALLENGE_LIMIT = 3;
 constexpr int16_t TRAINEE_SURPRISE = 15;
+constexpr uint8_t SORCERESS = 12;
+constexpr int SORCERESS_SIGN_ROW = 16;  // in the troop table of THRN0004
+constexpr int SORCERESS_SIGN_COL = 6;
+
+// The picture of the rules shows the sorceress by the stand-in the battlefield draws
+// where her sign would be a form feed; where it would not, she gets her own sign there.
+void draw_sorceress_sign()
+{
+    if (!od_shows_glyph(SORCERESS)) return;
+    int row = od_cursor_row();
+    int col = od_cursor_col();
+    od_set_cursor(SORCERESS_SIGN_ROW, SORCERESS_SIGN_COL);
+    od_printf("`bright white`%c``", SORCERESS);
+    od_set_cursor(row, col);
+}
 
 void print_clearing()
 {
@@ -137,6 +152,7 @@ void ChallengeInstructions()
 {
     g_clr_scr();
     g_send_file("THRN0004");
+    draw_sorceress_sign();
     pause();
 }
 

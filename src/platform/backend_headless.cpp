@@ -16,7 +16,7 @@ public:
 
     bool write(std::string_view cp437) override
     {
-        output_ += cp437;
+        output_ += speaks_utf8() ? cp437_to_utf8(cp437, kit_form_feed_is_glyph()) : std::string(cp437);
         // The headless terminal answers ENQ with its answer-back; without one (unless a
         // test sets one) it stays silent for the next look for a key.
         if (cp437.find(ENQ) != std::string_view::npos) {
@@ -48,6 +48,8 @@ public:
     }
 
     bool is_headless() const override { return true; }
+    // The headless line has no locale: UTF-8 only when the configuration asks for it.
+    bool speaks_utf8() const override { return od_control.od_charset == Charset::Utf8; }
 
     void push(std::string_view keys) { script_ += keys; }
     void set_answer_back(std::string_view bytes) { answer_back_ = bytes; }

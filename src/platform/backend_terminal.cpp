@@ -97,8 +97,10 @@ public:
 
     bool write(std::string_view cp437) override
     {
-        return write_all(utf8_ ? cp437_to_utf8(cp437) : cp437);
+        return write_all(utf8_ ? cp437_to_utf8(cp437, kit_form_feed_is_glyph()) : cp437);
     }
+
+    bool speaks_utf8() const override { return utf8_; }
 
     ReadStatus read(std::string& into, int timeout_ms, ReadKind) override
     {

@@ -104,7 +104,7 @@ int cp437_from_unicode(char32_t code_point)
     return -1;
 }
 
-std::string cp437_to_utf8(std::string_view cp437)
+std::string cp437_to_utf8(std::string_view cp437, bool form_feed_glyph)
 {
     std::string out;
     out.reserve(cp437.size());
@@ -112,7 +112,8 @@ std::string cp437_to_utf8(std::string_view cp437)
         auto ch = static_cast<unsigned char>(c);
         // A control the terminal acts on goes as it is; so does ENQ, which screens and
         // the terminal test send for the terminal to answer, as on a CP437 line.
-        if (!is_screen_glyph(ch) || ch == 0x05) out += c;
+        bool glyph = is_screen_glyph(ch) || (ch == 0x0C && form_feed_glyph);
+        if (!glyph || ch == 0x05) out += c;
         else append_utf8(out, GLYPHS[ch]);
     }
     return out;

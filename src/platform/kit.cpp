@@ -112,6 +112,10 @@ void od_exit(int errorlevel, bool /*term_call*/)
     finish_exit(errorlevel);
 }
 
+bool kit_form_feed_is_glyph() { return kit_backend().speaks_utf8() && kit_caller_has_ansi(); }
+
+bool od_shows_glyph(unsigned char ch) { return is_screen_glyph(ch) || (ch == 0x0C && kit_form_feed_is_glyph()); }
+
 void kit_emit(std::string_view bytes)
 {
     if (bytes.empty()) return;
@@ -119,6 +123,7 @@ void kit_emit(std::string_view bytes)
     KitState& state = kit_state();
     // The model sees exactly what the wire gets, so that a redraw from it is true.
     std::string wire = with_cr(bytes, state.last_out_cr);
+    kit_screen().set_form_feed_glyph(kit_form_feed_is_glyph());
     kit_screen().feed(wire);
     if (!state.line_lost && !backend.write(wire)) kit_mark_line_lost();
     kit_check_line();

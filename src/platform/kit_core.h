@@ -30,6 +30,8 @@ public:
     // script's keys arrive only when a read asks for them.
     virtual ReadStatus absorb(std::string& /*into*/) { return ReadStatus::Timeout; }
     virtual bool is_headless() const { return false; }
+    // The line takes UTF-8 rather than raw CP437.
+    virtual bool speaks_utf8() const { return false; }
 };
 
 std::unique_ptr<KitBackend> make_terminal_backend(bool remote);

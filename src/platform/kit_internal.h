@@ -19,6 +19,10 @@ void kit_check_line();
 // Cursor positioning, windows and colours need a caller with ANSI (RIP implies it).
 bool kit_caller_has_ansi();
 
+// Byte 12 reaches the caller as the female sign only on a UTF-8 line to an ANSI
+// caller, who is never sent a form feed to clear the screen; elsewhere it is one.
+bool kit_form_feed_is_glyph();
+
 // A plain terminal's clear screen. Many take the form feed as a mere line feed, so the
 // carriage return first keeps the next screen at column 1 there.
 constexpr const char* PLAIN_CLEAR = "\r\f";

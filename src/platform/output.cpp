@@ -66,7 +66,7 @@ int od_print_clipped(std::string_view text, int width)
         run.clear();
         for (char c : piece.text) {
             if (shown >= room) break;
-            if (!is_screen_glyph(static_cast<unsigned char>(c))) continue;
+            if (!od_shows_glyph(static_cast<unsigned char>(c))) continue;
             run += c;
             ++shown;
         }
@@ -158,3 +158,5 @@ bool od_send_file(const char* path)
 }
 
 int od_cursor_col() { return kit_screen().cursor_col(); }
+
+int od_cursor_row() { return kit_screen().cursor_row(); }

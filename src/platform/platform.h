@@ -113,10 +113,14 @@ bool od_read_config(const char* path, void (*handler)(const char* keyword, const
 void od_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // Colour-coded text as od_printf shows it, cut to at most width characters for a field
 // of fixed size such as a window's row: colour codes take no room, the terminal's
-// controls (NUL, BEL, BS, TAB, LF, FF, CR, ESC) are left out, and the text stops
-// before column 80, so it never leaves the cursor's row. A colour code past the cut
-// still sets the attribute. Returns the number of characters shown.
+// controls (NUL, BEL, BS, TAB, LF, CR, ESC, and FF where it is no glyph: see
+// od_shows_glyph) are left out, and the text stops before column 80, so it never
+// leaves the cursor's row. A colour code past the cut still sets the attribute. Returns the number of characters shown.
 int od_print_clipped(std::string_view text, int width);
+// Whether the byte printed reaches the caller as its DOS glyph. Byte 12, the female
+// sign, does only on a UTF-8 line to an ANSI caller; elsewhere it is a form feed that
+// clears the screen, and a picture that needs the sign draws a stand-in.
+bool od_shows_glyph(unsigned char ch);
 void od_disp_str(const char* text);                   // plain text, no colour codes
 void od_disp(const char* buffer, int size, bool local_echo);  // raw bytes
 // Text with ANSI sequences, emulated; a sequence cut off at its end is not sent.
@@ -128,6 +132,7 @@ void od_set_cursor(int row, int col);                  // 1-based, row 1..25, co
 void od_clr_scr();                                     // ANSI: ESC[2J ESC[H; plain: CR and form feed
 void od_clr_line();                                    // from the cursor to the end of the line
 int od_cursor_col();                                   // where the caller's cursor stands, 1 to 80
+int od_cursor_row();                                   // and its row, 1 to 25
 void od_draw_box(int left, int top, int right, int bottom);  // with od_box_chars, current attribute
 
 // Colour code interpretation alone: the attribute a colour code gives, starting

@@ -81,6 +81,7 @@ void ScreenModel::reset()
     saved_row_ = saved_col_ = 0;
     attr_ = 7;
     autowrap_ = true;
+    form_feed_glyph_ = false;
     pending_.clear();
 }
 
@@ -92,7 +93,7 @@ void ScreenModel::feed(std::string_view bytes)
             escape_byte(ch);
         else if (ch == ESC)
             pending_.push_back(c);
-        else if (is_screen_glyph(ch))
+        else if (shows(ch))
             put_char(ch);
         else
             control(ch);
@@ -305,7 +306,7 @@ std::string ScreenModel::redraw_ansi(int top, int left, int bottom, int right) c
                 current = cell.attr;
                 out += ansi_for_attribute(current);
             }
-            out += static_cast<char>(is_screen_glyph(cell.ch) ? cell.ch : ' ');
+            out += static_cast<char>(shows(cell.ch) ? cell.ch : ' ');
         }
     }
     out += "\x1b[?7h";

@@ -14,6 +14,9 @@ constexpr int SCREEN_COLS = 80;
 // the swap is its own inverse, so it serves both ways.
 inline constexpr int ANSI_PC_COLOUR[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
+// Bytes the emulator shows as glyphs; NUL, BEL, BS, TAB, LF, FF, CR and ESC are controls.
+bool is_screen_glyph(unsigned char ch);
+
 struct Cell {
     unsigned char ch = ' ';
     unsigned char attr = 7;
@@ -35,6 +38,11 @@ public:
     // Erasing and scrolling fill with the current attribute. TAB moves the cursor
     // without writing, to the next multiple of 8, at most to column 80.
     void feed(std::string_view bytes);
+
+    // On a line that shows byte 12 as its glyph (the female sign) instead of taking it
+    // as a form feed, the model shows it too, and a redraw sends it. Off by default.
+    void set_form_feed_glyph(bool on) { form_feed_glyph_ = on; }
+    bool shows(unsigned char ch) const { return is_screen_glyph(ch) || (ch == 0x0C && form_feed_glyph_); }
 
     const Cell& at(int row, int col) const;  // 1-based
     void put(int row, int col, Cell cell);   // 1-based, no cursor move
@@ -74,6 +82,7 @@ private:
     int saved_row_ = 0;
     int saved_col_ = 0;
     bool autowrap_ = true;
+    bool form_feed_glyph_ = false;
     std::string pending_;  // an escape sequence not yet complete
 };
 
@@ -82,9 +91,6 @@ int colour_from_code(std::string_view code);  // starting from grey on black (7)
 
 // SGR bytes that take a terminal from any attribute to attr (ESC[0;...m form).
 std::string ansi_for_attribute(int attr);
-
-// Bytes the emulator shows as glyphs; NUL, BEL, BS, TAB, LF, FF, CR and ESC are controls.
-bool is_screen_glyph(unsigned char ch);
 
 // ESC[row;colH, clamped to the screen.
 std::string ansi_cursor(int row, int col);
@@ -107,7 +113,8 @@ std::vector<ColourPiece> split_colour_codes(std::string_view text, char delimite
 // The terminal's controls NUL, BEL, BS, TAB, LF, FF, CR and ESC pass through unchanged;
 // the other bytes below 0x20 and 0x7F become their glyphs. Escape sequences are
 // ASCII after the ESC, which maps to itself, so they pass through with no state.
-std::string cp437_to_utf8(std::string_view cp437);
+// With form_feed_glyph, byte 12 is the female sign, not a form feed.
+std::string cp437_to_utf8(std::string_view cp437, bool form_feed_glyph = false);
 // Folds complete UTF-8 sequences in input back to CP437; an incomplete tail is left in
 // pending for the next call. Characters without a CP437 form become '?'.
 std::string utf8_to_cp437(std::string_view utf8, std::string& pending);

@@ -263,12 +263,29 @@ TEST_F(Battle, AKeyDuringTheBattleLosesIt)
     EXPECT_EQ(comp[0].health, 1);
 }
 
+// Her sign, byte 12, is a form feed on a raw CP437 line: there a stand-in is drawn.
 TEST_F(Battle, TheSorceressIsNeverSentAsAFormFeed)
 {
-    play[0] = unit_at(SORCERESS, 10, 14);
-    comp[0] = unit_at(CHAMPION, 10, 12);
-    battle();
-    EXPECT_EQ(kit_output().find('\x0c'), std::string::npos);
+    const struct {
+        Charset charset;
+        unsigned char face;  // in the screen model
+        std::string sent;
+    } cases[] = {
+        {Charset::Cp437, 0xED, "\xED"},
+        {Charset::Utf8, SORCERESS, "\u2640"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.charset));
+        start("");
+        od_control.od_charset = c.charset;
+        play[0] = unit_at(SORCERESS, 10, 14);
+        comp[0] = unit_at(CHAMPION, 10, 12);
+        draw_unit(play[0], SIDE_PLAYER);
+        EXPECT_EQ(kit_screen_char(14, 10), c.face);
+        EXPECT_EQ(kit_output().substr(kit_output().size() - c.sent.size()), c.sent);
+        battle();
+        EXPECT_EQ(kit_output().find('\x0c'), std::string::npos);
+    }
 }
 
 TEST_F(Battle, TheBattleIsNotTimeWithoutAKey)

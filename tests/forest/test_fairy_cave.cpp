@@ -11,7 +11,8 @@
 namespace {
 
 constexpr unsigned char PLAYER = 1;
-constexpr unsigned char MAGE = 2;
+constexpr unsigned char MAGE = 2;        // the stand-in on a raw CP437 line
+constexpr unsigned char MAGE_SIGN = 12;
 
 std::string vault_file(std::initializer_list<std::pair<int, int8_t>> counts)
 {
@@ -281,24 +282,39 @@ std::string way_to_the_centre()
            std::string(CAVE_CENTRE.col - CAVE_START.col - (CAVE_CENTRE.row - CAVE_START.row), '6');
 }
 
+// A mage's sign, byte 12, is a form feed on a raw CP437 line: there the dark face stands in.
 TEST(CaveWalk, TheCentreShowsEveryMageEvenOneStandingOnTheEntrance)
 {
-    PlaceVisit v;
-    v.start(way_to_the_centre());
-    // A draw on the start square, or on an earlier mage's square, is drawn again.
-    force_square(CAVE_START);
-    force_square(CAVE_CENTRE);
-    force_square(CAVE_CENTRE);
-    force_square({10, 30});
-    place_mages({{5, 50}}, 2);
-    EXPECT_FALSE(v.run(CaveWandering));
-    EXPECT_EQ(PlaceVisit::seen().find("spotted"), std::string::npos);
-    EXPECT_NE(PlaceVisit::seen().find("You have found the center cavern! Mage locations"), std::string::npos);
-    for (CaveSquare m : {CaveSquare{10, 30}, CaveSquare{5, 50}}) {
-        EXPECT_EQ(kit_screen_char(m.row, m.col), MAGE) << m.row << "," << m.col;
-        EXPECT_EQ(kit_screen_attr(m.row, m.col), 0x09);
+    const struct {
+        Charset charset;
+        unsigned char face;
+        const char* sent;
+    } cases[] = {
+        {Charset::Cp437, MAGE, "\x02"},
+        {Charset::Utf8, MAGE_SIGN, "\u2640"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.charset));
+        PlaceVisit v;
+        v.start(way_to_the_centre());
+        od_control.od_charset = c.charset;
+        // A draw on the start square, or on an earlier mage's square, is drawn again.
+        force_square(CAVE_START);
+        force_square(CAVE_CENTRE);
+        force_square(CAVE_CENTRE);
+        force_square({10, 30});
+        place_mages({{5, 50}}, 2);
+        EXPECT_FALSE(v.run(CaveWandering));
+        EXPECT_EQ(PlaceVisit::seen().find("spotted"), std::string::npos);
+        EXPECT_NE(PlaceVisit::seen().find("You have found the center cavern! Mage locations"), std::string::npos);
+        for (CaveSquare m : {CaveSquare{10, 30}, CaveSquare{5, 50}}) {
+            EXPECT_EQ(kit_screen_char(m.row, m.col), c.face) << m.row << "," << m.col;
+            EXPECT_EQ(kit_screen_attr(m.row, m.col), 0x09);
+        }
+        EXPECT_EQ(kit_screen_char(CAVE_START.row, CAVE_START.col), ' ');
+        EXPECT_EQ(kit_output().find('\x0c'), std::string::npos);
+        EXPECT_GE(PlaceVisit::count(kit_output(), c.sent), 2);
     }
-    EXPECT_EQ(kit_screen_char(CAVE_START.row, CAVE_START.col), ' ');
 }
 
 TEST(CaveWalk, ReachingTheEntranceLeadsIntoTheVaults)

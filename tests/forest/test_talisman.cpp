@@ -147,12 +147,22 @@ TEST_F(Talisman, TheRulesInTheirWindow)
 {
     EXPECT_TRUE(wager(1, 1, "YYx1\r1\r "));
     std::string out = kit_output();
-    EXPECT_NE(out.find("\x1b[8;6HThe challenge is simple really, there are 180 tiles on my floor and"), std::string::npos);
-    EXPECT_NE(out.find("\x1b[14;6Htiles up and 6 across, or 9 in a straight line or 4 down 5 across."), std::string::npos);
+    EXPECT_NE(out.find("\x1b[8;7HThe challenge is simple really, there are 180 tiles on my floor and"), std::string::npos);
+    EXPECT_NE(out.find("\x1b[14;7Htiles up and 6 across, or 9 in a straight line or 4 down 5 across."), std::string::npos);
     EXPECT_NE(out.find("\x1b[15;26H"), std::string::npos);
     EXPECT_TRUE(shown("< Press any key to continue >"));
     EXPECT_TRUE(shown("Talisman Challenge Instructions"));
     EXPECT_GE(CheckInventoryItem(ITEM_TALISMAN), 0);
+
+    // While the window stands, each rule keeps a blank column inside either border.
+    visit.start("");
+    EXPECT_FALSE(visit.run([] { TalismanInstructions(); }));
+    for (int row = 8; row <= 14; ++row) {
+        SCOPED_TRACE(row);
+        std::string inside = kit_screen_row(row).substr(4, 71);  // columns 5 to 75, the borders
+        EXPECT_EQ(inside.find_first_not_of(' ', 1), 2u);
+        EXPECT_LE(inside.find_last_not_of(' ', 69), 68u);
+    }
 }
 
 }  // namespace

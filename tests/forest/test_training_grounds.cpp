@@ -77,6 +77,31 @@ TEST_F(Grounds, TheClearingAndTheMaster)
     EXPECT_EQ(PlaceVisit::count(seen, "W)alk away"), 2);           // before the rules and after
 }
 
+// The master's details show every troop by the sign the battlefield draws for it, on
+// a raw CP437 line (the sorceress by her stand-in) and on a UTF-8 line (by her own).
+TEST_F(Grounds, TheDetailsShowEveryTroopByItsSignOnTheField)
+{
+    const struct {
+        const char* name;
+        uint8_t glyph;
+    } troops[] = {{"Champion", 146}, {"Archer", 238}, {"Guard", 234}, {"Sorceress", 12}, {"Lancer", 11}, {"Squire", 1}};
+    for (Charset charset : {Charset::Cp437, Charset::Utf8}) {
+        SCOPED_TRACE(int(charset));
+        keys("x", true);
+        od_control.od_charset = charset;
+        EXPECT_TRUE(returned([] { ChallengeInstructions(); }));
+        for (int n = 0; n < 6; ++n) {
+            int row = 13 + n;
+            EXPECT_EQ(kit_screen_row(row).substr(7, 10).find(troops[n].name), 0u) << row;
+            EXPECT_EQ(kit_screen_char(row, 6), unit_face(troops[n].glyph)) << troops[n].name;
+            EXPECT_EQ(kit_screen_attr(row, 6), 0x0F) << troops[n].name;
+        }
+        EXPECT_NE(kit_screen_row(23).find("Press any key to continue"), std::string::npos);
+        EXPECT_EQ(kit_output().find('\x0c'), std::string::npos);
+    }
+    EXPECT_EQ(unit_face(12), 12);  // the UTF-8 line shows her own sign
+}
+
 TEST_F(Grounds, ATraineeOncePerVisitAndHisDefeatWrittenNowhere)
 {
     std::string players = fixture::read_file(board.lord() + "PLAYER.DAT");

@@ -70,6 +70,8 @@ TEST(Cp437, TerminalControlsAndEscapeSequencesPassThrough)
     EXPECT_EQ(cp437_to_utf8(ansi), ansi);
     EXPECT_EQ(cp437_to_utf8("\x1b[0;32m\xDA\xC4\x03"), "\x1b[0;32m\u250C\u2500\u2665");
     EXPECT_EQ(cp437_to_utf8("\x7F"), "\u2302");
+    // Where no form feed is meant, byte 12 is the female sign; the other controls stay.
+    EXPECT_EQ(cp437_to_utf8("\x0c\r\n\x05\x0b", true), "\u2640\r\n\x05\u2642");
 }
 
 TEST(Cp437, IncompleteInputWaitsForTheRest)

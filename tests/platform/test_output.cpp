@@ -10,6 +10,13 @@
 
 namespace {
 
+int occurrences(const std::string& text, const std::string& what)
+{
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
 class Output : public testing::Test {
 protected:
     void start(bool ansi)
@@ -231,6 +238,52 @@ TEST_F(Output, ClippedTextKeepsToItsWidthAndRow)
         EXPECT_EQ(kit_cursor_row(), 3) << c.what;
         EXPECT_EQ(kit_cursor_col(), c.col + shown) << c.what;
         EXPECT_EQ(kit_screen_text().rfind('\n'), 1u) << c.what;  // nothing below row 3
+    }
+}
+
+// Byte 12 is the female sign on a DOS screen and a form feed on a terminal. It goes out
+// as the sign only where nothing reads it as a form feed: a UTF-8 line to an ANSI caller.
+TEST_F(Output, TheFemaleSignGoesAsItselfOnlyWhereNoFormFeedIsMeant)
+{
+    const std::string sign = "\u2640";
+    const struct {
+        Charset charset;
+        bool ansi;
+        bool shown;
+    } cases[] = {
+        {Charset::Utf8, true, true},
+        {Charset::Utf8, false, false},  // a plain caller's clear screen is a form feed
+        {Charset::Cp437, true, false},
+        {Charset::Auto, true, false},   // no locale on this line: raw CP437
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.charset) << (c.ansi ? " ANSI" : " plain"));
+        start(c.ansi);
+        od_control.od_charset = c.charset;
+        EXPECT_EQ(od_shows_glyph(0x0C), c.shown);
+        EXPECT_TRUE(od_shows_glyph(0x0B));  // the male sign is a glyph on every line
+        od_disp_str("left on screen");
+        od_printf("`bright blue`%c", 0x0C);
+        if (!c.shown) {
+            EXPECT_EQ(kit_screen_text(), "");  // taken as the form feed it is
+            EXPECT_NE(kit_output().find('\x0c'), std::string::npos);
+            continue;
+        }
+        EXPECT_EQ(kit_screen_text(), "left on screen\x0c");
+        EXPECT_EQ(kit_screen_attr(1, 15), 9);
+        EXPECT_EQ(kit_output().find('\x0c'), std::string::npos);
+        EXPECT_EQ(kit_output().substr(kit_output().size() - sign.size()), sign);
+
+        // A window over it puts the sign back, and a clipped field keeps it.
+        std::size_t sent = kit_output().size();
+        void* w = od_window_create(10, 1, 30, 4, "Over", 9, 11, 0, 0);
+        ASSERT_NE(w, nullptr);
+        od_set_cursor(2, 12);
+        EXPECT_EQ(od_print_clipped("\x0c\x0b", 5), 2);
+        EXPECT_TRUE(od_window_remove(w));
+        EXPECT_EQ(kit_screen_text(), "left on screen\x0c");
+        EXPECT_EQ(occurrences(kit_output().substr(sent), sign), 2);
+        EXPECT_EQ(kit_output().find('\x0c'), std::string::npos);
     }
 }
 

@@ -9,6 +9,10 @@ FG = {"k": 0, "b": 1, "g": 2, "c": 3, "r": 4, "m": 5, "y": 6, "w": 7,
       "K": 8, "B": 9, "G": 10, "C": 11, "R": 12, "M": 13, "Y": 14, "W": 15}
 PC_TO_ANSI = [0, 4, 2, 6, 1, 5, 3, 7]
 OPAQUE_SPACE = "¤"            # a sprite cell that paints black over what is below
+# The battlefield's unit signs below 32, the squire's face and the lancer's male sign:
+# the game sends them raw too.  No other control byte goes into a picture (the female
+# sign, 12, is a form feed: the battlefield draws a stand-in for it).
+UNIT_SIGNS = "\x01\x0b"
 
 
 class Cell:
@@ -122,6 +126,8 @@ class Canvas:
 
 
 def printable(ch):
+    if ch in UNIT_SIGNS:
+        return True
     try:
         code = ch.encode("cp437")
     except UnicodeEncodeError:

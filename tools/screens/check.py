@@ -3,6 +3,8 @@ reports anything a caller's screen would not show as drawn."""
 
 import re
 
+from canvas import UNIT_SIGNS
+
 ALLOWED_FINAL = set("mHfABCDJKsu")
 ANSI_TO_PC = [0, 4, 2, 6, 1, 5, 3, 7]
 MAX_LINE = 250                 # archive lines hold at most 261 characters
@@ -74,7 +76,7 @@ def interpret(data, rows=24, cols=80):
             if r == rows:
                 problems.append("line feed on the last row scrolls the screen")
             r = min(rows, r + 1)
-        elif ord(ch) < 32 or ch == "\x7f" or ord(text[i].encode("cp437")) in (127, 255):
+        elif (ord(ch) < 32 and ch not in UNIT_SIGNS) or ch == "\x7f" or ord(text[i].encode("cp437")) in (127, 255):
             problems.append("control byte %d at %d" % (ord(ch), i))
         else:
             if c >= cols:

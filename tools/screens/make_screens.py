@@ -17,7 +17,9 @@ removes again: the art may run under it.
              (kept black: the walker blanks squares); entrance row 22 col 62;
              mages may appear at cols 63-64 and rows 23-24; boxes rows 20-23
  THRN0003    rows 1-9 cols 1-76 (text and menu); boxes rows 10-13
- THRN0004    nothing: the picture is the instructions; pause line at row 23
+ THRN0004    nothing: the picture is the instructions; pause line at row 23; where
+             the line shows byte 12, the sorceress's sign over her stand-in at row 16
+             col 6
  THRN0005    units at rows 2-22 cols 2-74 (kept black); boxes rows 10-13
  THRN0006    rows 1-4 cols 1-76; rows 5-18 cols 1-27 (menu); box rows 10-13
  THRN0007    rows 1-4 cols 1-76; rows 5-9 cols 1-21; boxes rows 10-13

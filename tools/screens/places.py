@@ -99,6 +99,10 @@ def vaults():
 
 
 # ---------------------------------------------------------------- THRN0004
+SORCERESS_STAND_IN = "φ"      # byte 237, as the battlefield draws her where 12 is a form feed
+SORCERESS_SIGN_AT = (16, 6)   # the game draws her own sign there on a line that shows it
+
+
 def challenge_rules():
     cv, _ = sc.scene("THRN0004")
     sc.banner(cv, 1, 1, 79, "The Master's Challenge", "Y", "y")
@@ -116,10 +120,10 @@ def challenge_rules():
     cv.put(11, 6, "Troop              Health  Defence  Attack  Speed  Reach", "G")
     cv.put(12, 6, "─" * 57, "g")
     troops = [("Æ", "Champion", 6, 5, 6, 3, 1), ("ε", "Archer", 3, 2, 3, 2, 3),
-              ("Ω", "Guard", 4, 3, 3, 2, 1), (" ", "Sorceress", 2, 1, 4, 1, 2),
-              (" ", "Lancer", 5, 3, 5, 1, 2), (" ", "Squire", 1, 1, 1, 2, 1)]
+              ("Ω", "Guard", 4, 3, 3, 2, 1), (SORCERESS_STAND_IN, "Sorceress", 2, 1, 4, 1, 2),
+              ("\x0b", "Lancer", 5, 3, 5, 1, 2), ("\x01", "Squire", 1, 1, 1, 2, 1)]
     for i, (g, name, *v) in enumerate(troops):
-        cv.put(13 + i, 6, g, "W")
+        cv.put(13 + i, SORCERESS_SIGN_AT[1], g, "W")
         cv.put(13 + i, 8, name, "w")
         cv.put(13 + i, 25, "%4d     %4d     %4d    %4d   %4d" % tuple(v), "W")
     cv.put(19, 4, "Each troop shows its own sign on the field.  Win, and you gain experience", "g")
@@ -261,9 +265,9 @@ def pit():
     cv.put(23, 30, "▄▀▄", "W")
     cv.put(23, 48, "°▀°", "w")
     for n, c in ((1, 26), (2, 40), (3, 54)):
-        cv.put(2, c, "⌠", "g")
+        cv.put(2, c, "│", "g")
         for r in range(3, 20 - n):
-            cv.put(r, c + (r // 4) % 2, rng.choice("⌠⌡()"), "G" if n != 2 else "g")
+            cv.put(r, c + (r // 4) % 2, rng.choice(sc.VINE), "G" if n != 2 else "g")
         cv.put(6, c + 3, str(n), "W")
     cv.put(8, 31, "the rotten one hangs among them...", "K")
     return cv

@@ -331,7 +331,6 @@ def smith_goods():
     for r in range(3, 10):
         cv.put(r, 72, "█" if r > 3 else "▄", "W")
     cv.sprite(12, 67, " ▄▄▄▄\n ████\n ▀██▀\n  ██\n  ██\n  ██\n ▀▀▀▀", fg="K")
-    cv.put(11, 67, "  ▐▌", "y")
     cv.put(21, 1, "▄" * 79, "y")
     cv.put(22, 10, "Every blade tempered in the forge of Verne, smith of the Thornwild", "Y")
     cv.put(23, 1, "▀" * 79, "y")
@@ -348,7 +347,6 @@ CORDELIA = """\
        ▀▒▒▒▀
     ▄▄▄▄█▒█▄▄▄▄
    ████▓▓▓▓▓████
-  ▐███▓▓▓▓▓▓▓███▌
   ▐███▓▓▓▓▓▓▓███▌"""
 CORDELIA_MASK = """\
       bbbbbbb
@@ -359,7 +357,6 @@ CORDELIA_MASK = """\
        WWWWW
     bbbbbWWWbbbbb
    bbbbYYYYYbbbb
-  bbbbbYYYYYYYbbbb
   bbbbbYYYYYYYbbbb"""
 
 
@@ -370,8 +367,8 @@ def courier():
                      (14, 1, 24, 79, "the transfer"))
     cv.box(3, 46, 13, 78, "Y", True)
     cv.sprite(4, 54, CORDELIA, CORDELIA_MASK)
-    cv.put(12, 51, " Royal Courier ", "Y")
     cv.put(11, 58, "╬", "R")
+    cv.center(13, "╡ Royal Courier ╞", "Y", 46, 78)
     return cv
 
 
@@ -450,7 +447,9 @@ def casting():
 def empty():
     cv, rng = sc.scene("EMPTY", (1, 1, 22, 76, "the pack list and errand text"))
     for r in range(1, 24):
-        cv.put(r, 78, "⌠⌡│"[r % 3] if r % 4 else "°", "g" if r % 4 else "G")
+        cv.put(r, 78, sc.VINE[r % 3] if r % 4 else "°", "g" if r % 4 else "G")
+        if r % 4 == 2:
+            cv.put(r, 77 if r % 8 == 2 else 79, "«" if r % 8 == 2 else "»", "G")
     sc.ground(cv, 23, 24, 1, 77, rng, "░ ,.", ("g", "y"))
     return cv
 

@@ -23,6 +23,11 @@ def sticky(rng, choices, keep=0.8):
             cur = rng.choice(choices)
 
 
+# A climbing vine's twists.  Not the integral halves: on the forest maps those are
+# the passages to the next area and the one before.
+VINE = ")(│"
+
+
 def stars(cv, r1, c1, r2, c2, n, rng):
     for _ in range(n):
         r, c = rng.randint(r1, r2), rng.randint(c1, c2)
