@@ -310,7 +310,7 @@ TEST_F(Lines, ATelnetCallerWalksWithArrowKeysSendsATelegramAndJourneysBack)
     ASSERT_TRUE(ann.shows("R)un from the forest")) << ann.screen();
     ann.press("\x1b[A");
     ASSERT_TRUE(ann.shows("2-S)outh")) << "a step north, not an encounter:\n" << ann.screen();
-    EXPECT_FALSE(ann.shows("R)un from the forest", 0));
+    EXPECT_TRUE(ann.gone("R)un from the forest")) << ann.screen();
     ann.press("\x1bOB");
     ASSERT_TRUE(ann.shows("R)un from the forest")) << ann.screen();
     ann.press("R");
@@ -356,7 +356,7 @@ TEST_F(Lines, OnPlainPipesTheVisitRunsWithoutATerminal)
     ASSERT_TRUE(ann.shows("Telegram to Node 1.")) << ann.screen();
     ann.press("first line\r\nsecond line\r\n\r\n");  // each LF belongs to its CR: no empty line between
     ASSERT_TRUE(ann.shows("Ann : first line")) << ann.screen();
-    EXPECT_TRUE(ann.shows("      second line", 0)) << ann.screen();
+    EXPECT_TRUE(ann.shows("      second line")) << ann.screen();
     ann.press(" ");
     ASSERT_TRUE(ann.gone("Ann : first line")) << ann.screen();
     ann.press("J");
