@@ -1,5 +1,6 @@
 // The walk through the dark fairy cave past unseen mages, or the guess for callers without ANSI.
 #include <cstdio>
+#include <cstring>
 
 #include "forest/fairy_cave.h"
 #include "igm_sdk/dice.h"
@@ -72,6 +73,15 @@ bool outside(CaveSquare s)
     return s.row < CAVE_TOP || s.row > CAVE_BOTTOM || s.col < CAVE_LEFT || s.col > CAVE_RIGHT;
 }
 
+// A number-pad digit, typed or sent as a cursor key.
+char keypad_key()
+{
+    for (;;) {
+        int key = direction_digit(od_get_key(true));
+        if (key > 0 && key < 256 && std::strchr("82461793", key)) return static_cast<char>(key);
+    }
+}
+
 CaveSquare step(CaveSquare s, char key)
 {
     switch (key) {
@@ -139,7 +149,7 @@ void walk_in_the_dark()
     draw(w.at, "`bright white`", PLAYER_GLYPH);
     for (;;) {
         CaveSquare from = w.at;
-        w.at = step(w.at, od_get_answer("82461793"));
+        w.at = step(w.at, keypad_key());
         if (w.at == CAVE_CENTRE) {
             enter_centre(w);
             return;

@@ -470,7 +470,7 @@ void ForestMaze(int16_t number)
             walk.current = walk.previous;
         }
         show_scene(walk);
-        if (act(walk, GetMenu()) == Outcome::Leave) return;
+        if (act(walk, direction_digit(GetMenu())) == Outcome::Leave) return;
         if (walk.took_turn) meet_the_forest(walk);
     }
 }

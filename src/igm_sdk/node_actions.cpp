@@ -155,7 +155,6 @@ void low_hit_points_warning()
 
 // The window's inside runs from column 10 to 70, between the borders at 9 and 71.
 constexpr int ACTION_TEXT_COL = 10;
-constexpr int ACTION_TEXT_WIDTH = 61;
 
 void show_action()
 {

@@ -13,6 +13,9 @@ struct ActionDeltas {
     int16_t lays = 0, kids = 0, strength = 0, defence = 0, forest_fights = 0, player_fights = 0, gems = 0;
 };
 
+// The inside of the window an incoming action is shown in: a longer line is cut there.
+constexpr int ACTION_TEXT_WIDTH = 61;
+
 void IGMAction(const char* line1, const char* line2, const char* line3, const ActionDeltas& deltas,
                int target, int include_own_node);
 void ProcessIGMAction(int form);

@@ -1,6 +1,7 @@
 // Telegrams: choosing the recipient by node or name, taking three lines, queueing them.
 #include "igm_sdk/telegrams.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -57,6 +58,13 @@ int check_name(const char* text)
     return -1;
 }
 
+// Every line stands beside "Name : " or under it, in the receiver's window: a field
+// takes only what that row holds, so nothing typed is cut off there.
+int typed_width(const char* sender)
+{
+    return std::clamp(ACTION_TEXT_WIDTH - static_cast<int>(std::strlen(sender)) - 3, 1, TYPED_LINE);
+}
+
 void format_line(char* out, int index, const char* typed, const char* sender)
 {
     if (index == 0) {
@@ -70,16 +78,16 @@ void format_line(char* out, int index, const char* typed, const char* sender)
 void chat_lines_in_window(char* out[3], char first_char, const char* sender, const char* title)
 {
     void* w = od_window_create(11, 19, 69, 23, title, 2, 10, 2, 0);
-    char format[TYPED_LINE + 1];
-    std::memset(format, '?', TYPED_LINE);
-    format[TYPED_LINE] = '\0';
+    int width = typed_width(sender);
+    char format[TYPED_LINE + 1] = {};
+    std::memset(format, '?', static_cast<std::size_t>(width));
     for (int i = 0; i < 3; ++i) {
         char typed[TYPED_LINE + 1] = {};
         if (i == 0 && first_char) typed[0] = first_char;
         int result = od_edit_str(typed, format, 20 + i, 12, 3, 0x21, static_cast<char>(0xB1),
                                  EDIT_FLAG_EDIT_STRING | EDIT_FLAG_ALLOW_CANCEL | EDIT_FLAG_AUTO_ENTER);
         // The editor pads with blanks; the line ends where the typing did.
-        for (int k = TYPED_LINE - 1; k >= 0 && (typed[k] == ' ' || typed[k] == '\0'); --k) typed[k] = '\0';
+        for (int k = width - 1; k >= 0 && (typed[k] == ' ' || typed[k] == '\0'); --k) typed[k] = '\0';
         if (result != EDIT_RETURN_ACCEPT || typed[0] == '\0') break;
         format_line(out[i], i, typed, sender);
     }
@@ -93,7 +101,7 @@ void chat_lines_plain(char* out[3], const char* sender)
     for (int i = 0; i < 3; ++i) {
         od_printf(" %d - ", i + 1);
         char typed[TYPED_LINE + 1] = {};
-        od_input_str(typed, TYPED_LINE, 32, 127);
+        od_input_str(typed, typed_width(sender), 32, 127);
         if (typed[0] == '\0') break;
         format_line(out[i], i, typed, sender);
     }

@@ -62,6 +62,16 @@ Decoded decode_csi(std::string_view in)
     return {tilde_key(std::atoi(std::string(in.substr(2, i - 2)).c_str())), i + 1, false};
 }
 
+// ESC O final: the cursor keys in application mode, or the number pad in application
+// keypad mode, which sends its digits and signs as letters.
+int ss3_key(char final)
+{
+    static constexpr std::string_view KEYPAD_LETTERS = "pqrstuvwxyjklmnoX";
+    static constexpr std::string_view KEYPAD_KEYS = "0123456789*+,-./=";
+    std::size_t at = KEYPAD_LETTERS.find(final);
+    return at != std::string_view::npos ? KEYPAD_KEYS[at] : final_byte_key(final);
+}
+
 Decoded decode(std::string_view in)
 {
     if (in.empty()) return {};
@@ -71,7 +81,7 @@ Decoded decode(std::string_view in)
     if (in[1] == '[') return decode_csi(in);
     if (in[1] != 'O') return {ESC, 1, false};
     if (in.size() == 2) return {0, 0, true};
-    return {final_byte_key(in[2]), 3, false};
+    return {ss3_key(in[2]), 3, false};
 }
 
 // The next whole key from what has arrived, pulling the rest of a started escape
@@ -94,6 +104,21 @@ bool is_enter(int key) { return key == '\r' || key == '\n'; }
 bool is_backspace(int key) { return key == 8 || key == 127; }
 
 }  // namespace
+
+int direction_digit(int key)
+{
+    switch (key) {
+    case KEY_UP: return '8';
+    case KEY_DOWN: return '2';
+    case KEY_LEFT: return '4';
+    case KEY_RIGHT: return '6';
+    case KEY_HOME: return '7';
+    case KEY_PGUP: return '9';
+    case KEY_END: return '1';
+    case KEY_PGDN: return '3';
+    default: return key;
+    }
+}
 
 int od_get_key(bool wait)
 {

@@ -158,6 +158,10 @@ enum Key : int {
 // Enter arrives as '\r' (a CR LF or CR NUL from the line is folded into it).
 int od_get_key(bool wait);                  // 0 when none is waiting and wait is false
 char od_get_answer(const char* choices);    // any case; returns the key as written in choices
+// Where a prompt reads directions as number-pad digits, the cursor keys are those
+// digits: up 8, down 2, left 4, right 6, and Home 7, PgUp 9, End 1, PgDn 3 as on the
+// pad with Num Lock off. Any other key comes back unchanged. Menus keep the raw key.
+int direction_digit(int key);
 // Line input with echo into buffer (max_len + 1 bytes): only characters from min_char
 // to max_char, at most max_len; backspace (8 or 127) erases; Enter ends it and is not
 // echoed (the caller moves to the next line).

@@ -231,6 +231,27 @@ TEST(CaveWalk, WallsTakeTheWholeMoveBackAndTheNearCountIsForTheSquareHeStaysOn)
     }
 }
 
+TEST(CaveWalk, TheCursorKeysAreTheKeypadsDirections)
+{
+    struct Case {
+        const char* keys;
+        CaveSquare at;
+    } cases[] = {
+        {"\x1b[B", {4, 5}}, {"\x1bOB", {4, 5}}, {"\x1b[C", {3, 6}}, {"\x1bOt", {3, 4}},
+        {"\x1b[A", {2, 5}}, {"\x1b[H", {2, 4}}, {"\x1b[5~", {2, 6}}, {"\x1b[4~", {4, 4}},
+        {"\x1b[6~", {4, 6}}, {"\x1b[2~" "\x1b[3~", CAVE_START},  // Insert and Delete are no steps
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.keys));
+        PlaceVisit v;
+        v.start(c.keys);
+        place_mages({});
+        EXPECT_FALSE(v.run(CaveWandering));
+        EXPECT_EQ(kit_screen_char(c.at.row, c.at.col), PLAYER);
+        EXPECT_EQ(players_on_field(), 1);
+    }
+}
+
 TEST(CaveWalk, NearCountsTheNineSquaresAroundTheCaller)
 {
     std::vector<CaveSquare> mages{{9, 9}, {9, 10}, {9, 11}, {10, 9}, {10, 11}, {11, 9}, {11, 10}, {11, 11},

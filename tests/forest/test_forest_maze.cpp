@@ -64,6 +64,31 @@ TEST_F(Walk, CompassOffersTheCellsMovesAndNothingElse)
     }
 }
 
+TEST_F(Walk, CursorKeysWalkAsTheirDigits)
+{
+    map(2, {"  │", " ─┼─", "  ∩"});
+    carry(0, ITEM_MAP, 1);
+    struct Case {
+        const char* script;
+        int16_t at;
+    } cases[] = {
+        {"\x1b[A" "\x1b[D", cell_at(1, 1)},
+        {"\x1bOA" "\x1bOC", cell_at(1, 3)},
+        {"\x1bOx" "\x1bOx", cell_at(0, 2)},
+        {"\x1b[A" "\x1b[B", cell_at(2, 2)},
+        {"\x1b[A" "\x1bOr", cell_at(2, 2)},
+        {"\x1b[A" "\x1bOt", cell_at(1, 1)},
+        {"\x1b[A" "\x1bOv", cell_at(1, 3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.script));
+        clear_forced_draws();
+        forest_board::quiet();
+        walk(2, std::string(c.script) + "V", true);
+        EXPECT_EQ(marked_cell(), c.at);
+    }
+}
+
 TEST_F(Walk, OnlyAnExitLetsTheCallerRunFromTheForest)
 {
     struct Case {

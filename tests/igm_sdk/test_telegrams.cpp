@@ -102,6 +102,28 @@ TEST_F(Telegram, TheWindowTitleNamesTheResolvedNode)
     EXPECT_STREQ(board.queue(3)[0].action_line1, "`Bright Green`Ann`Dark Green` : Hi\n\r");
 }
 
+// A long name leaves less room beside it in the receiver's window: the lines take only
+// what fits there, and the receiver sees every character that was sent.
+TEST_F(Telegram, ALongNamesLinesFitTheReceiversWindowWhole)
+{
+    player.plain_name = "Maximilian Thornwood";  // 20 characters: 38 are left of the window's 61
+    const std::string typed = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWX";  // 60
+    struct Case {
+        bool ansi;
+        std::string second_line;  // a full window field goes on in the next field
+    } cases[] = {{true, typed.substr(38)}, {false, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ansi ? "window" : "plain");
+        board.start("4\r" + typed + "\r\r", c.ansi);
+        SendTelegram();
+        board.start("", true);
+        EXPECT_THROW(ProcessIGMAction(0), DoorExit);  // the window stays while it waits for a key
+        EXPECT_EQ(kit_screen_row(11).substr(9, 61), "Maximilian Thornwood : " + typed.substr(0, 38));
+        std::string under = std::string(23, ' ') + c.second_line;
+        EXPECT_EQ(kit_screen_row(12).substr(9, 61), under + std::string(61 - under.size(), ' '));
+    }
+}
+
 TEST_F(Telegram, OnlineListShowsNobodyArenaHandlesAndLivingNpcs)
 {
     board.write("INCHAT.3", std::string("Shadow\0", 7) + std::string(40, 'z'));

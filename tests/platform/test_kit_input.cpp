@@ -40,6 +40,7 @@ TEST(KitInput, KeysDecodeAsOnTheWire)
         {"\x1b[H\x1b[F\x1bOH\x1bOF\x1bOA", {KEY_HOME, KEY_END, KEY_HOME, KEY_END, KEY_UP}},
         {"\x1b[1~\x1b[2~\x1b[3~\x1b[4~\x1b[5~\x1b[6~", {KEY_HOME, KEY_INSERT, KEY_DELETE, KEY_END, KEY_PGUP, KEY_PGDN}},
         {"\x1b[Z\x1b[1;5C", {KEY_SHIFT_TAB, KEY_RIGHT}},
+        {"\x1bOp\x1bOx\x1bOy\x1bOj\x1bOn\x1bOo\x1bOX\x1bOM", {'0', '8', '9', '*', '.', '/', '=', '\r'}},  // keypad
         {"\x1b", {0x1B}},                       // a lone ESC at the end
         {"\x1bx\x1b\x1b[A", {0x1B, 'x', 0x1B, KEY_UP}},
         {"\x1b[99~z", {'z'}},                   // an unknown sequence is swallowed
@@ -49,6 +50,30 @@ TEST(KitInput, KeysDecodeAsOnTheWire)
     for (const Case& c : cases) {
         EXPECT_EQ(keys_of(c.script), c.keys) << testing::PrintToString(c.script);
     }
+}
+
+TEST(KitInput, CursorKeysInEveryFormAreTheDigitsOfADirection)
+{
+    struct Case {
+        char digit;
+        std::vector<std::string> forms;
+    } cases[] = {
+        {'8', {"8", "\x1b[A", "\x1bOA", "\x1bOx", "\x1b[1;2A"}},
+        {'2', {"2", "\x1b[B", "\x1bOB", "\x1bOr"}},
+        {'4', {"4", "\x1b[D", "\x1bOD", "\x1bOt"}},
+        {'6', {"6", "\x1b[C", "\x1bOC", "\x1bOv"}},
+        {'7', {"\x1b[H", "\x1bOH", "\x1b[1~", "\x1b[7~", "\x1bOw"}},
+        {'9', {"\x1b[5~", "\x1bOy"}},
+        {'1', {"\x1b[F", "\x1b[4~", "\x1bOq"}},
+        {'3', {"\x1b[6~", "\x1bOs"}},
+        {'N', {"N"}},
+    };
+    for (const Case& c : cases)
+        for (const std::string& form : c.forms) {
+            kit_use_headless(form);
+            EXPECT_EQ(direction_digit(od_get_key(true)), c.digit) << testing::PrintToString(form);
+        }
+    for (int key : {int(KEY_INSERT), int(KEY_DELETE), int(KEY_SHIFT_TAB), 0x1B, 0}) EXPECT_EQ(direction_digit(key), key);
 }
 
 TEST(KitInput, NonWaitingReadFindsAScriptKeyOnlyAfterTimeHasPassed)
