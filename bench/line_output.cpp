@@ -10,6 +10,7 @@
 #include "common/board.h"
 #include "forest/startup.h"
 #include "platform/platform.h"
+#include "platform/screen_model.h"
 
 namespace {
 
@@ -177,11 +178,27 @@ int main()
     if (std::getenv("BENCH_DEBUG"))
         for (const KitFlush& f : flushes) {
             std::string text;
-            for (char c : f.full) if (c >= ' ' && c < 127) text += c;
+            for (char c : f.sent.size() < 400 ? f.sent : f.full) {
+                if (c >= ' ' && c < 127) text += c;
+                else if (c == '\x1b') text += "^[";
+                else text += "\\" + std::to_string(static_cast<unsigned char>(c));
+            }
             std::printf("keys %zu full %zu sent %zu changed %d: %.2000s\n", f.keys_taken, f.full.size(), f.sent.size(),
-                        f.changed_cells, f.sent.size() < 400 ? f.sent.c_str() : text.c_str());
+                        f.changed_cells, text.c_str());
         }
 
+    if (std::getenv("BENCH_ROWS")) {
+        ScreenModel m;
+        for (const KitFlush& f : flushes) {
+            m.feed(f.full);
+            if (f.keys_taken != 17 && f.keys_taken != 16) continue;
+            for (int row = 1; row <= 25; ++row) {
+                std::printf("%2d ", row);
+                for (int col = 1; col <= 80; ++col) std::printf("%x", m.at(row, col).attr & 0xF);
+                std::printf("\n");
+            }
+        }
+    }
     std::printf("a seeded visit of an ANSI caller, headless; today: every output piece written at once, in full\n");
     std::printf("%-34s %6s %7s  %6s %7s  %7s  %6s %7s  %8s %8s\n", "", "today", "", "now", "", "changed", "today", "now",
                 "today", "now");

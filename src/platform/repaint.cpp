@@ -1,7 +1,9 @@
 // What goes down an ANSI line: a stream with its colour changes cut short, or only the changed cells.
 #include "platform/repaint.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -132,6 +134,39 @@ void bridge(Painter& p, const ScreenModel& to, int row, int col)
     for (int c = p.col(); c < col; ++c) p.put(row, c, to.at(row, c));
 }
 
+// Writing the cells up to col in the colour the painter has, when that is shorter
+// than moving over them: cells of another colour are left for their own pass.
+void bridge_in_colour(Painter& p, const ScreenModel& to, int row, int col, int attr)
+{
+    if (!p.cursor_on_row_before(row, col) || col - p.col() > static_cast<int>(p.move_bytes(row, col).size())) return;
+    for (int c = p.col(); c < col; ++c)
+        if (to.at(row, c).attr != attr || !plain_glyph(to.at(row, c).ch)) return;
+    for (int c = p.col(); c < col; ++c) p.put(row, c, to.at(row, c));
+}
+
+// The row's changed cells one colour at a time, the colour the terminal has first:
+// text that alternates between two colours costs moves instead of colour changes.
+void paint_by_colour(Painter& p, const ScreenModel& from, const ScreenModel& to, int row)
+{
+    std::vector<int> colours;
+    if (p.term().known) colours.push_back(p.term().value);
+    for (int col = 1; col <= SCREEN_COLS; ++col) {
+        int attr = to.at(row, col).attr;
+        if (differs(from, to, row, col) && std::find(colours.begin(), colours.end(), attr) == colours.end())
+            colours.push_back(attr);
+    }
+    // The colour the screen ends in last: the text after the row is likely in it too.
+    auto last = std::find(colours.begin() + (colours.empty() ? 0 : 1), colours.end(), to.attr());
+    if (last != colours.end()) std::rotate(last, last + 1, colours.end());
+    for (int attr : colours) {
+        for (int col = 1; col <= SCREEN_COLS; ++col) {
+            if (!differs(from, to, row, col) || to.at(row, col).attr != attr) continue;
+            bridge_in_colour(p, to, row, col, attr);
+            p.put(row, col, to.at(row, col));
+        }
+    }
+}
+
 void paint_cells(Painter& p, const ScreenModel& from, const ScreenModel& to, int row, int end_col)
 {
     for (int col = 1; col < end_col; ++col) {
@@ -151,6 +186,12 @@ int blank_tail(const ScreenModel& to, int row)
     return col;
 }
 
+// A plan's bytes and the colour change it leaves for later, weighed by the colour the screen ends in.
+std::size_t weight(const Painter& plan, const ScreenModel& to)
+{
+    return plan.out.size() + plan.attr_bytes(to.attr()).size();
+}
+
 void paint_row(Painter& p, const ScreenModel& from, const ScreenModel& to, int row)
 {
     Painter cells = p;
@@ -162,8 +203,11 @@ void paint_row(Painter& p, const ScreenModel& from, const ScreenModel& to, int r
         Painter erase = p;
         paint_cells(erase, from, to, row, tail);
         erase.erase_to_end(row, tail, to.at(row, tail).attr);
-        if (erase.out.size() < cells.out.size()) cells = std::move(erase);
+        if (weight(erase, to) < weight(cells, to)) cells = std::move(erase);
     }
+    Painter by_colour = p;
+    paint_by_colour(by_colour, from, to, row);
+    if (weight(by_colour, to) < weight(cells, to)) cells = std::move(by_colour);
     p = std::move(cells);
 }
 

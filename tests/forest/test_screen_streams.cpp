@@ -47,10 +47,10 @@ TEST(ScreenStreams, EveryFlushLeavesTheFullDrawingsScreen)
         const char* seen;  // proof that the visit got where it was meant to
     } visits[] = {
         {"path menu, its ignored keys, the statistics and the pack", 100, "zq y c\rzzj", "You carefully open your pack"},
-        {"a place with windows: the courier's amount and a telegram", 100, "p0\r \rt\r zj", "Enter an Amount"},
+        {"windows: a telegram's question and the pack's", 100, "t\r cu \r zj", "Send a Telegram"},
         {"the hermit's hut", 100, "e\rzz\r q\rj", "ermit"},
         {"forest steps and fights", 400, walk(60), "You are fighting"},
-        {"a death in the forest", 1, walk(60), "Press any key to enter the after"},
+        {"a death in the forest", 1, walk(60), "You have been killed"},
     };
     for (const auto& v : visits) {
         SCOPED_TRACE(v.name);
@@ -59,7 +59,7 @@ TEST(ScreenStreams, EveryFlushLeavesTheFullDrawingsScreen)
         set_hit_points(b, v.hit_points);
         b.visit(v.keys);
         EXPECT_TRUE(od_control.user_ansi);
-        EXPECT_NE(kit_output().find(v.seen), std::string::npos);
+        EXPECT_NE(kit_output().find(v.seen), std::string::npos) << kit_screen_text();
         line_streams::Comparison c = line_streams::compare();
         EXPECT_EQ(c.first_difference, "");
         EXPECT_GT(c.repaints, 0);
