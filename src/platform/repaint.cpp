@@ -144,26 +144,36 @@ void bridge_in_colour(Painter& p, const ScreenModel& to, int row, int col, int a
     for (int c = p.col(); c < col; ++c) p.put(row, c, to.at(row, c));
 }
 
-// The row's changed cells one colour at a time, the colour the terminal has first:
-// text that alternates between two colours costs moves instead of colour changes.
-void paint_by_colour(Painter& p, const ScreenModel& from, const ScreenModel& to, int row)
+// The colours of the changed cells of rows top to bottom: the terminal's first, the
+// one the screen ends in last.
+std::vector<int> colours_to_paint(const Painter& p, const ScreenModel& from, const ScreenModel& to, int top, int bottom,
+                                  bool terminals_first)
 {
     std::vector<int> colours;
-    if (p.term().known) colours.push_back(p.term().value);
-    for (int col = 1; col <= SCREEN_COLS; ++col) {
-        int attr = to.at(row, col).attr;
-        if (differs(from, to, row, col) && std::find(colours.begin(), colours.end(), attr) == colours.end())
-            colours.push_back(attr);
-    }
-    // The colour the screen ends in last: the text after the row is likely in it too.
-    auto last = std::find(colours.begin() + (colours.empty() ? 0 : 1), colours.end(), to.attr());
-    if (last != colours.end()) std::rotate(last, last + 1, colours.end());
-    for (int attr : colours) {
+    if (terminals_first && p.term().known) colours.push_back(p.term().value);
+    for (int row = top; row <= bottom; ++row)
         for (int col = 1; col <= SCREEN_COLS; ++col) {
-            if (!differs(from, to, row, col) || to.at(row, col).attr != attr) continue;
-            bridge_in_colour(p, to, row, col, attr);
-            p.put(row, col, to.at(row, col));
+            int attr = to.at(row, col).attr;
+            if (differs(from, to, row, col) && std::find(colours.begin(), colours.end(), attr) == colours.end())
+                colours.push_back(attr);
         }
+    auto last = std::find(colours.begin() + (colours.empty() || !terminals_first ? 0 : 1), colours.end(), to.attr());
+    if (last != colours.end()) std::rotate(last, last + 1, colours.end());
+    return colours;
+}
+
+// The changed cells of rows top to bottom one colour at a time: text that alternates
+// between two colours costs moves instead of colour changes.
+void paint_by_colour(Painter& p, const ScreenModel& from, const ScreenModel& to, int top, int bottom,
+                     bool terminals_first = true)
+{
+    for (int attr : colours_to_paint(p, from, to, top, bottom, terminals_first)) {
+        for (int row = top; row <= bottom; ++row)
+            for (int col = 1; col <= SCREEN_COLS; ++col) {
+                if (!differs(from, to, row, col) || to.at(row, col).attr != attr) continue;
+                bridge_in_colour(p, to, row, col, attr);
+                p.put(row, col, to.at(row, col));
+            }
     }
 }
 
@@ -206,7 +216,7 @@ void paint_row(Painter& p, const ScreenModel& from, const ScreenModel& to, int r
         if (weight(erase, to) < weight(cells, to)) cells = std::move(erase);
     }
     Painter by_colour = p;
-    paint_by_colour(by_colour, from, to, row);
+    paint_by_colour(by_colour, from, to, row, row);
     if (weight(by_colour, to) < weight(cells, to)) cells = std::move(by_colour);
     p = std::move(cells);
 }
@@ -286,7 +296,13 @@ std::string shorten_colours(std::string_view stream, int model_attr, TerminalAtt
 std::string repaint(const ScreenModel& from, const ScreenModel& to, TerminalAttr& term)
 {
     Painter p(term, from.autowrap());
+    Painter by_colour = p;
     for (int row = 1; row <= SCREEN_ROWS; ++row) paint_row(p, from, to, row);
+    Painter ending_colour_last = by_colour;
+    paint_by_colour(by_colour, from, to, 1, SCREEN_ROWS);
+    paint_by_colour(ending_colour_last, from, to, 1, SCREEN_ROWS, false);
+    for (Painter* plan : {&by_colour, &ending_colour_last})
+        if (weight(*plan, to) < weight(p, to)) p = std::move(*plan);
     if (from.saved_row() != to.saved_row() || from.saved_col() != to.saved_col()) {
         p.move_to(to.saved_row(), to.saved_col());
         p.out += "\x1b[s";
