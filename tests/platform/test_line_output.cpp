@@ -96,6 +96,34 @@ TEST(ColourChange, StreamsKeepTheirEffectWithTheShortestChanges)
     }
 }
 
+TEST(ColourChange, WhatTheEmulatorDoesNotTakeAsAColourPassesAsItIs)
+{
+    // The emulator gives a parameter run longer than 64 bytes up as noise: 62 digits
+    // still make a colour change, 63 do not.
+    std::string taken = "\x1b[" + std::string(61, '0') + "1m";
+    std::string noise = "\x1b[" + std::string(62, '0') + "1m";
+    const struct {
+        std::string stream;
+        std::string shortened;
+    } cases[] = {
+        {"A" + taken + "B", "A\x1b[1mB"},
+        {"A" + noise + "B", "A" + noise + "B"},
+        {"A\x1b" "cB", "A\x1b" "cB"},          // no control sequence
+        {"AB\x1b[1;3", "AB\x1b[1;3"},        // unfinished: the rest comes later
+    };
+    for (const auto& c : cases) {
+        TerminalAttr term{7, true};
+        EXPECT_EQ(shorten_colours(c.stream, 7, term), c.shortened);
+        ScreenModel full, short_form;
+        full.feed(c.stream);
+        short_form.feed(c.shortened);
+        EXPECT_TRUE(full.same_state(short_form));
+    }
+    TerminalAttr term{7, true};
+    shorten_colours("AB\x1b[1;3", 7, term);
+    EXPECT_FALSE(term.known);  // whatever the rest makes of the colour
+}
+
 TEST(ColourChange, EveryInstalledAnsiScreenLooksTheSameShortened)
 {
     int screens = 0;
@@ -198,6 +226,10 @@ TEST(Repaint, SendsLittleMoreThanTheChangedCells)
         after.feed(bytes);
         EXPECT_TRUE(after.same_state(model));
     }
+    ScreenModel edges = caller;
+    edges.feed("\x1b[1;80HX\x1b[25;1HY");
+    EXPECT_EQ(changed_cells(caller, edges), 2);
+    EXPECT_EQ(changed_cells(caller, caller), 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -297,6 +329,7 @@ TEST_F(Line, AnsiRedrawSendsOnlyTheChangesAndTheScreensAgree)
     EXPECT_LE(flushes[0].sent.size(), flushes[0].full.size());  // the first screen in full, colours shortened
     EXPECT_NE(flushes[0].sent.find("\x1b[2J"), std::string::npos);
     EXPECT_LE(flushes[1].sent.size(), 10u) << testing::PrintToString(flushes[1].sent);
+    EXPECT_EQ(flushes[2].changed_cells, 3);  // 100 became 93
     EXPECT_LE(flushes[2].sent.size(), 30u) << testing::PrintToString(flushes[2].sent);
     EXPECT_GT(first, 900u);
     line_streams::Comparison c = line_streams::compare();
