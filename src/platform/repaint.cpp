@@ -9,6 +9,7 @@ namespace {
 
 constexpr char ESC = 0x1B;
 constexpr std::size_t MAX_SEQUENCE = 64;  // as the screen model counts it
+constexpr std::size_t MAX_ORDERED_COLOURS = 5;  // 120 orders to weigh
 
 std::string csi(int count, char final)
 {
@@ -134,47 +135,71 @@ void bridge(Painter& p, const ScreenModel& to, int row, int col)
     for (int c = p.col(); c < col; ++c) p.put(row, c, to.at(row, c));
 }
 
-// Writing the cells up to col in the colour the painter has, when that is shorter
-// than moving over them: cells of another colour are left for their own pass.
-void bridge_in_colour(Painter& p, const ScreenModel& to, int row, int col, int attr)
+// Whether cells first to col - 1 of the row may be written in the colour being
+// painted: unchanged cells of this colour, and changed cells whose own colour comes
+// later and paints them again. Cells already painted stay as they are.
+bool writable_in(const ScreenModel& from, const ScreenModel& to, int row, int first, int col, int attr,
+                 const std::vector<int>& later)
 {
-    if (!p.cursor_on_row_before(row, col) || col - p.col() > static_cast<int>(p.move_bytes(row, col).size())) return;
-    for (int c = p.col(); c < col; ++c)
-        if (to.at(row, c).attr != attr || !plain_glyph(to.at(row, c).ch)) return;
-    for (int c = p.col(); c < col; ++c) p.put(row, c, to.at(row, c));
+    for (int c = first; c < col; ++c) {
+        const Cell& cell = to.at(row, c);
+        bool repainted = differs(from, to, row, c) && std::find(later.begin(), later.end(), cell.attr) != later.end();
+        bool same = !differs(from, to, row, c) && cell.attr == attr;
+        if (!plain_glyph(cell.ch) || !(repainted || same)) return false;
+    }
+    return true;
 }
 
-// The colours of the changed cells of rows top to bottom: the terminal's first, the
-// one the screen ends in last.
-std::vector<int> colours_to_paint(const Painter& p, const ScreenModel& from, const ScreenModel& to, int top, int bottom,
-                                  bool terminals_first)
+// On the way to col, writes the cells between where the painter stands (or the start
+// of the row) and col in the colour being painted, when that is shorter than moving.
+void bridge_in_colour(Painter& p, const ScreenModel& from, const ScreenModel& to, int row, int col, int attr,
+                      const std::vector<int>& later)
+{
+    std::size_t move = p.move_bytes(row, col).size();
+    int first = p.cursor_on_row_before(row, col) ? p.col() : 1;
+    std::size_t lead = first == 1 && !p.cursor_on_row_before(row, col) ? p.move_bytes(row, 1).size() : 0;
+    if (lead + static_cast<std::size_t>(col - first) >= move || !writable_in(from, to, row, first, col, attr, later)) return;
+    for (int c = first; c < col; ++c) p.put(row, c, Cell{to.at(row, c).ch, static_cast<unsigned char>(attr)});
+}
+
+// The colours of the changed cells of rows top to bottom, in the order they appear.
+std::vector<int> colours_to_paint(const ScreenModel& from, const ScreenModel& to, int top, int bottom)
 {
     std::vector<int> colours;
-    if (terminals_first && p.term().known) colours.push_back(p.term().value);
     for (int row = top; row <= bottom; ++row)
         for (int col = 1; col <= SCREEN_COLS; ++col) {
             int attr = to.at(row, col).attr;
             if (differs(from, to, row, col) && std::find(colours.begin(), colours.end(), attr) == colours.end())
                 colours.push_back(attr);
         }
-    auto last = std::find(colours.begin() + (colours.empty() || !terminals_first ? 0 : 1), colours.end(), to.attr());
-    if (last != colours.end()) std::rotate(last, last + 1, colours.end());
     return colours;
 }
 
-// The changed cells of rows top to bottom one colour at a time: text that alternates
-// between two colours costs moves instead of colour changes.
+// The changed cells of rows top to bottom one colour at a time, in the order given:
+// text that alternates between two colours costs moves instead of colour changes.
 void paint_by_colour(Painter& p, const ScreenModel& from, const ScreenModel& to, int top, int bottom,
-                     bool terminals_first = true)
+                     const std::vector<int>& colours)
 {
-    for (int attr : colours_to_paint(p, from, to, top, bottom, terminals_first)) {
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        int attr = colours[i];
+        std::vector<int> later(colours.begin() + static_cast<std::ptrdiff_t>(i) + 1, colours.end());
         for (int row = top; row <= bottom; ++row)
             for (int col = 1; col <= SCREEN_COLS; ++col) {
                 if (!differs(from, to, row, col) || to.at(row, col).attr != attr) continue;
-                bridge_in_colour(p, to, row, col, attr);
+                bridge_in_colour(p, from, to, row, col, attr, later);
                 p.put(row, col, to.at(row, col));
             }
     }
+}
+
+// The terminal's colour first, the one the screen ends in last.
+std::vector<int> likely_order(std::vector<int> colours, const Painter& p, const ScreenModel& to)
+{
+    auto first = std::find(colours.begin(), colours.end(), p.term().value);
+    if (p.term().known && first != colours.end()) std::rotate(colours.begin(), first, first + 1);
+    auto last = std::find(colours.begin() + (first != colours.end() ? 1 : 0), colours.end(), to.attr());
+    if (last != colours.end()) std::rotate(last, last + 1, colours.end());
+    return colours;
 }
 
 void paint_cells(Painter& p, const ScreenModel& from, const ScreenModel& to, int row, int end_col)
@@ -216,7 +241,7 @@ void paint_row(Painter& p, const ScreenModel& from, const ScreenModel& to, int r
         if (weight(erase, to) < weight(cells, to)) cells = std::move(erase);
     }
     Painter by_colour = p;
-    paint_by_colour(by_colour, from, to, row, row);
+    paint_by_colour(by_colour, from, to, row, row, likely_order(colours_to_paint(from, to, row, row), p, to));
     if (weight(by_colour, to) < weight(cells, to)) cells = std::move(by_colour);
     p = std::move(cells);
 }
@@ -293,16 +318,32 @@ std::string shorten_colours(std::string_view stream, int model_attr, TerminalAtt
     return out;
 }
 
+namespace {
+
+// The whole screen one colour at a time, when that is shorter than row by row: every
+// order of a few colours, else the likely one.
+void paint_screen_by_colour(Painter& best, const Painter& start, const ScreenModel& from, const ScreenModel& to)
+{
+    std::vector<int> colours = colours_to_paint(from, to, 1, SCREEN_ROWS);
+    auto consider = [&](const std::vector<int>& order) {
+        Painter plan = start;
+        paint_by_colour(plan, from, to, 1, SCREEN_ROWS, order);
+        if (weight(plan, to) < weight(best, to)) best = std::move(plan);
+    };
+    if (colours.size() > MAX_ORDERED_COLOURS) return consider(likely_order(colours, start, to));
+    std::sort(colours.begin(), colours.end());
+    do consider(colours);
+    while (std::next_permutation(colours.begin(), colours.end()));
+}
+
+}  // namespace
+
 std::string repaint(const ScreenModel& from, const ScreenModel& to, TerminalAttr& term)
 {
-    Painter p(term, from.autowrap());
-    Painter by_colour = p;
+    Painter start(term, from.autowrap());
+    Painter p = start;
     for (int row = 1; row <= SCREEN_ROWS; ++row) paint_row(p, from, to, row);
-    Painter ending_colour_last = by_colour;
-    paint_by_colour(by_colour, from, to, 1, SCREEN_ROWS);
-    paint_by_colour(ending_colour_last, from, to, 1, SCREEN_ROWS, false);
-    for (Painter* plan : {&by_colour, &ending_colour_last})
-        if (weight(*plan, to) < weight(p, to)) p = std::move(*plan);
+    paint_screen_by_colour(p, start, from, to);
     if (from.saved_row() != to.saved_row() || from.saved_col() != to.saved_col()) {
         p.move_to(to.saved_row(), to.saved_col());
         p.out += "\x1b[s";

@@ -283,6 +283,7 @@ TEST_F(Line, OutputLeavesInOneWriteWhenTheKitWaits)
         EXPECT_NE(kit_sent().find(std::string("line for ") + w.name), std::string::npos);
     }
     EXPECT_EQ(kit_flushes().front().pieces, 8u);  // colours and texts, a move, a character, a colour and a line
+    for (std::size_t i = 1; i < kit_flushes().size(); ++i) EXPECT_EQ(kit_flushes()[i].pieces, 1u);  // the line: its colour is on
     EXPECT_EQ(kit_waits_with_output_held(), 0);
     EXPECT_EQ(kit_sent().size(), [] {
         std::size_t n = 0;
