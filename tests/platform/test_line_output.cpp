@@ -232,6 +232,31 @@ TEST(Repaint, SendsLittleMoreThanTheChangedCells)
     EXPECT_EQ(changed_cells(caller, caller), 0);
 }
 
+TEST(Repaint, TypicalChangesGoOutAsShortAsThis)
+{
+    const struct {
+        const char* before;
+        const char* change;
+        const char* bytes;
+    } cases[] = {
+        // A compass line in two colours: the dark run first, then the bright letters over it.
+        {"\x1b[0;32;40m\x1b[12;1H", "\x1b[8;1H    \x1b[0;1;32;40m8\x1b[0;32;40m-\x1b[0;1;32;40mN\x1b[0;32;40m)orth\x1b[12;1H",
+         "\x1b[8H    8-N)orth\x1b[8D\x1b[1m8\x1b[CN\x1b[12H\x1b[0;32m"},
+        // Cells on the way are written where that is shorter than moving over them.
+        {"\x1b[0;32;40mabcdefghij\x1b[5;1H", "\x1b[1;1HX\x1b[1;10HY\x1b[1;2HZ\x1b[5;1H", "\x1b[HXZ\x1b[7CY\x1b[5H"},
+        // Line feeds after a carriage return for a short way down.
+        {"\x1b[0;32;40mabcdefghij\x1b[5;1H", "\x1b[3;1H\x1b[0;1;32;40mX\x1b[0;32;40m\x1b[5;1H", "\x1b[3H\x1b[1mX\r\n\n\x1b[0;32m"},
+    };
+    for (const auto& c : cases) {
+        ScreenModel caller;
+        caller.feed(std::string("\x1b[2J\x1b[H") + c.before);
+        ScreenModel model = caller;
+        model.feed(c.change);
+        TerminalAttr term{caller.attr(), true};
+        EXPECT_EQ(repaint(caller, model, term), c.bytes) << c.change;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // The kit's line
 // ---------------------------------------------------------------------------
