@@ -10,7 +10,6 @@
 #include "common/board.h"
 #include "forest/startup.h"
 #include "platform/platform.h"
-#include "platform/screen_model.h"
 
 namespace {
 
@@ -103,7 +102,6 @@ std::string picture(const Figures& f)
     return end == std::string::npos ? std::string() : f.full.substr(0, end);
 }
 
-
 // The walk: x for the start-up to take, Z for the path menu to ignore, north into the
 // forest, then back and forth.
 std::string walk_script()
@@ -175,6 +173,7 @@ Figures fight_rounds(int& count, int& seed)
 int main()
 {
     std::vector<KitFlush> flushes = run_visit(walk_script(), 7);
+    // BENCH_DEBUG=1 lists every flush of the walk: what it changed and what it sent.
     if (std::getenv("BENCH_DEBUG"))
         for (const KitFlush& f : flushes) {
             std::string text;
@@ -187,19 +186,8 @@ int main()
                         f.changed_cells, text.c_str());
         }
 
-    if (std::getenv("BENCH_ROWS")) {
-        ScreenModel m;
-        for (const KitFlush& f : flushes) {
-            m.feed(f.full);
-            if (f.keys_taken != 17 && f.keys_taken != 16) continue;
-            for (int row = 1; row <= 25; ++row) {
-                std::printf("%2d ", row);
-                for (int col = 1; col <= 80; ++col) std::printf("%x", m.at(row, col).attr & 0xF);
-                std::printf("\n");
-            }
-        }
-    }
     std::printf("a seeded visit of an ANSI caller, headless; today: every output piece written at once, in full\n");
+    std::printf("changed cells: the minimum, from the screen model; ratio: bytes sent over it\n\n");
     std::printf("%-34s %6s %7s  %6s %7s  %7s  %6s %7s  %8s %8s\n", "", "today", "", "now", "", "changed", "today", "now",
                 "today", "now");
     std::printf("%-34s %6s %7s  %6s %7s  %7s  %6s %7s  %8s %8s\n", "", "writes", "bytes", "writes", "bytes", "cells",
