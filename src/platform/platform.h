@@ -97,9 +97,10 @@ bool od_log_write(const char* text);
 
 // Reads a configuration file with the kit's rules: a ';' starts a comment, the first
 // word is the keyword (any case), the rest without surrounding blanks is the value.
-// The kit's own keywords: SysopName, SystemName, BBSDir, DisableLogging, FullRepaint, Charset
-// (CP437, UTF8 or AUTO), InactivityTimeout (seconds, 0 = off; a value that is not a
-// number keeps the old one); every other line goes to handler. BBSDir sets info_path with
+// The kit's own keywords: SysopName, SystemName, BBSDir, DisableLogging, FullRepaint
+// (every ANSI screen in full, never only its changed cells), Charset (CP437, UTF8 or
+// AUTO), InactivityTimeout (seconds, 0 = off; a value that is not a number keeps the
+// old one); every other line goes to handler. BBSDir sets info_path with
 // a trailing '/'; an empty or over-long value keeps the path already set. Lines that
 // hold control characters or run over 1024 bytes are skipped. Returns false if the
 // file cannot be read.
