@@ -95,7 +95,6 @@ public:
         wrap_ = on;
     }
 
-    bool cursor_at(int row, int col) const { return cursor_known_ && row == row_ && col == col_; }
     bool cursor_on_row_before(int row, int col) const { return cursor_known_ && row == row_ && col_ < col; }
     int col() const { return col_; }
     TerminalAttr term() const { return term_; }
