@@ -28,6 +28,7 @@ public:
 
     ReadStatus read(std::string& into, int timeout_ms, ReadKind kind) override
     {
+        if (timeout_ms != 0) kit_note_wait();
         if (kind == ReadKind::Key && timeout_ms == 0 && !typist_ready()) return ReadStatus::Timeout;
         if (kind == ReadKind::Key) enq_hold_ = false;
         if (next_ < script_.size()) {
@@ -42,6 +43,7 @@ public:
 
     bool sleep_until(uint64_t deadline_ms) override
     {
+        kit_note_wait();
         KitState& state = kit_state();
         state.virtual_ms = std::max(state.virtual_ms, deadline_ms);
         return true;
@@ -142,7 +144,7 @@ int kit_cursor_row() { return kit_screen().cursor_row(); }
 int kit_cursor_col() { return kit_screen().cursor_col(); }
 int kit_current_attr() { return kit_screen().attr(); }
 
-std::string kit_output()
+std::string kit_sent()
 {
     HeadlessBackend* backend = headless();
     return backend ? backend->output() : std::string();

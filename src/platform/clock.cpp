@@ -32,8 +32,9 @@ uint64_t kit_now_ms() { return virtual_clock() ? kit_state().virtual_ms : monoto
 
 void kit_sleep_ms(uint64_t ms)
 {
+    kit_flush();
     if (virtual_clock()) {
-        kit_state().virtual_ms += ms;
+        kit_state().backend->sleep_until(kit_now_ms() + ms);
         return;
     }
     timespec deadline{};
@@ -65,6 +66,7 @@ void mswait(uint16_t ms)
         kit_sleep_ms(duration);
         return;
     }
+    kit_flush();
     if (!state.backend->sleep_until(kit_now_ms() + duration)) kit_mark_line_lost();
     kit_check_line();
 }

@@ -1,5 +1,6 @@
 // Colour codes: colour words between delimiters to PC attributes, and attributes to ANSI SGR.
 #include <cctype>
+#include <string>
 
 #include "platform/platform.h"
 #include "platform/screen_model.h"
@@ -76,6 +77,28 @@ std::string ansi_for_attribute(int attr)
     out += static_cast<char>('0' + ANSI_PC_COLOUR[(attr >> 4) & 0x07]);
     out += 'm';
     return out;
+}
+
+std::string ansi_attribute_change(int from, int to)
+{
+    from &= 0xFF;
+    to &= 0xFF;
+    if (from == to) return {};
+    std::string params;
+    auto add = [&params](int value) {
+        if (!params.empty()) params += ';';
+        params += std::to_string(value);
+    };
+    // ANSI.SYS knows no way to take brightness or blink off but the reset.
+    if (from & ~to & 0x88) {
+        add(0);
+        from = 0x07;
+    }
+    if (to & ~from & 0x08) add(1);
+    if (to & ~from & 0x80) add(5);
+    if ((to & 0x07) != (from & 0x07)) add(30 + ANSI_PC_COLOUR[to & 0x07]);
+    if ((to & 0x70) != (from & 0x70)) add(40 + ANSI_PC_COLOUR[(to >> 4) & 0x07]);
+    return "\x1b[" + params + "m";
 }
 
 std::vector<ColourPiece> split_colour_codes(std::string_view text, char delimiter)

@@ -91,6 +91,7 @@ int next_arrived_key(KitBackend& backend, std::string& pending)
     while (!pending.empty()) {
         Decoded d = decode(pending);
         if (d.need_more) {
+            kit_flush();
             if (backend.read(pending, ESC_TIMEOUT_MS, ReadKind::Continuation) == ReadStatus::Data) continue;
             d = {ESC, 1, false};  // a lone ESC
         }
@@ -128,9 +129,11 @@ int od_get_key(bool wait)
     for (;;) {
         if (int key = next_arrived_key(backend, state.pending)) {
             state.last_key_ms = kit_now_ms();
+            ++state.output.keys_taken;
             return key;
         }
         int timeout = !wait ? 0 : backend.is_headless() ? -1 : kit_ms_to_next_deadline();
+        if (wait) kit_flush();
         ReadStatus status = backend.read(state.pending, timeout, ReadKind::Key);
         if (status == ReadStatus::Lost) {
             kit_mark_line_lost();

@@ -51,6 +51,7 @@ std::string with_cr(std::string_view in, bool& last_was_cr)
     std::snprintf(line, sizeof line, "Exiting with errorlevel %d", errorlevel);
     od_log_write(line);
     bool headless = state.backend && state.backend->is_headless();
+    kit_flush();  // the last lines before the exit
     if (state.backend) state.backend->restore();
     std::fflush(stdout);
     if (headless) throw DoorExit{errorlevel};
@@ -92,6 +93,7 @@ void od_init()
     // configuration handler opened stays open (opening it again would save the raw
     // terminal as the one to give back).
     bool stale = state.backend && state.backend->is_headless() && od_control.od_backend != Backend::Headless;
+    if (stale) state.output = LineOutput{};  // held for a test's terminal, not this line
     if (!state.backend || stale) state.backend = select_backend();
     state.started = true;
     kit_start_clocks();
@@ -119,12 +121,12 @@ bool od_shows_glyph(unsigned char ch) { return is_screen_glyph(ch) || (ch == 0x0
 void kit_emit(std::string_view bytes)
 {
     if (bytes.empty()) return;
-    KitBackend& backend = kit_backend();
+    kit_backend();
     KitState& state = kit_state();
-    // The model sees exactly what the wire gets, so that a redraw from it is true.
+    // The model sees the full drawing, so that a redraw from it is true.
     std::string wire = with_cr(bytes, state.last_out_cr);
     kit_screen().set_form_feed_glyph(kit_form_feed_is_glyph());
     kit_screen().feed(wire);
-    if (!state.line_lost && !backend.write(wire)) kit_mark_line_lost();
+    kit_hold(wire);
     kit_check_line();
 }

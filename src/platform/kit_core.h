@@ -5,6 +5,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/repaint.h"
 
 // What a read from the line brought.
 enum class ReadStatus { Data, Timeout, Lost };
@@ -37,6 +41,22 @@ public:
 std::unique_ptr<KitBackend> make_terminal_backend(bool remote);
 std::unique_ptr<KitBackend> make_headless_backend(std::string_view keys);
 
+// Output gathered for the caller's line, and what his terminal holds.
+struct LineOutput {
+    std::string held;                // the full drawing since the last flush
+    std::size_t pieces = 0;          // the output operations that made it
+    ScreenModel caller;              // the caller's screen after the last flush
+    TerminalAttr attr;               // the caller's attribute, once known
+    bool caller_known = false;       // every cell of the caller's screen is known
+    unsigned long clears_seen = 0;   // the screen model's counts at the last flush
+    unsigned long unknown_seen = 0;
+    // Headless only, for tests and benchmarks.
+    std::string full_log;            // the full drawing of the visit, flushed
+    std::vector<KitFlush> flushes;
+    std::size_t keys_taken = 0;
+    int held_at_wait = 0;            // waits that began with output still held back
+};
+
 struct KitState {
     bool initialised = false;  // od_init ran
     bool started = false;      // the line is open (od_init, or the headless kit set up)
@@ -49,6 +69,7 @@ struct KitState {
     uint64_t last_key_ms = 0;     // for the inactivity time-out
     bool last_out_cr = false;  // the last byte sent was a CR (a LF after it needs none)
     std::string pending;       // CP437 input received and not yet taken as keys
+    LineOutput output;
     std::unique_ptr<KitBackend> backend;
 };
 

@@ -8,9 +8,20 @@
 // The model of the caller's screen that every byte sent passes through.
 ScreenModel& kit_screen();
 
-// Sends CP437 bytes to the caller: into the screen model first, then to the backend
-// (translated to UTF-8 at the edge where the terminal wants it).
+// Sends CP437 bytes to the caller: into the screen model first, then gathered for the
+// line (translated to UTF-8 at the edge where the terminal wants it).
 void kit_emit(std::string_view bytes);
+
+// Gathers bytes bound for the caller (already in the screen model); they leave at
+// the next flush, or at once when too much is held.
+void kit_hold(std::string_view wire);
+
+// Sends everything gathered in one write. Every wait calls it first: a key wait, a
+// sleep, the exit. The caller never waits for output still held back.
+void kit_flush();
+
+// Key waits and sleeps of the headless backend count those that find output held.
+void kit_note_wait();
 
 // Output operations call this between writes so that a dropped line, a signal or
 // the time limit ends the visit promptly.

@@ -47,6 +47,7 @@ struct DoorControl {
     FixedString<80> od_status_help;      // status-line help text
     int od_inactivity = 0;               // seconds without a key before the visit ends; 0 = off
     bool od_page_pausing = true;         // the module turns it off; the kit's file display never pauses
+    bool od_full_repaint = false;        // FullRepaint: ANSI screens always in full, never only their changes
     Charset od_charset = Charset::Auto;  // what the wire speaks: CP437, or UTF-8 on request
     Backend od_backend = Backend::Auto;  // Auto: Local when baud is 0, else Remote
     int od_error = ERR_NONE;             // last error
@@ -96,9 +97,10 @@ bool od_log_write(const char* text);
 
 // Reads a configuration file with the kit's rules: a ';' starts a comment, the first
 // word is the keyword (any case), the rest without surrounding blanks is the value.
-// The kit's own keywords: SysopName, SystemName, BBSDir, DisableLogging, Charset
-// (CP437, UTF8 or AUTO), InactivityTimeout (seconds, 0 = off; a value that is not a
-// number keeps the old one); every other line goes to handler. BBSDir sets info_path with
+// The kit's own keywords: SysopName, SystemName, BBSDir, DisableLogging, FullRepaint
+// (every ANSI screen in full, never only its changed cells), Charset (CP437, UTF8 or
+// AUTO), InactivityTimeout (seconds, 0 = off; a value that is not a number keeps the
+// old one); every other line goes to handler. BBSDir sets info_path with
 // a trailing '/'; an empty or over-long value keeps the path already set. Lines that
 // hold control characters or run over 1024 bytes are skipped. Returns false if the
 // file cannot be read.
@@ -237,7 +239,24 @@ unsigned char kit_screen_attr(int row, int col);
 int kit_cursor_row();
 int kit_cursor_col();
 int kit_current_attr();
-std::string kit_output();                      // every byte sent since the last kit_use_headless
+// Every byte of the full drawing since the last kit_use_headless: what the module
+// printed, as a terminal fed all of it from the start would show it.
+std::string kit_output();
+// What went down the line: each write, in order. Held output is not in it yet.
+std::string kit_sent();
+// One send to the line: the full drawing it stands for and the bytes sent instead,
+// the output operations gathered into it, the cells it changed on the caller's
+// screen, and how many keys the visit had taken when it went.
+struct KitFlush {
+    std::string full;
+    std::string sent;
+    std::size_t pieces = 0;
+    int changed_cells = 0;
+    std::size_t keys_taken = 0;
+};
+const std::vector<KitFlush>& kit_flushes();
+// Key waits and sleeps that began with output still held back (there should be none).
+int kit_waits_with_output_held();
 bool kit_exit_hook_ran();
 
 // ---------------------------------------------------------------------------

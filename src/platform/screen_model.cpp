@@ -83,12 +83,15 @@ void ScreenModel::reset()
     autowrap_ = true;
     form_feed_glyph_ = false;
     pending_.clear();
+    clears_ = not_understood_ = 0;
 }
 
 void ScreenModel::feed(std::string_view bytes)
 {
     for (char c : bytes) {
         auto ch = static_cast<unsigned char>(c);
+        // A DOS screen shows these as glyphs; other terminals act on them or drop them.
+        if (pending_.empty() && is_screen_glyph(ch) && (ch < 0x20 || ch == 0x7F)) ++not_understood_;
         if (!pending_.empty())
             escape_byte(ch);
         else if (ch == ESC)
@@ -113,6 +116,7 @@ void ScreenModel::control(unsigned char ch)
         line_feed();
         break;
     case 0x0C:
+        ++not_understood_;  // a clear on a BBS terminal, a line feed on others
         erase_display(2);
         break;
     case 0x0D:
@@ -129,6 +133,7 @@ void ScreenModel::escape_byte(unsigned char ch)
     if (pending_.size() == 2) {
         if (ch == '[') return;
         // Not a control sequence: ANSI.SYS drops the ESC and goes on with the byte.
+        ++not_understood_;
         pending_.clear();
         feed(std::string_view(reinterpret_cast<const char*>(&ch), 1));
         return;
@@ -141,6 +146,7 @@ void ScreenModel::escape_byte(unsigned char ch)
     }
     if (ch >= 0x20 && ch <= 0x3F && pending_.size() <= MAX_SEQUENCE) return;
     // A broken sequence: forget it and treat the byte on its own.
+    ++not_understood_;
     pending_.clear();
     if (ch < 0x20 || ch > 0x3F) feed(std::string_view(reinterpret_cast<const char*>(&ch), 1));
 }
@@ -165,34 +171,58 @@ void ScreenModel::apply_csi(char final, std::string_view text)
         row_ = saved_row_;
         col_ = saved_col_;
         break;
-    case 'J': erase_display(p.get(0, 0)); break;
+    case 'J':
+        if (p.get(0, 0) == 2) ++clears_;
+        erase_display(p.get(0, 0));
+        break;
     case 'K': erase_line(p.get(0, 0)); break;
     case 'm': apply_sgr(text); break;
     case 'h':
     case 'l':
         if (p.prefix && p.get(0, 0) == 7) autowrap_ = final == 'h';
+        else ++not_understood_;
         break;
     default:  // everything else ANSI.SYS ignores too
+        ++not_understood_;
         break;
     }
 }
 
-void ScreenModel::apply_sgr(std::string_view text)
+int sgr_attribute(int attr, std::string_view text, bool& understood)
 {
     Params p(text);
+    if (p.prefix) understood = false;
     for (int i = 0; i < p.count; ++i) {
         int v = p.get(i, 0);
-        int fg = attr_ & 0x07, bg = (attr_ >> 4) & 0x07;
-        if (v == 0) attr_ = 7;
-        else if (v == 1) attr_ |= 0x08;
-        else if (v == 5) attr_ |= 0x80;
-        else if (v == 7) attr_ = static_cast<unsigned char>((attr_ & 0x88) | (fg << 4) | bg);
-        else if (v == 8) attr_ = static_cast<unsigned char>((attr_ & 0xF0) | bg);
-        else if (v == 22) attr_ &= ~0x08;
-        else if (v == 25) attr_ &= ~0x80;
-        else if (v >= 30 && v <= 37) attr_ = static_cast<unsigned char>((attr_ & 0xF8) | ANSI_PC_COLOUR[v - 30]);
-        else if (v >= 40 && v <= 47) attr_ = static_cast<unsigned char>((attr_ & 0x8F) | (ANSI_PC_COLOUR[v - 40] << 4));
+        int fg = attr & 0x07, bg = (attr >> 4) & 0x07;
+        if (v == 0) attr = 7;
+        else if (v == 1) attr |= 0x08;
+        else if (v == 5) attr |= 0x80;
+        else if (v == 7) attr = (attr & 0x88) | (fg << 4) | bg;
+        else if (v == 8) attr = (attr & 0xF0) | bg;
+        else if (v == 22) attr &= ~0x08;
+        else if (v == 25) attr &= ~0x80;
+        else if (v >= 30 && v <= 37) attr = (attr & 0xF8) | ANSI_PC_COLOUR[v - 30];
+        else if (v >= 40 && v <= 47) attr = (attr & 0x8F) | (ANSI_PC_COLOUR[v - 40] << 4);
+        else understood = false;
     }
+    return attr & 0xFF;
+}
+
+bool operator==(const Cell& a, const Cell& b) { return a.ch == b.ch && a.attr == b.attr; }
+
+void ScreenModel::apply_sgr(std::string_view text)
+{
+    bool understood = true;
+    attr_ = static_cast<unsigned char>(sgr_attribute(attr_, text, understood));
+    if (!understood) ++not_understood_;
+}
+
+bool ScreenModel::same_state(const ScreenModel& other) const
+{
+    return cells_ == other.cells_ && row_ == other.row_ && col_ == other.col_ && attr_ == other.attr_ &&
+           saved_row_ == other.saved_row_ && saved_col_ == other.saved_col_ && autowrap_ == other.autowrap_ &&
+           pending_ == other.pending_;
 }
 
 void ScreenModel::fill(int from, int to)

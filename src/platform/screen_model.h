@@ -51,6 +51,19 @@ public:
     void set_cursor(int row, int col);       // 1-based, clamped
     int attr() const { return attr_; }
     void set_attr(int attr) { attr_ = static_cast<unsigned char>(attr); }
+    int saved_row() const { return saved_row_ + 1; }
+    int saved_col() const { return saved_col_ + 1; }
+    bool autowrap() const { return autowrap_; }
+    // Bytes of an escape sequence still waiting for its end.
+    bool mid_sequence() const { return !pending_.empty(); }
+
+    // Counts since reset: whole-screen clears (ESC[2J, FF), and bytes or sequences the
+    // emulator does not understand (a real terminal may take them otherwise).
+    unsigned long clears() const { return clears_; }
+    unsigned long not_understood() const { return not_understood_; }
+
+    // The same cells, cursor, attribute, saved cursor, wrap mode and pending sequence.
+    bool same_state(const ScreenModel& other) const;
 
     std::string row_text(int row) const;     // 80 CP437 characters
 
@@ -84,13 +97,26 @@ private:
     bool autowrap_ = true;
     bool form_feed_glyph_ = false;
     std::string pending_;  // an escape sequence not yet complete
+    unsigned long clears_ = 0;
+    unsigned long not_understood_ = 0;
 };
+
+bool operator==(const Cell& a, const Cell& b);
+
+// The attribute an SGR sequence's parameters (the text between ESC[ and m) give from
+// attr, as ANSI.SYS takes them. understood turns false on a parameter it ignores.
+int sgr_attribute(int attr, std::string_view params, bool& understood);
 
 // The attribute a colour code gives (the text between two delimiters).
 int colour_from_code(std::string_view code);  // starting from grey on black (7)
 
 // SGR bytes that take a terminal from any attribute to attr (ESC[0;...m form).
 std::string ansi_for_attribute(int attr);
+
+// The shortest SGR bytes that take a terminal from attribute from to attribute to,
+// with only the parameters that differ; a reset only where brightness or blink must
+// go off. Empty when nothing changes.
+std::string ansi_attribute_change(int from, int to);
 
 // ESC[row;colH, clamped to the screen.
 std::string ansi_cursor(int row, int col);

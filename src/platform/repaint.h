@@ -1,0 +1,27 @@
+// What goes down an ANSI line: a stream with its colour changes cut short, or only the changed cells.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/screen_model.h"
+
+// The attribute the caller's terminal has, when the kit knows it: at the start of a
+// visit, and after output the screen model does not understand, it does not.
+struct TerminalAttr {
+    int value = 7;
+    bool known = false;
+};
+
+// The stream with every colour change cut to the shortest and sent only where text,
+// an erase or the end of the stream needs it. model_attr is the attribute the screen
+// model had before the stream; term follows the caller's terminal.
+std::string shorten_colours(std::string_view stream, int model_attr, TerminalAttr& term);
+
+// The bytes that turn a terminal showing from into one showing to: the changed cells,
+// the cursor moves between them, the colour changes, then the saved cursor, cursor,
+// attribute and wrap mode of to. term follows the caller's terminal.
+std::string repaint(const ScreenModel& from, const ScreenModel& to, TerminalAttr& term);
+
+// Cells that differ between two screens.
+int changed_cells(const ScreenModel& from, const ScreenModel& to);
