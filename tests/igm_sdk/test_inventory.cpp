@@ -150,6 +150,38 @@ TEST_F(Pack, PassiveBonusComesAndGoesWithFreshRolls)
     }
 }
 
+TEST(BonusRule, EachFieldRollsItsOwnDiceInOrder)
+{
+    ItemRecord item;
+    item.item_defence_dice = 1;
+    item.item_strength_dice = 2;
+    item.item_hit_dice = 1;
+    item.item_hit_max_dice = 1;
+    item.item_charm_dice = 1;
+    item.item_gold_dice = 1;
+    item.item_gem_dice = -1;
+    item.item_experience_dice = 1;
+    for (int sign : {+1, -1}) {
+        SCOPED_TRACE(sign);
+        PlayerRecord p;
+        p.defence = p.strength = p.hit_points = p.hit_max = p.charm = p.gems = 1000;
+        p.gold = p.experience = 100000;
+        clear_forced_draws();
+        force_draws({50, 1, 2, 3, 4, 8, 5, 6, 7});
+        start_draw_log();
+        apply_item_bonus(p, item, sign);
+        EXPECT_EQ(draw_log(), (std::vector<int32_t>{50, 50, 50, 50, 50, 8, 8, 8, 8}));
+        EXPECT_EQ(p.defence, 1000 + sign * 50);
+        EXPECT_EQ(p.strength, 1000 + sign * 3);
+        EXPECT_EQ(p.hit_points, 1000 + sign * 3);
+        EXPECT_EQ(p.hit_max, 1000 + sign * 4);
+        EXPECT_EQ(p.charm, 1000 + sign * 8);
+        EXPECT_EQ(p.gold, 100000 + sign * 5);
+        EXPECT_EQ(p.gems, 1000 - sign * 6);
+        EXPECT_EQ(p.experience, 100000 + sign * 7);
+    }
+}
+
 TEST_F(Pack, DroppingGoldOrGemsTakesOnlyWhatIsOnHand)
 {
     struct Case {

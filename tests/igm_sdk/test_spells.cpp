@@ -2,6 +2,7 @@
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -93,7 +94,9 @@ TEST(SpellEffects, DamageStrikesBothFightRecords)
     beast.monster_hit_points = 80;
     clear_forced_draws();
     force_draws({2, 5});
+    start_draw_log();
     apply_spell(*find_spell("CAH", 2), caster, character, beast, marks, 60);
+    EXPECT_EQ(draw_log(), (std::vector<int32_t>{10, 20}));
     EXPECT_EQ(character.hit_points, 40 - (2 + 6));
     EXPECT_EQ(beast.monster_hit_points, 80 - (5 + 13));
 }
@@ -239,6 +242,34 @@ TEST_F(Casting, WhatACastDoesToTheCallerAndHisPack)
         EXPECT_EQ(player.hit_points, c.want_hit_points) << c.keys;
         EXPECT_EQ(carried(), c.after) << c.keys;
         EXPECT_NE(kit_output().find(c.text), std::string::npos) << c.keys;
+    }
+}
+
+TEST_F(Casting, TheBackfireCostsUpToHalfTheHitPoints)
+{
+    struct Case {
+        int16_t hit_points;
+        std::vector<int32_t> draws, ranges;
+        int16_t left;
+    } cases[] = {
+        {100, {50}, {50}, 50}, {100, {0}, {50}, 100}, {3, {1}, {1}, 2}, {1, {0}, {0}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hit_points);
+        SetUp();
+        player.level = 1;
+        player.hit_points = c.hit_points;
+        carry({{'B', 1}, {'G', 2}});
+        board.start("BGG\r ");
+        for (int32_t d : c.draws) force_draws({d});
+        start_draw_log();
+        try {
+            CastSpell();
+        } catch (const DoorExit&) {
+            ADD_FAILURE() << "casting ran out of keys";
+        }
+        EXPECT_EQ(draw_log(), c.ranges);
+        EXPECT_EQ(player.hit_points, c.left);
     }
 }
 
