@@ -365,6 +365,33 @@ TEST_F(Walk, AMissingMapEndsTheWalk)
     EXPECT_TRUE(shown("MAPS0003.BIN DOES NOT EXIST"));
 }
 
+TEST_F(Walk, EachPlaceStandsOnItsOwnMap)
+{
+    struct Case {
+        int16_t map;
+        const char* place;
+    } cases[] = {
+        {9, "You are just outside the entrance to a dark cave."},
+        {7, "You enter the great castle through a door in the draw bridge."},
+        {5, "You come across a clearing in the forest and are surprised to see"},
+        {6, "You stumble across a dark cave"},
+    };
+    for (int16_t number : {4, 5, 6, 7, 8, 9, 10}) map(number, {"   Ω", "   │", "   ∩"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.map);
+        clear_forced_draws();
+        forest_board::quiet();
+        walk(c.map, "88");
+        for (const Case& any : cases) EXPECT_EQ(shown(any.place), any.map == c.map) << any.map;
+    }
+    for (int16_t nowhere : {4, 8, 10}) {
+        clear_forced_draws();
+        forest_board::quiet();
+        walk(nowhere, "88");
+        for (const Case& c : cases) EXPECT_FALSE(shown(c.place)) << nowhere;
+    }
+}
+
 TEST_F(Walk, PlacesOpenFromTheirCellAndSendTheCallerBack)
 {
     struct Case {
