@@ -41,12 +41,25 @@ TEST(SpellBook, FormulaAndLevelPickTheSpell)
     }
 }
 
+TEST(SpellBook, EachSpellFromItsOwnLevelOn)
+{
+    const char* formulas[] = {"ED", "CAH", "IIF", "BGG", "FGGI", "DDHJ", "ICBB", "DGEE", "KAADI", "BBPPL", "JIAAPD", "NJO"};
+    for (int16_t level = 1; level <= 12; ++level) {
+        const char* f = formulas[level - 1];
+        const SpellInfo* s = find_spell(f, level);
+        ASSERT_NE(s, nullptr) << f;
+        EXPECT_EQ(s->level, level) << f;
+        EXPECT_EQ(find_spell(f, static_cast<int16_t>(level - 1)), nullptr) << f;
+    }
+}
+
 TEST(SpellBook, ReagentLetters)
 {
-    EXPECT_EQ(reagent_item('A'), -17);
-    EXPECT_EQ(reagent_item('i'), -25);
-    EXPECT_EQ(reagent_item('J'), -27);  // -26 is the talisman
-    EXPECT_EQ(reagent_item('P'), -13);
+    const int16_t items[] = {-17, -18, -19, -20, -21, -22, -23, -24, -25, -27, -28, -29, -30, -31, -32, -13};
+    for (char c = 'A'; c <= 'P'; ++c) {
+        EXPECT_EQ(reagent_item(c), items[c - 'A']) << c;
+        EXPECT_EQ(reagent_item(static_cast<char>(c - 'A' + 'a')), items[c - 'A']) << c;
+    }
     for (char c : {'Q', 'Z', ' ', '1', '@'}) EXPECT_EQ(reagent_item(c), 0) << c;
 }
 
@@ -82,6 +95,32 @@ TEST(SpellEffects, DamageOfEachSpellFromItsDraw)
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(spell_damage_bound(*s, c.hp), c.bound) << c.formula;
         EXPECT_EQ(spell_damage(*s, c.hp, c.draw), c.damage) << c.formula;
+    }
+}
+
+TEST(SpellEffects, EachHealingAndRaiseByItsOwnShare)
+{
+    struct Case {
+        const char* formula;
+        int16_t hit_points, defence, strength;
+    } cases[] = {
+        {"ED", 10 + 100 / 4, 60, 90},          {"DGEE", 10 + 100 / 2, 60, 90},
+        {"FGGI", 10, 60 + 60 / 4, 90},         {"DDHJ", 10, 60 + 60 / 3, 90},
+        {"ICBB", 10, 60, 90 + 90 / 3},         {"BBPPL", 10, 60 + 60 / 3, 90 + 90 / 3},
+        {"NJO", 10, 60 + 60 / 2, 90},
+    };
+    for (const Case& c : cases) {
+        PlayerRecord caster, character;
+        MonsterRecord beast;
+        caster.hit_points = 10;
+        caster.hit_max = 100;
+        caster.defence = 60;
+        caster.strength = 90;
+        int16_t marks[6] = {};
+        apply_spell(*find_spell(c.formula, 12), caster, character, beast, marks, 60);
+        EXPECT_EQ(caster.hit_points, c.hit_points) << c.formula;
+        EXPECT_EQ(caster.defence, c.defence) << c.formula;
+        EXPECT_EQ(caster.strength, c.strength) << c.formula;
     }
 }
 
