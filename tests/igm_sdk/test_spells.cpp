@@ -199,6 +199,7 @@ Pack carried()
     Pack out;
     for (int i = 0; i < INVENTORY_SLOTS; ++i) {
         EXPECT_TRUE(player.inv_item[i] != 0 || player.inv_data[i] == 0) << "an emptied slot keeps uses";
+        EXPECT_TRUE(player.inv_item[i] == 0 || player.inv_data[i] > 0) << "a used-up slot keeps its item";
         for (char c = 'A'; c <= 'P'; ++c)
             if (player.inv_item[i] != 0 && player.inv_item[i] == reagent_item(c)) out[c] += player.inv_data[i];
     }
