@@ -99,6 +99,10 @@ TEST_F(Event, ApprenticeMageSendsTheCallerToAnotherPath)
         EXPECT_EQ(cell, landing);
     }
     EXPECT_TRUE(shown("Apparently he didn't want you around, so he teleported you away."));
+    MapData[0] = 196;  // the first cell of the map is as good a landing as any
+    EXPECT_TRUE(play({7, 0}, " ", cell));
+    EXPECT_EQ(cell, 0);
+    cell = 500;
 
     EXPECT_TRUE(play({8}, " ", cell));
     EXPECT_EQ(cell, 500);
