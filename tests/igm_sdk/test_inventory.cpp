@@ -248,6 +248,18 @@ TEST_F(Pack, TheTorchsLastUseEmptiesItsSlot)
     EXPECT_EQ(CheckInventoryItem(0), 0);
 }
 
+TEST_F(Pack, APackFullOfCharmsHasNoRoomLeft)
+{
+    for (int s = 0; s < INVENTORY_SLOTS; ++s) carry(s, WOLF_TOOTH_NECKLACE, 0);  // passive: no uses
+    EXPECT_EQ(CheckInventoryItem(0), -1);
+    EXPECT_EQ(CheckInventoryItem(ITEM_TORCH), -1);
+    EXPECT_EQ(AddInventory(0, CELL, ITEM_TORCH, 5), 0);
+    for (int s = 0; s < INVENTORY_SLOTS; ++s) {
+        EXPECT_EQ(player.inv_item[s], WOLF_TOOTH_NECKLACE) << s;
+        EXPECT_EQ(player.inv_data[s], 0) << s;
+    }
+}
+
 TEST_F(Pack, AFullPackOfferedAFindOpensThePackScreen)
 {
     struct Case {
