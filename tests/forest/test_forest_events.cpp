@@ -100,7 +100,9 @@ TEST_F(Event, ApprenticeMageSendsTheCallerToAnotherPath)
     }
     EXPECT_TRUE(shown("Apparently he didn't want you around, so he teleported you away."));
     MapData[0] = 196;  // the first cell of the map is as good a landing as any
+    start_draw_log();
     EXPECT_TRUE(play({7, 0}, " ", cell));
+    EXPECT_EQ(draw_log(), (std::vector<int32_t>{8, 3}));
     EXPECT_EQ(cell, 0);
     cell = 500;
 

@@ -260,6 +260,25 @@ TEST_F(Pack, APackFullOfCharmsHasNoRoomLeft)
     }
 }
 
+TEST_F(Pack, AFullPackMakesRoomForAGiftOnlyWhenAsked)
+{
+    for (int s = 0; s < INVENTORY_SLOTS; ++s) carry(s, SNAKE_SCALES, 12);
+    board.start("2A\r", true);
+    EXPECT_EQ(AddInventory(1, CELL, ITEM_TORCH, 5), 1);  // A is dropped to make room
+    EXPECT_EQ(player.inv_item[0], ITEM_TORCH);
+    EXPECT_EQ(player.inv_data[0], 5);
+    EXPECT_EQ(cell().item[0], SNAKE_SCALES);
+
+    board.start("", true);
+    EXPECT_EQ(AddInventory(0, CELL, ITEM_TORCH, 5), 0);  // full again, and no pack screen
+    carry(3, 0, 0);
+    EXPECT_EQ(AddInventory(0, CELL, 0, 7), 0);  // no item is no gift
+    EXPECT_EQ(player.inv_data[3], 0);
+    EXPECT_EQ(AddInventory(0, CELL, 1, 2), 1);  // the first record of the treasure file
+    EXPECT_EQ(player.inv_item[3], 1);
+    EXPECT_EQ(player.inv_data[3], 2);
+}
+
 TEST_F(Pack, AFullPackOfferedAFindOpensThePackScreen)
 {
     struct Case {
