@@ -144,6 +144,14 @@ TEST_F(Walk, ChantsLandOnPathsAndTheFirstFourAlwaysWork)
         EXPECT_EQ(head, (std::vector<int32_t>{3, 4, 3, 3, 0}));
     }
 
+    map(3, {"", " ∩"});  // one path cell: the chant lands where the caller stands
+    clear_forced_draws();
+    forest_board::quiet();
+    start_draw_log();
+    walk(3, "T ", true);
+    EXPECT_TRUE(shown("Seems your chant did something"));
+    EXPECT_EQ(std::vector<int32_t>(draw_log().begin() + 3, draw_log().begin() + 5), (std::vector<int32_t>{0, 0}));
+
     // The chance of chant n is g_rand(n - 1), and more than 3 fails: the first four always
     // work, the fifth works on a draw of 3 and fails on 4.
     for (auto [fifth, worked] : {std::pair{3, 5}, {4, 4}}) {

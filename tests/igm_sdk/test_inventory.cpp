@@ -269,6 +269,14 @@ TEST_F(Pack, AFullPackMakesRoomForAGiftOnlyWhenAsked)
     EXPECT_EQ(player.inv_data[0], 5);
     EXPECT_EQ(cell().item[0], SNAKE_SCALES);
 
+    carry(0, SNAKE_SCALES, 12);
+    player.gold = 1000;
+    board.start("21100\r\r", true);  // gold dropped frees no slot
+    EXPECT_EQ(AddInventory(1, CELL, ITEM_TORCH, 5), 0);
+    EXPECT_EQ(cell().gold, 100);
+    EXPECT_EQ(CheckInventoryItem(ITEM_TORCH), -1);
+    carry(0, ITEM_TORCH, 5);
+
     board.start("", true);
     EXPECT_EQ(AddInventory(0, CELL, ITEM_TORCH, 5), 0);  // full again, and no pack screen
     carry(3, 0, 0);
