@@ -64,6 +64,41 @@ TEST_F(Walk, CompassOffersTheCellsMovesAndNothingElse)
     }
 }
 
+TEST_F(Walk, APathDrawnToTheMapsEdgeStopsThere)
+{
+    std::vector<std::string> south_edge(20, "");
+    south_edge[16] = " ┌─┐";
+    south_edge[17] = " │ │";
+    south_edge[18] = " │ ∩";
+    south_edge[19] = " │";
+    struct Case {
+        std::vector<std::string> rows;
+        const char* script;
+        int16_t stays;
+        const char* refused;  // the compass line no longer offered
+    } cases[] = {
+        {{" │", " │", " ∩"}, "888V", cell_at(0, 1), "8-N)orth"},
+        {south_edge, "884422222V", cell_at(19, 1), "2-S)outh"},
+        {{"", "", "", "", "", "─┐", " ∩"}, "844V", cell_at(5, 0), "4-W)est"},
+        {{"", "", "", "", "", std::string(68, ' ') + "┌─", std::string(68, ' ') + "∩"}, "866V", cell_at(5, 69), "6-E)ast"},
+    };
+    carry(0, ITEM_MAP, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        map(2, c.rows);
+        clear_forced_draws();
+        forest_board::quiet();
+        walk(2, c.script, true);
+        EXPECT_EQ(marked_cell(), c.stays);
+        clear_forced_draws();
+        forest_board::quiet();
+        std::string to_the_edge(c.script);
+        walk(2, to_the_edge.substr(0, to_the_edge.size() - 2), true);
+        EXPECT_NE(screen_line_with("Which way do you journey?"), "");
+        EXPECT_EQ(screen_line_with(c.refused), "");
+    }
+}
+
 TEST_F(Walk, OnlyAnExitLetsTheCallerRunFromTheForest)
 {
     struct Case {
