@@ -219,6 +219,21 @@ TEST_F(Floor, SearchGivesGoldThenGemsThenTheItemThenNothing)
     EXPECT_TRUE(same(cell(150), TreasureRecord{}));
 }
 
+TEST_F(Floor, ASingleCoinAndASingleGemAreFound)
+{
+    lay({{150, make_cell(1, 1)}});
+    player.gold = 10;
+    player.gems = 1;
+    const char* finds[] = {"You found 1 gold.", "You found 1 gems.", "You searched hard, but were unable to find anything."};
+    for (const char* find : finds) {
+        board.start(" ", true);
+        CheckTreasure(150);
+        EXPECT_NE(plain_output().find(find), std::string::npos) << find;
+    }
+    EXPECT_EQ(player.gold, 11);
+    EXPECT_EQ(player.gems, 2);
+}
+
 TEST_F(Floor, ViewingAFindAsksAgain)
 {
     lay({{150, make_cell(0, 0, {{-1, 5}})}});
