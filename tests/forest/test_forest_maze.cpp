@@ -387,6 +387,15 @@ TEST_F(Walk, PassagesLeadToTheMatchingPassageOfTheNextMap)
         EXPECT_EQ(marked_cell(), c.arrival);
     }
 
+    // Arriving northward at a passage on the new map's top row: the caller stands on it.
+    map(3, {"   ⌡", "   │", "   ∩"});
+    clear_forced_draws();
+    forest_board::quiet();
+    walk(2, "888V", true);
+    EXPECT_EQ(map_number, 3);
+    EXPECT_EQ(marked_cell(), cell_at(0, 3));
+    map(3, {"", "", "", "", "", "", "   │", "   ⌡", "   │", "   ∩"});
+
     // A passage on the map's top row still leads on: its north is another map, not off the grid.
     map(2, {" ⌠", " │", " ∩"});
     clear_forced_draws();

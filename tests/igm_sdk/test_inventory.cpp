@@ -195,6 +195,7 @@ TEST_F(Pack, DroppingGoldOrGemsTakesOnlyWhatIsOnHand)
         {"211001\r \r", 0, 1000, 0, 10, 0},  // more than on hand
         {"210\r \r", 0, 1000, 0, 10, 0},     // nothing
         {"222\r\r", 1, 1000, 0, 8, 2},
+        {"221\r\r", 1, 1000, 0, 9, 1},  // a single gem
         {"2211\r \r", 0, 1000, 0, 10, 0},
     };
     for (const Case& c : cases) {
