@@ -238,6 +238,28 @@ TEST_F(Pack, UsingItems)
     }
 }
 
+TEST_F(Pack, SlotAIsUsedAndDroppedLikeAnyOther)
+{
+    carry(0, HEALING_MOSS, 3);
+    player.hit_points = 60;
+    force_draws({9});
+    EXPECT_EQ(open_pack("1A \r"), 0);
+    EXPECT_EQ(player.hit_points, 69);
+    EXPECT_EQ(player.inv_data[0], 2);
+
+    SetUp();
+    carry(0, 1, 4);  // the first record of the treasure file
+    EXPECT_EQ(open_pack("2A\r"), 1);
+    EXPECT_EQ(player.inv_item[0], 0);
+    EXPECT_EQ(cell().item[0], 1);
+    EXPECT_EQ(cell().uses[0], 4);
+
+    SetUp();
+    EXPECT_EQ(open_pack("2B \r"), 0);  // an empty slot drops nothing
+    EXPECT_NE(plain_output().find("There is nothing in that position"), std::string::npos);
+    EXPECT_EQ(cell_bytes(cell()), cell_bytes(TreasureRecord{}));
+}
+
 TEST_F(Pack, TheTorchsLastUseEmptiesItsSlot)
 {
     carry(7, ITEM_TORCH, 1);

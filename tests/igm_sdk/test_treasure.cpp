@@ -234,6 +234,16 @@ TEST_F(Floor, ASingleCoinAndASingleGemAreFound)
     EXPECT_EQ(player.gems, 2);
 }
 
+TEST_F(Floor, AnEmptySlotsUsesAreNoFind)
+{
+    TreasureRecord r = make_cell(0, 0);
+    for (int s = 0; s < CELL_ITEM_SLOTS; ++s) r.uses[s] = 4;
+    lay({{150, r}});
+    board.start(" ", true);
+    EXPECT_EQ(CheckTreasure(150), 0);
+    EXPECT_NE(plain_output().find("You searched hard, but were unable to find anything."), std::string::npos);
+}
+
 TEST_F(Floor, ViewingAFindAsksAgain)
 {
     lay({{150, make_cell(0, 0, {{-1, 5}})}});
