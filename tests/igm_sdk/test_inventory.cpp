@@ -251,6 +251,7 @@ TEST_F(Pack, SlotAIsUsedAndDroppedLikeAnyOther)
     carry(0, 1, 4);  // the first record of the treasure file
     EXPECT_EQ(open_pack("2A\r"), 1);
     EXPECT_EQ(player.inv_item[0], 0);
+    EXPECT_EQ(player.inv_data[0], 0);
     EXPECT_EQ(cell().item[0], 1);
     EXPECT_EQ(cell().uses[0], 4);
 
