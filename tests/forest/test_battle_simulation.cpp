@@ -1,4 +1,6 @@
 // The master's battle: unit types, the march, the strikes and who wins, on the headless kit.
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "forest/battle_simulation.h"
@@ -160,7 +162,9 @@ TEST_F(Battle, DamageIsTheAttackLessADrawOfTheDefence)
         comp[4] = unit_at(c.attacker, 30, 8);
         play[0] = unit_at(c.target, 30, 9);
         force_draws({c.defence_draw});
+        start_draw_log();
         ProcessAttacks(SIDE_ENEMY);
+        EXPECT_EQ(draw_log(), std::vector<int32_t>{play[0].defence});
         EXPECT_EQ(play[0].health, c.health_after);
         bool dead = c.health_after == 0;
         EXPECT_EQ(play[0].glyph, dead ? NO_UNIT : c.target);
@@ -236,7 +240,9 @@ TEST_F(Battle, TheStrongerArmyWinsWhicheverSideMovesFirst)
         play[6] = unit_at(c.player, 20, 18);
         comp[9] = unit_at(c.enemy, 50, 4);
         force_draws({c.side_draw});
+        start_draw_log();
         EXPECT_EQ(battle(), c.won);
+        EXPECT_EQ(draw_log().front(), 3);
         EXPECT_EQ(od_control.od_inactivity, 30);  // given back after the battle
         clear_forced_draws();
     }

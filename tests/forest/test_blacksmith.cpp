@@ -1,6 +1,7 @@
 // Verne's wagon: the weapon table, his prices and moods, buying, upgrading and selling.
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -210,6 +211,43 @@ TEST_F(Wagon, Selling)
         EXPECT_EQ(player.weapon_name.str(), "Fists") << c.name;
         EXPECT_EQ(player.strength, 2000 - weapon_class_strength(c.weapon)) << c.name;  // an upgrade's bonus stays
         EXPECT_TRUE(said(c.text)) << c.text;
+    }
+}
+
+TEST_F(Wagon, MoodsTurnOnTheirBoundaries)
+{
+    struct Case {
+        const char* keys;
+        std::vector<int32_t> draws;  // each a g_rand(10)
+        int32_t gold_change;
+        const char* text;
+    } cases[] = {
+        {"BA\rR", {1}, -160, "I'll give you a deal on the Dart, only 160 gold!"},
+        {"BA\rR", {2, 1}, -240, "240"},
+        {"BA\rR", {2, 2}, -200, "It will cost you 200 gold for the Dart."},
+        {"SyR", {2}, 80, "I have several Darts, how about 80 gold?"},
+        {"SyR", {3, 2}, 120, "I need a Dart, how about 120 gold?"},
+        {"SyR", {3, 3}, 100, "I will give you 100 for your Dart\"."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.keys << testing::PrintToString(c.draws));
+        SetUp();
+        player.gold = 1000;
+        if (c.keys[0] == 'S') {
+            player.weapon_number = 1;
+            player.weapon_name = "Dart";
+        }
+        board.enter(c.keys);
+        for (int32_t d : c.draws) force_draws({d});
+        start_draw_log();
+        try {
+            BlackSmith();
+        } catch (const DoorExit&) {
+            ADD_FAILURE() << "the wagon ran out of keys";
+        }
+        EXPECT_EQ(draw_log(), std::vector<int32_t>(c.draws.size(), 10));
+        EXPECT_EQ(player.gold, 1000 + c.gold_change);
+        EXPECT_TRUE(said(c.text));
     }
 }
 

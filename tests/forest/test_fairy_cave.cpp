@@ -116,7 +116,10 @@ TEST(FairyVaultsFile, ANewFileHoldsUpToThreeFairiesInTwoVaultsOfFive)
     force_draws({1, 2, 2, 4, 0, 3});  // vault 0: 2 fairies; vault 1 and 2: none; vault 3: ...
     int8_t vaults[FAIRY_VAULTS];
     std::fill(std::begin(vaults), std::end(vaults), int8_t(-1));
+    start_draw_log();
     GetFairyInfo(vaults);
+    ASSERT_GE(draw_log().size(), 6u);
+    EXPECT_EQ(std::vector<int32_t>(draw_log().begin(), draw_log().begin() + 6), (std::vector<int32_t>{4, 3, 4, 4, 4, 3}));
     std::string file = v.read("CELLINFO.DAT");
     ASSERT_EQ(file.size(), FAIRY_VAULTS);
     EXPECT_EQ(file.substr(0, 4), std::string("\x02\x00\x00\x03", 4));
@@ -187,7 +190,11 @@ TEST(CaveWalk, TheOpenFieldOfThePictureIsTheWalkableArea)
     PlaceVisit v;
     v.start("");
     place_mages({});
+    start_draw_log();
     EXPECT_FALSE(v.run(CaveWandering));
+    std::vector<int32_t> squares;  // a column, then a row, for each mage
+    for (int i = 0; i < CAVE_MAGES; ++i) squares.insert(squares.end(), {62, 22});
+    EXPECT_EQ(draw_log(), squares);
     for (int row = CAVE_TOP; row <= CAVE_BOTTOM; ++row)
         for (int col = CAVE_LEFT; col <= CAVE_RIGHT; ++col) {
             CaveSquare s{row, col};
@@ -354,14 +361,16 @@ TEST(CaveWalk, WithoutAnsiTheCallerGuessesTheWay)
         const char* keys;
         int32_t draw;
         bool centre;
-    } cases[] = {{"x3E", 2, true}, {"x3x", 1, false}, {"x1E", 0, true}, {"x5x", 3, false}};
+    } cases[] = {{"x3E", 2, true}, {"x3x", 1, false}, {"x1E", 0, true}, {"x5x", 3, false}, {"x5E", 4, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
         PlaceVisit v;
         v.write("CELLINFO.DAT", vault_file({}));
         v.start(c.keys, false);
         force_draws({c.draw});
+        start_draw_log();
         EXPECT_TRUE(v.run(CaveWandering));
+        EXPECT_EQ(draw_log(), std::vector<int32_t>{4});
         std::string seen = PlaceVisit::seen();
         EXPECT_NE(seen.find("This part of the game requires ANSI animation."), std::string::npos);
         EXPECT_EQ(seen.find("Before you are several vaults") != std::string::npos, c.centre);

@@ -1,6 +1,8 @@
 // The special events of the forest paths: reagents, travellers, manure, pits, creeks, mages and screams.
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -42,20 +44,30 @@ TEST_F(Event, PitCostsASixthAtMostAndNothingAtFiveHitPoints)
 {
     struct Case {
         int16_t hit_points;
+        const char* vine;
         std::vector<int32_t> draws;  // event, fall, rotten vine - 1, second fall
         int16_t after;
         bool fell_again;
+        std::vector<int32_t> ranges;
     } cases[] = {
-        {5, {5, 100, 0, 100}, 5, true},
-        {60, {5, 10, 0, 100}, 42, true},
-        {60, {5, 10, 2}, 50, false},
+        {5, "1 ", {5, 0, 0, 0}, 5, true, {8, 0, 2, 0}},
+        {60, "1 ", {5, 10, 0, 8}, 42, true, {8, 10, 2, 8}},
+        {60, "1 ", {5, 10, 2}, 50, false, {8, 10, 2}},
+        {60, "2 ", {5, 0, 1, 0}, 60, true, {8, 10, 2, 10}},
+        {60, "2 ", {5, 0, 0}, 60, false, {8, 10, 2}},
+        {60, "3 ", {5, 0, 2, 10}, 50, true, {8, 10, 2, 10}},
+        {11, "1 ", {5, 0, 0, 0}, 11, true, {8, 1, 2, 1}},
+        {12, "1 ", {5, 2, 0, 1}, 9, true, {8, 2, 2, 1}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.hit_points);
+        SCOPED_TRACE(testing::Message() << c.hit_points << " " << c.vine << testing::PrintToString(c.draws));
         player.hit_points = c.hit_points;
-        EXPECT_TRUE(play(c.draws, "1 "));
+        start_draw_log();
+        EXPECT_TRUE(play(c.draws, c.vine));
+        EXPECT_EQ(draw_log(), c.ranges);
         EXPECT_EQ(player.hit_points, c.after);
         EXPECT_EQ(shown("You grab the vine, climb half way up and fall again."), c.fell_again);
+        EXPECT_EQ(shown("You grab the vine, and safely climb out of the pit."), !c.fell_again);
         clear_forced_draws();
     }
 }
@@ -65,11 +77,14 @@ TEST_F(Event, ManureAndCreekMoveCharmButNeverBelowZero)
     struct Case {
         int32_t event;
         int16_t charm, after;
-    } cases[] = {{4, 1, 0}, {4, 10, 7}, {6, 10, 13}, {6, 32766, 32767}};
+        int32_t draw;
+    } cases[] = {{4, 1, 0, 3}, {4, 10, 7, 3}, {4, 4, 1, 3}, {4, 10, 10, 0}, {6, 10, 13, 3}, {6, 10, 10, 0}, {6, 32766, 32767, 3}};
     for (const Case& c : cases) {
         player.charm = c.charm;
-        EXPECT_TRUE(play({c.event, 3}, " "));
-        EXPECT_EQ(player.charm, c.after) << c.event << " " << c.charm;
+        start_draw_log();
+        EXPECT_TRUE(play({c.event, c.draw}, " "));
+        EXPECT_EQ(draw_log(), (std::vector<int32_t>{8, 3}));
+        EXPECT_EQ(player.charm, c.after) << c.event << " " << c.charm << " " << c.draw;
     }
     EXPECT_TRUE(shown("You're very wet, but much cleaner.  Your charm goes up."));
 }
@@ -77,9 +92,19 @@ TEST_F(Event, ManureAndCreekMoveCharmButNeverBelowZero)
 TEST_F(Event, ApprenticeMageSendsTheCallerToAnotherPath)
 {
     int16_t cell = 100;
-    EXPECT_TRUE(play({7, 1}, " ", cell));
-    EXPECT_EQ(cell, 500);
+    for (auto [draw, landing] : {std::pair{2, 900}, {0, 100}, {1, 500}}) {
+        start_draw_log();
+        EXPECT_TRUE(play({7, draw}, " ", cell));
+        EXPECT_EQ(draw_log(), (std::vector<int32_t>{8, 2}));  // among the three path cells
+        EXPECT_EQ(cell, landing);
+    }
     EXPECT_TRUE(shown("Apparently he didn't want you around, so he teleported you away."));
+    MapData[0] = 196;  // the first cell of the map is as good a landing as any
+    start_draw_log();
+    EXPECT_TRUE(play({7, 0}, " ", cell));
+    EXPECT_EQ(draw_log(), (std::vector<int32_t>{8, 3}));
+    EXPECT_EQ(cell, 0);
+    cell = 500;
 
     EXPECT_TRUE(play({8}, " ", cell));
     EXPECT_EQ(cell, 500);
@@ -92,7 +117,10 @@ TEST_F(Event, ReagentsGoIntoThePackOrAreLostWhenItStaysFull)
     for (int32_t draw = 0; draw < 6; ++draw) {
         SCOPED_TRACE(draw);
         player.inv_item[0] = 0;
-        EXPECT_TRUE(play({0, draw}, " "));
+        start_draw_log();
+        EXPECT_TRUE(play({draw % 2, draw}, " "));  // events 0 and 1 alike
+        ASSERT_GE(draw_log().size(), 2u);  // a passive find then rolls its bonuses
+        EXPECT_EQ(std::vector<int32_t>(draw_log().begin(), draw_log().begin() + 2), (std::vector<int32_t>{8, 5}));
         ASSERT_TRUE(GetTreasureData(items[draw]));
         EXPECT_EQ(player.inv_item[0], items[draw]);
         EXPECT_EQ(player.inv_data[0], current_treasure.item_uses);
@@ -112,6 +140,41 @@ TEST_F(Event, NoReagentIsGivenWithoutItsRecord)
     EXPECT_TRUE(shown("SPECIAL.DAT DOES NOT EXIST"));
     EXPECT_FALSE(shown("Boktok"));
     EXPECT_EQ(CheckInventoryItem(-28), -1);
+}
+
+TEST_F(Event, TheTravellerTalksFromThreeUpAndSaysWhatItsDrawsPick)
+{
+    opponent = board.record(0);
+    opponent.sex = 0;
+    struct Case {
+        std::vector<int32_t> draws;  // event, talk works, what is said
+        std::vector<int32_t> ranges;
+        const char* said;  // nullptr: the fight
+    } cases[] = {
+        {{3, 3, 1}, {8, 4, 4}, "if you find out if he can speak your language!"},
+        {{3, 3, 2, 1}, {8, 4, 4, 4}, "warns you that it might be a very good idea to carry"},
+        {{3, 4, 2, 2}, {8, 4, 4, 4}, "tells you to seek out the enchantress to gain great"},
+        {{3, 2}, {8, 4}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.draws));
+        start_draw_log();
+        play(c.draws, "T ");
+        std::vector<int32_t> head = draw_log();
+        head.resize(std::min(head.size(), c.ranges.size()));
+        EXPECT_EQ(head, c.ranges);
+        if (c.said) {
+            EXPECT_TRUE(shown(c.said));
+        }
+        EXPECT_EQ(shown("wants to talk!"), c.said == nullptr);
+        clear_forced_draws();
+    }
+}
+
+TEST_F(Event, TheSmithsWagonOpensOnTheSpot)
+{
+    EXPECT_FALSE(play({2}, ""));
+    EXPECT_TRUE(shown("The black smith's wagon is a small and very cluttered contraption."));
 }
 
 TEST_F(Event, TravellerTalksUnlessALowerCaseFChoosesTheFight)

@@ -89,6 +89,41 @@ TEST_F(Walk, CursorKeysWalkAsTheirDigits)
     }
 }
 
+TEST_F(Walk, APathDrawnToTheMapsEdgeStopsThere)
+{
+    std::vector<std::string> south_edge(20, "");
+    south_edge[16] = " ┌─┐";
+    south_edge[17] = " │ │";
+    south_edge[18] = " │ ∩";
+    south_edge[19] = " │";
+    struct Case {
+        std::vector<std::string> rows;
+        const char* script;
+        int16_t stays;
+        const char* refused;  // the compass line no longer offered
+    } cases[] = {
+        {{" │", " │", " ∩"}, "888V", cell_at(0, 1), "8-N)orth"},
+        {south_edge, "884422222V", cell_at(19, 1), "2-S)outh"},
+        {{"", "", "", "", "", "─┐", " ∩"}, "844V", cell_at(5, 0), "4-W)est"},
+        {{"", "", "", "", "", std::string(68, ' ') + "┌─", std::string(68, ' ') + "∩"}, "866V", cell_at(5, 69), "6-E)ast"},
+    };
+    carry(0, ITEM_MAP, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        map(2, c.rows);
+        clear_forced_draws();
+        forest_board::quiet();
+        walk(2, c.script, true);
+        EXPECT_EQ(marked_cell(), c.stays);
+        clear_forced_draws();
+        forest_board::quiet();
+        std::string to_the_edge(c.script);
+        walk(2, to_the_edge.substr(0, to_the_edge.size() - 2), true);
+        EXPECT_NE(screen_line_with("Which way do you journey?"), "");
+        EXPECT_EQ(screen_line_with(c.refused), "");
+    }
+}
+
 TEST_F(Walk, OnlyAnExitLetsTheCallerRunFromTheForest)
 {
     struct Case {
@@ -111,21 +146,29 @@ TEST_F(Walk, OnlyAnExitLetsTheCallerRunFromTheForest)
 TEST_F(Walk, ExitIsChosenInScanOrderAndTheWalkStartsThere)
 {
     struct Case {
-        std::vector<int32_t> draws;
+        std::vector<int32_t> draws;  // g_rand(3) for each exit met: 1 or less stops there
         int16_t start;
     } cases[] = {
+        {{1}, cell_at(3, 2)},
         {{0}, cell_at(3, 2)},
-        {{100, 1}, cell_at(3, 9)},
-        {{100, 100}, cell_at(5, 4)},
+        {{2, 1}, cell_at(3, 9)},
+        {{2, 2, 0}, cell_at(5, 4)},
+        {{3, 3, 3}, cell_at(5, 4)},
     };
     map(2, {"", "", "  │      │", "  ∩      ∩", "    │", "    ∩"});
     carry(0, ITEM_MAP, 1);
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.draws));
         clear_forced_draws();
         for (int32_t d : c.draws) force_draws({d});
         forest_board::quiet();
+        start_draw_log();
         walk(2, "V", true);
         EXPECT_EQ(marked_cell(), c.start);
+        std::vector<int32_t> scan(draw_log().begin(), draw_log().begin() + c.draws.size() + 1);
+        std::vector<int32_t> want(c.draws.size(), 3);
+        want.push_back(4);  // then the scene's picture
+        EXPECT_EQ(scan, want);
     }
 }
 
@@ -148,25 +191,48 @@ TEST_F(Walk, ChantsLandOnPathsAndTheFirstFourAlwaysWork)
     struct Case {
         int32_t cell_draw;
         int16_t landing;
-    } cases[] = {{0, cell_at(1, 2)}, {2, cell_at(3, 5)}, {100, cell_at(6, 1)}};
+    } cases[] = {{0, cell_at(1, 2)}, {2, cell_at(3, 5)}, {3, cell_at(6, 1)}};
     for (const Case& c : cases) {
         clear_forced_draws();
-        force_draws({100, 100, 100, c.cell_draw});
+        // exit, picture, K; the cell among the four path cells, then the chance of the first chant
+        force_draws({3, 4, 3, c.cell_draw, 0});
         forest_board::quiet();
+        start_draw_log();
         walk(2, "T V", true);
         EXPECT_EQ(marked_cell(), c.landing) << c.cell_draw;
+        std::vector<int32_t> head(draw_log().begin(), draw_log().begin() + 5);
+        EXPECT_EQ(head, (std::vector<int32_t>{3, 4, 3, 3, 0}));
     }
 
+    map(3, {"", " ∩"});  // one path cell: the chant lands where the caller stands
     clear_forced_draws();
-    forest_board::quiet();  // the chance draw at its highest: only the first four can work
-    walk(2, "T T T T T ", true);
-    std::string out = kit_output();
-    int worked = 0;
-    for (std::size_t at = out.find("Seems your chant did something"); at != std::string::npos;
-         at = out.find("Seems your chant did something", at + 1))
-        ++worked;
-    EXPECT_EQ(worked, 4);
-    EXPECT_TRUE(shown("That chant didn't do a darn thing...better luck next time."));
+    forest_board::quiet();
+    start_draw_log();
+    walk(3, "T ", true);
+    EXPECT_TRUE(shown("Seems your chant did something"));
+    EXPECT_EQ(std::vector<int32_t>(draw_log().begin() + 3, draw_log().begin() + 5), (std::vector<int32_t>{0, 0}));
+
+    // The chance of chant n is g_rand(n - 1), and more than 3 fails: the first four always
+    // work, the fifth works on a draw of 3 and fails on 4.
+    for (auto [fifth, worked] : {std::pair{3, 5}, {4, 4}}) {
+        SCOPED_TRACE(fifth);
+        clear_forced_draws();
+        force_draws({DRAW_TOP});  // the exit
+        for (int chant = 0; chant < 5; ++chant)  // picture, K, cell, chance, no monster, no event
+            force_draws({DRAW_TOP, DRAW_TOP, DRAW_TOP, chant < 4 ? DRAW_TOP : fifth, DRAW_TOP, DRAW_TOP});
+        start_draw_log();
+        walk(2, "T T T T T ", true);
+        std::vector<int32_t> chances;
+        for (std::size_t i = 4; i < draw_log().size() && chances.size() < 5; i += 6) chances.push_back(draw_log()[i]);
+        EXPECT_EQ(chances, (std::vector<int32_t>{0, 1, 2, 3, 4}));
+        std::string out = kit_output();
+        int seen = 0;
+        for (std::size_t at = out.find("Seems your chant did something"); at != std::string::npos;
+             at = out.find("Seems your chant did something", at + 1))
+            ++seen;
+        EXPECT_EQ(seen, worked);
+        EXPECT_EQ(shown("That chant didn't do a darn thing...better luck next time."), worked == 4);
+    }
 }
 
 TEST_F(Walk, SearchingInTheDarkIsATurnViewingTheMapIsNot)
@@ -200,12 +266,12 @@ TEST_F(Walk, ATorchLightsTheSearchAndLosesAUse)
 }
 
 // One monster in each band, named for it.
-std::string banded_monsters()
+std::string banded_monsters(const std::string& prefix = "Band")
 {
     std::vector<MonsterRecord> records;
     for (int band = 1; band <= MONSTER_BANDS; ++band) {
         MonsterRecord m;
-        m.monster_name = "Band" + std::to_string(band);
+        m.monster_name = prefix + std::to_string(band);
         m.monster_hit_max = m.monster_hit_points = 10;
         m.monster_strength = 1;
         records.push_back(m);
@@ -219,18 +285,105 @@ TEST_F(Walk, TheCallersLevelPicksTheMonsterBand)
         int16_t level;
         int32_t band_draw;
         int band;
-    } cases[] = {{1, 100, 1}, {4, 100, 3}, {10, 100, 6}, {11, 0, 5}, {11, 100, 6}};
+        int32_t band_range;
+        int32_t surprise;  // the range of the monster's first-strike draw
+    } cases[] = {
+        {1, 0, 1, 0, 5},   {2, 1, 2, 1, 5},   {3, 1, 2, 1, 5},   {4, 0, 1, 2, 5},  {4, 2, 3, 2, 5},
+        {10, 0, 1, 5, 5},  {10, 5, 6, 5, 5},  {11, 0, 5, 1, 2},  {11, 1, 6, 1, 2}, {12, 1, 6, 1, 2},
+    };
     map(2, {"", " │", " ∩"});
     fixture::write_file(board.door() + "FOREST.MON", banded_monsters());
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.level);
+        SCOPED_TRACE(testing::Message() << c.level << " " << c.band_draw);
         player.level = c.level;
         clear_forced_draws();
         // exit, picture, K; a monster, not a made one, of the forest; the band; then the least of everything
         force_draws({0, 0, 0, 0, 1, 0, c.band_draw});
         forest_board::zeros();
+        start_draw_log();
         walk(2, "8");
         EXPECT_NE(kit_screen_text().find("You are fighting Band" + std::to_string(c.band) + "!!"), std::string::npos);
+        ASSERT_GE(draw_log().size(), 7u);
+        std::vector<int32_t> head(draw_log().begin(), draw_log().begin() + 7);
+        EXPECT_EQ(head, (std::vector<int32_t>{3, 4, 3, 100, 3, 3, c.band_range}));
+        EXPECT_EQ(draw_log().back(), c.surprise);  // the fight waits for a key after it
+    }
+}
+
+TEST_F(Walk, AMonsterComesOnThreeOrLessAnEventBelowThree)
+{
+    map(2, {"", " │", " ∩"});
+    fixture::write_file(board.door() + "FOREST.MON", banded_monsters("Forest"));
+    fixture::write_file(board.door() + "UNDEAD.MON", banded_monsters("Undead"));
+    fixture::write_file(board.door() + "USERMADE.MO1", banded_monsters("Made"));
+    player.level = 1;
+    struct Case {
+        std::vector<int32_t> draws;  // after the step: monster, then area or event
+        const char* seen;            // nullptr: nothing comes
+        std::vector<int32_t> ranges;
+    } cases[] = {
+        {{3, 1, 1, 0}, "You are fighting Forest1!!", {100, 3, 3, 0}},
+        {{0, 2, 2, 0}, "You are fighting Undead1!!", {100, 3, 3, 0}},
+        {{3, 0, 0}, "You are fighting Made1!!", {100, 3, 0}},
+        {{4, 2, 8}, "You can hear the screams of dying warriors.", {100, 100, 8}},
+        {{100, 0, 8}, "You can hear the screams of dying warriors.", {100, 100, 8}},
+        {{4, 3}, nullptr, {100, 100, 4}},  // the next round's picture
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.draws));
+        clear_forced_draws();
+        force_draws({DRAW_TOP, DRAW_TOP, DRAW_TOP});  // exit, picture, K
+        for (int32_t d : c.draws) force_draws({d});
+        forest_board::zeros(30);
+        start_draw_log();
+        walk(2, "8 ");
+        ASSERT_GE(draw_log().size(), 3 + c.ranges.size());
+        EXPECT_EQ(std::vector<int32_t>(draw_log().begin() + 3, draw_log().begin() + 3 + c.ranges.size()), c.ranges);
+        bool fight = c.seen && std::string_view(c.seen).starts_with("You are fighting");
+        if (c.seen) {
+            EXPECT_TRUE(fight ? kit_screen_text().find(c.seen) != std::string::npos : shown(c.seen));
+        }
+        EXPECT_EQ(shown("You are fighting"), fight);
+        EXPECT_EQ(shown("screams"), c.seen && std::string_view(c.seen).find("screams") != std::string_view::npos);
+    }
+}
+
+TEST_F(Walk, TheScenesPictureAndTheKillLineFollowTheirDraws)
+{
+    map(2, {"", " │", " ∩"});
+    for (int n = 1; n <= 5; ++n)
+        fixture::write_file(board.door() + "MOVE000" + std::to_string(n) + ".ASC", "Scene " + std::to_string(n) + "\r\n");
+    struct Case {
+        int32_t picture, kill;
+        const char* scene;
+        bool kill_shown;
+    } cases[] = {{0, 2, "Scene 1", true}, {4, 1, "Scene 5", false}, {2, 3, "Scene 3", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        clear_forced_draws();
+        force_draws({DRAW_TOP, c.picture, c.kill});
+        start_draw_log();
+        walk(2, "");
+        EXPECT_EQ(draw_log(), (std::vector<int32_t>{3, 4, 3}));
+        EXPECT_TRUE(shown(c.scene));
+        EXPECT_EQ(screen_line_with("K)ill yourself") != "", c.kill_shown);
+    }
+}
+
+TEST_F(Walk, TheSearchNeedsNoTorchOnATwoOrMore)
+{
+    map(2, {"", " │", " ∩"});
+    for (auto [draw, lit] : {std::pair{2, true}, {1, false}, {4, true}}) {
+        SCOPED_TRACE(draw);
+        std::filesystem::remove(board.door() + "MAPS0002.DAT");
+        clear_forced_draws();
+        force_draws({DRAW_TOP, DRAW_TOP, DRAW_TOP, draw});  // exit, picture, K, light
+        forest_board::quiet(3 * MAP_CELLS + 10);           // a new treasure file of empty cells, then nothing
+        start_draw_log();
+        walk(2, "L ");
+        EXPECT_EQ(draw_log()[3], 4);
+        EXPECT_EQ(shown("You searched hard, but were unable to find anything."), lit);
+        EXPECT_EQ(shown("It is to dark for you to search"), !lit);
     }
 }
 
@@ -259,6 +412,15 @@ TEST_F(Walk, PassagesLeadToTheMatchingPassageOfTheNextMap)
         EXPECT_EQ(marked_cell(), c.arrival);
     }
 
+    // Arriving northward at a passage on the new map's top row: the caller stands on it.
+    map(3, {"   ⌡", "   │", "   ∩"});
+    clear_forced_draws();
+    forest_board::quiet();
+    walk(2, "888V", true);
+    EXPECT_EQ(map_number, 3);
+    EXPECT_EQ(marked_cell(), cell_at(0, 3));
+    map(3, {"", "", "", "", "", "", "   │", "   ⌡", "   │", "   ∩"});
+
     // A passage on the map's top row still leads on: its north is another map, not off the grid.
     map(2, {" ⌠", " │", " ∩"});
     clear_forced_draws();
@@ -278,6 +440,33 @@ TEST_F(Walk, AMissingMapEndsTheWalk)
     EXPECT_TRUE(walk(2, "88"));
     EXPECT_EQ(map_number, 3);
     EXPECT_TRUE(shown("MAPS0003.BIN DOES NOT EXIST"));
+}
+
+TEST_F(Walk, EachPlaceStandsOnItsOwnMap)
+{
+    struct Case {
+        int16_t map;
+        const char* place;
+    } cases[] = {
+        {9, "You are just outside the entrance to a dark cave."},
+        {7, "You enter the great castle through a door in the draw bridge."},
+        {5, "You come across a clearing in the forest and are surprised to see"},
+        {6, "You stumble across a dark cave"},
+    };
+    for (int16_t number : {4, 5, 6, 7, 8, 9, 10}) map(number, {"   Ω", "   │", "   ∩"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.map);
+        clear_forced_draws();
+        forest_board::quiet();
+        walk(c.map, "88");
+        for (const Case& any : cases) EXPECT_EQ(shown(any.place), any.map == c.map) << any.map;
+    }
+    for (int16_t nowhere : {4, 8, 10}) {
+        clear_forced_draws();
+        forest_board::quiet();
+        walk(nowhere, "88");
+        for (const Case& c : cases) EXPECT_FALSE(shown(c.place)) << nowhere;
+    }
 }
 
 TEST_F(Walk, PlacesOpenFromTheirCellAndSendTheCallerBack)

@@ -231,7 +231,11 @@ TEST_F(Hut, TheChantSparklesOnlyForAnsiCallers)
     start("BY", 500);
     force_draws({21, 74, 0});  // the far corner: row 22, column 75, a bright white star
     for (int i = 1; i < 501; ++i) force_draws({0, 0, 5});
+    start_draw_log();
     EXPECT_EQ(ForestTeleport(), 1);
+    std::vector<int32_t> ranges;
+    for (int i = 0; i < 501; ++i) ranges.insert(ranges.end(), {21, 74, 5});
+    EXPECT_EQ(draw_log(), ranges);
     EXPECT_EQ(kit_screen_char(22, 75), '*');
     EXPECT_EQ(kit_screen_attr(22, 75), 0x0F);
     EXPECT_EQ(kit_screen_char(1, 1), '&');

@@ -1,6 +1,7 @@
 // What every place of the forest shares: the caller looked after before each screen, and the mishaps.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -62,7 +63,10 @@ TEST(Place, AMishapCostsHalfTheHitPointsAndADrawOfHalf)
     } cases[] = {{1, 0, 0}, {2, 0, 1}, {2, 1, 2}, {100, 0, 50}, {100, 50, 100}, {101, 50, 100}, {0, 0, 0}, {-6, 0, 0}};
     for (const Case& c : cases) {
         force_draws({c.draw});
+        start_draw_log();
         EXPECT_EQ(mishap_loss(c.hit_points), c.loss) << c.hit_points << " " << c.draw;
+        // A caller with nothing left to lose draws nothing.
+        EXPECT_EQ(draw_log(), c.hit_points > 0 ? std::vector<int32_t>{c.hit_points / 2} : std::vector<int32_t>{});
         clear_forced_draws();
     }
 }

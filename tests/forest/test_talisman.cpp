@@ -1,6 +1,8 @@
 // The hermit's talisman wager: the floor picture, the gems and limits, guesses, hits and misses.
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +131,19 @@ TEST_F(Talisman, FoundWithAFullPackStillWinsTheWager)
     EXPECT_TRUE(shown("Guess I get to keep it! :) "));
     EXPECT_EQ(CheckInventoryItem(ITEM_TALISMAN), -1);
     EXPECT_EQ(player.gems, 7);
+}
+
+TEST_F(Talisman, ItHidesUnderAnyTileOfTheFloor)
+{
+    for (auto [top, side] : {std::pair{1, 1}, {18, 10}, {18, 1}, {1, 10}}) {
+        SCOPED_TRACE(top * 100 + side);
+        std::string guess = std::to_string(top) + "\r" + std::to_string(side) + "\r";
+        talisman_plays = 0;
+        start_draw_log();
+        EXPECT_TRUE(wager(top, side, "YN" + guess + " ", 5));
+        EXPECT_EQ(draw_log(), (std::vector<int32_t>{17, 9}));
+        EXPECT_TRUE(shown("I can't believe it!!!  How did you find it?!?!"));
+    }
 }
 
 TEST_F(Talisman, ThePlainFormWithoutGraphics)

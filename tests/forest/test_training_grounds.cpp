@@ -176,6 +176,41 @@ TEST_F(Grounds, AllTroopsOnSpotAStartOnOneSquare)
     EXPECT_EQ(spot_row[playerinitstring[3 * 1 + 1] - 1], 'B');  // unchosen spots keep their letters
 }
 
+TEST_F(Grounds, TheArmiesAreDrawnFromTheirRanges)
+{
+    struct Case {
+        int32_t draw;  // every draw of the armies
+        uint8_t enemy_glyph, enemy_column, enemy_row;
+        uint8_t spot_glyph, spot_column, spot_row;
+    } cases[] = {
+        {0, 146, 2, 2, 146, 2, 17},
+        {DRAW_TOP, 15, 74, 12, 11, 74, 22},  // the enemy's index 6 is no unit
+    };
+    battle_outcome = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.draw);
+        for (int i = 0; i < 6 * ARMY_SIZE; ++i) force_draws({c.draw});
+        force_draws({0});
+        challengeplays = 0;
+        start_draw_log();
+        EXPECT_TRUE(challenge(PLACE_ALL_ON_A + "  "));
+        std::vector<int32_t> want;
+        for (int n = 0; n < ARMY_SIZE; ++n) want.insert(want.end(), {6, 72, 10});
+        for (int n = 0; n < ARMY_SIZE; ++n) want.insert(want.end(), {5, 72, 5});
+        want.push_back(100);  // the pain of the lost battle
+        EXPECT_EQ(draw_log(), want);
+        for (int n = 0; n < ARMY_SIZE; ++n) {
+            EXPECT_EQ(compinitstring[3 * n], c.enemy_glyph);
+            EXPECT_EQ(compinitstring[3 * n + 1], c.enemy_column);
+            EXPECT_EQ(compinitstring[3 * n + 2], c.enemy_row);
+            EXPECT_EQ(playerinitstring[3 * n], c.spot_glyph);
+            EXPECT_EQ(playerinitstring[3 * n + 1], c.spot_column);
+            EXPECT_EQ(playerinitstring[3 * n + 2], c.spot_row);
+        }
+        clear_forced_draws();
+    }
+}
+
 TEST_F(Grounds, TheBattleWonPaysExperienceAndStrength)
 {
     struct Case {
@@ -184,10 +219,11 @@ TEST_F(Grounds, TheBattleWonPaysExperienceAndStrength)
         int32_t experience_gain;
         int16_t strength_gain;
     } cases[] = {
-        {1, 1000000, 1000, 10, 2},  // level 1: at most 10 and 2
+        {1, 10, 2, 10, 2},  // level 1: at most 10 and 2
         {1, 0, 0, 0, 0},
-        {3, 1000000, 1000, 90, 6},
+        {3, 90, 6, 90, 6},
         {3, 41, 5, 41, 5},
+        {12, 1440, 24, 1440, 24},
     };
     battle_outcome = 1;
     for (const Case& c : cases) {
@@ -198,7 +234,11 @@ TEST_F(Grounds, TheBattleWonPaysExperienceAndStrength)
         armies_of_zeros();
         force_draws({c.experience_draw, c.strength_draw});
         challengeplays = 0;
+        start_draw_log();
         EXPECT_TRUE(challenge(PLACE_ALL_ON_A + "  "));
+        ASSERT_EQ(draw_log().size(), 6u * ARMY_SIZE + 2);
+        EXPECT_EQ(draw_log()[6 * ARMY_SIZE], c.level * c.level * 10);
+        EXPECT_EQ(draw_log()[6 * ARMY_SIZE + 1], c.level * 2);
         EXPECT_TRUE(shown("CONGRATULATIONS!! You won the battle, gaining experience and strength."));
         EXPECT_EQ(player.experience, 500 + c.experience_gain);
         EXPECT_EQ(player.strength, 20 + c.strength_gain);
@@ -213,7 +253,7 @@ TEST_F(Grounds, TheBattleLostCostsHitPoints)
         int16_t hit_points;
         int32_t draw;
         int16_t left;
-    } cases[] = {{1, 1000, 0}, {1, 0, 1}, {100, 40, 60}};
+    } cases[] = {{1, 1, 0}, {1, 0, 1}, {100, 40, 60}, {100, 100, 0}};
     battle_outcome = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hit_points * 1000 + c.draw);
@@ -222,7 +262,10 @@ TEST_F(Grounds, TheBattleLostCostsHitPoints)
         armies_of_zeros();
         force_draws({c.draw});
         challengeplays = 0;
+        start_draw_log();
         EXPECT_TRUE(challenge(PLACE_ALL_ON_A + "  "));
+        ASSERT_EQ(draw_log().size(), 6u * ARMY_SIZE + 1);
+        EXPECT_EQ(draw_log().back(), c.hit_points);
         EXPECT_TRUE(shown("ARRGGGHHHH!! You lost the battle and really felt their pain."));
         EXPECT_EQ(player.hit_points, c.left);
         EXPECT_EQ(player.experience, 500);

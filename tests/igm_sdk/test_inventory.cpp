@@ -150,6 +150,38 @@ TEST_F(Pack, PassiveBonusComesAndGoesWithFreshRolls)
     }
 }
 
+TEST(BonusRule, EachFieldRollsItsOwnDiceInOrder)
+{
+    ItemRecord item;
+    item.item_defence_dice = 1;
+    item.item_strength_dice = 2;
+    item.item_hit_dice = 1;
+    item.item_hit_max_dice = 1;
+    item.item_charm_dice = 1;
+    item.item_gold_dice = 1;
+    item.item_gem_dice = -1;
+    item.item_experience_dice = 1;
+    for (int sign : {+1, -1}) {
+        SCOPED_TRACE(sign);
+        PlayerRecord p;
+        p.defence = p.strength = p.hit_points = p.hit_max = p.charm = p.gems = 1000;
+        p.gold = p.experience = 100000;
+        clear_forced_draws();
+        force_draws({50, 1, 2, 3, 4, 8, 5, 6, 7});
+        start_draw_log();
+        apply_item_bonus(p, item, sign);
+        EXPECT_EQ(draw_log(), (std::vector<int32_t>{50, 50, 50, 50, 50, 8, 8, 8, 8}));
+        EXPECT_EQ(p.defence, 1000 + sign * 50);
+        EXPECT_EQ(p.strength, 1000 + sign * 3);
+        EXPECT_EQ(p.hit_points, 1000 + sign * 3);
+        EXPECT_EQ(p.hit_max, 1000 + sign * 4);
+        EXPECT_EQ(p.charm, 1000 + sign * 8);
+        EXPECT_EQ(p.gold, 100000 + sign * 5);
+        EXPECT_EQ(p.gems, 1000 - sign * 6);
+        EXPECT_EQ(p.experience, 100000 + sign * 7);
+    }
+}
+
 TEST_F(Pack, DroppingGoldOrGemsTakesOnlyWhatIsOnHand)
 {
     struct Case {
@@ -163,6 +195,7 @@ TEST_F(Pack, DroppingGoldOrGemsTakesOnlyWhatIsOnHand)
         {"211001\r \r", 0, 1000, 0, 10, 0},  // more than on hand
         {"210\r \r", 0, 1000, 0, 10, 0},     // nothing
         {"222\r\r", 1, 1000, 0, 8, 2},
+        {"221\r\r", 1, 1000, 0, 9, 1},  // a single gem
         {"2211\r \r", 0, 1000, 0, 10, 0},
     };
     for (const Case& c : cases) {
@@ -205,6 +238,29 @@ TEST_F(Pack, UsingItems)
     }
 }
 
+TEST_F(Pack, SlotAIsUsedAndDroppedLikeAnyOther)
+{
+    carry(0, HEALING_MOSS, 3);
+    player.hit_points = 60;
+    force_draws({9});
+    EXPECT_EQ(open_pack("1A \r"), 0);
+    EXPECT_EQ(player.hit_points, 69);
+    EXPECT_EQ(player.inv_data[0], 2);
+
+    SetUp();
+    carry(0, 1, 4);  // the first record of the treasure file
+    EXPECT_EQ(open_pack("2A\r"), 1);
+    EXPECT_EQ(player.inv_item[0], 0);
+    EXPECT_EQ(player.inv_data[0], 0);
+    EXPECT_EQ(cell().item[0], 1);
+    EXPECT_EQ(cell().uses[0], 4);
+
+    SetUp();
+    EXPECT_EQ(open_pack("2B \r"), 0);  // an empty slot drops nothing
+    EXPECT_NE(plain_output().find("There is nothing in that position"), std::string::npos);
+    EXPECT_EQ(cell_bytes(cell()), cell_bytes(TreasureRecord{}));
+}
+
 TEST_F(Pack, TheTorchsLastUseEmptiesItsSlot)
 {
     carry(7, ITEM_TORCH, 1);
@@ -214,6 +270,45 @@ TEST_F(Pack, TheTorchsLastUseEmptiesItsSlot)
     EXPECT_NE(plain_output().find("The torch gutters out and crumbles into a charred stub. It is gone."), std::string::npos);
     EXPECT_EQ(CheckInventoryItem(ITEM_TORCH), -1);
     EXPECT_EQ(CheckInventoryItem(0), 0);
+}
+
+TEST_F(Pack, APackFullOfCharmsHasNoRoomLeft)
+{
+    for (int s = 0; s < INVENTORY_SLOTS; ++s) carry(s, WOLF_TOOTH_NECKLACE, 0);  // passive: no uses
+    EXPECT_EQ(CheckInventoryItem(0), -1);
+    EXPECT_EQ(CheckInventoryItem(ITEM_TORCH), -1);
+    EXPECT_EQ(AddInventory(0, CELL, ITEM_TORCH, 5), 0);
+    for (int s = 0; s < INVENTORY_SLOTS; ++s) {
+        EXPECT_EQ(player.inv_item[s], WOLF_TOOTH_NECKLACE) << s;
+        EXPECT_EQ(player.inv_data[s], 0) << s;
+    }
+}
+
+TEST_F(Pack, AFullPackMakesRoomForAGiftOnlyWhenAsked)
+{
+    for (int s = 0; s < INVENTORY_SLOTS; ++s) carry(s, SNAKE_SCALES, 12);
+    board.start("2A\r", true);
+    EXPECT_EQ(AddInventory(1, CELL, ITEM_TORCH, 5), 1);  // A is dropped to make room
+    EXPECT_EQ(player.inv_item[0], ITEM_TORCH);
+    EXPECT_EQ(player.inv_data[0], 5);
+    EXPECT_EQ(cell().item[0], SNAKE_SCALES);
+
+    carry(0, SNAKE_SCALES, 12);
+    player.gold = 1000;
+    board.start("21100\r\r", true);  // gold dropped frees no slot
+    EXPECT_EQ(AddInventory(1, CELL, ITEM_TORCH, 5), 0);
+    EXPECT_EQ(cell().gold, 100);
+    EXPECT_EQ(CheckInventoryItem(ITEM_TORCH), -1);
+    carry(0, ITEM_TORCH, 5);
+
+    board.start("", true);
+    EXPECT_EQ(AddInventory(0, CELL, ITEM_TORCH, 5), 0);  // full again, and no pack screen
+    carry(3, 0, 0);
+    EXPECT_EQ(AddInventory(0, CELL, 0, 7), 0);  // no item is no gift
+    EXPECT_EQ(player.inv_data[3], 0);
+    EXPECT_EQ(AddInventory(0, CELL, 1, 2), 1);  // the first record of the treasure file
+    EXPECT_EQ(player.inv_item[3], 1);
+    EXPECT_EQ(player.inv_data[3], 2);
 }
 
 TEST_F(Pack, AFullPackOfferedAFindOpensThePackScreen)

@@ -2,6 +2,7 @@
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -40,12 +41,25 @@ TEST(SpellBook, FormulaAndLevelPickTheSpell)
     }
 }
 
+TEST(SpellBook, EachSpellFromItsOwnLevelOn)
+{
+    const char* formulas[] = {"ED", "CAH", "IIF", "BGG", "FGGI", "DDHJ", "ICBB", "DGEE", "KAADI", "BBPPL", "JIAAPD", "NJO"};
+    for (int16_t level = 1; level <= 12; ++level) {
+        const char* f = formulas[level - 1];
+        const SpellInfo* s = find_spell(f, level);
+        ASSERT_NE(s, nullptr) << f;
+        EXPECT_EQ(s->level, level) << f;
+        EXPECT_EQ(find_spell(f, static_cast<int16_t>(level - 1)), nullptr) << f;
+    }
+}
+
 TEST(SpellBook, ReagentLetters)
 {
-    EXPECT_EQ(reagent_item('A'), -17);
-    EXPECT_EQ(reagent_item('i'), -25);
-    EXPECT_EQ(reagent_item('J'), -27);  // -26 is the talisman
-    EXPECT_EQ(reagent_item('P'), -13);
+    const int16_t items[] = {-17, -18, -19, -20, -21, -22, -23, -24, -25, -27, -28, -29, -30, -31, -32, -13};
+    for (char c = 'A'; c <= 'P'; ++c) {
+        EXPECT_EQ(reagent_item(c), items[c - 'A']) << c;
+        EXPECT_EQ(reagent_item(static_cast<char>(c - 'A' + 'a')), items[c - 'A']) << c;
+    }
     for (char c : {'Q', 'Z', ' ', '1', '@'}) EXPECT_EQ(reagent_item(c), 0) << c;
 }
 
@@ -84,6 +98,32 @@ TEST(SpellEffects, DamageOfEachSpellFromItsDraw)
     }
 }
 
+TEST(SpellEffects, EachHealingAndRaiseByItsOwnShare)
+{
+    struct Case {
+        const char* formula;
+        int16_t hit_points, defence, strength;
+    } cases[] = {
+        {"ED", 10 + 100 / 4, 60, 90},          {"DGEE", 10 + 100 / 2, 60, 90},
+        {"FGGI", 10, 60 + 60 / 4, 90},         {"DDHJ", 10, 60 + 60 / 3, 90},
+        {"ICBB", 10, 60, 90 + 90 / 3},         {"BBPPL", 10, 60 + 60 / 3, 90 + 90 / 3},
+        {"NJO", 10, 60 + 60 / 2, 90},
+    };
+    for (const Case& c : cases) {
+        PlayerRecord caster, character;
+        MonsterRecord beast;
+        caster.hit_points = 10;
+        caster.hit_max = 100;
+        caster.defence = 60;
+        caster.strength = 90;
+        int16_t marks[6] = {};
+        apply_spell(*find_spell(c.formula, 12), caster, character, beast, marks, 60);
+        EXPECT_EQ(caster.hit_points, c.hit_points) << c.formula;
+        EXPECT_EQ(caster.defence, c.defence) << c.formula;
+        EXPECT_EQ(caster.strength, c.strength) << c.formula;
+    }
+}
+
 TEST(SpellEffects, DamageStrikesBothFightRecords)
 {
     PlayerRecord caster, character;
@@ -93,7 +133,9 @@ TEST(SpellEffects, DamageStrikesBothFightRecords)
     beast.monster_hit_points = 80;
     clear_forced_draws();
     force_draws({2, 5});
+    start_draw_log();
     apply_spell(*find_spell("CAH", 2), caster, character, beast, marks, 60);
+    EXPECT_EQ(draw_log(), (std::vector<int32_t>{10, 20}));
     EXPECT_EQ(character.hit_points, 40 - (2 + 6));
     EXPECT_EQ(beast.monster_hit_points, 80 - (5 + 13));
 }
@@ -157,6 +199,7 @@ Pack carried()
     Pack out;
     for (int i = 0; i < INVENTORY_SLOTS; ++i) {
         EXPECT_TRUE(player.inv_item[i] != 0 || player.inv_data[i] == 0) << "an emptied slot keeps uses";
+        EXPECT_TRUE(player.inv_item[i] == 0 || player.inv_data[i] > 0) << "a used-up slot keeps its item";
         for (char c = 'A'; c <= 'P'; ++c)
             if (player.inv_item[i] != 0 && player.inv_item[i] == reagent_item(c)) out[c] += player.inv_data[i];
     }
@@ -242,6 +285,34 @@ TEST_F(Casting, WhatACastDoesToTheCallerAndHisPack)
         EXPECT_EQ(player.hit_points, c.want_hit_points) << c.keys;
         EXPECT_EQ(carried(), c.after) << c.keys;
         EXPECT_NE(kit_output().find(c.text), std::string::npos) << c.keys;
+    }
+}
+
+TEST_F(Casting, TheBackfireCostsUpToHalfTheHitPoints)
+{
+    struct Case {
+        int16_t hit_points;
+        std::vector<int32_t> draws, ranges;
+        int16_t left;
+    } cases[] = {
+        {100, {50}, {50}, 50}, {100, {0}, {50}, 100}, {3, {1}, {1}, 2}, {1, {0}, {0}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hit_points);
+        SetUp();
+        player.level = 1;
+        player.hit_points = c.hit_points;
+        carry({{'B', 1}, {'G', 2}});
+        board.start("BGG\r ");
+        for (int32_t d : c.draws) force_draws({d});
+        start_draw_log();
+        try {
+            CastSpell();
+        } catch (const DoorExit&) {
+            ADD_FAILURE() << "casting ran out of keys";
+        }
+        EXPECT_EQ(draw_log(), c.ranges);
+        EXPECT_EQ(player.hit_points, c.left);
     }
 }
 

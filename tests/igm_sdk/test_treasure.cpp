@@ -1,6 +1,7 @@
 // Item lookups and the map treasure files: creation, searching one kind at a time, new finds, locking.
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,40 @@ TEST_F(Floor, CreatedCellDrawsFollowTheirOrder)
     EXPECT_TRUE(same(cell(1), make_cell(0, 0, {{3, 3}})));
 }
 
+TEST_F(Floor, CreatedCellChancesOnBothSides)
+{
+    for (int c = 0; c < MAP_CELLS; ++c) MapData[c] = 196;
+    struct Case {
+        std::vector<int32_t> draws;  // cell 0's
+        std::vector<int32_t> ranges;
+        TreasureRecord want;
+    } cases[] = {
+        {{29, 10000, 14, 3, 19, 19, 0}, {100, 10000, 100, 3, 100, 100, 1}, make_cell(10000, 3, {{-1, 5}})},
+        {{0, 0, 0, 0, 0, 20, 2}, {100, 10000, 100, 3, 100, 100, 2}, make_cell(0, 0, {{3, 3}})},
+        {{30, 15, 20}, {100, 100, 100}, make_cell(0, 0)},
+        {{100, 100, 0, 100, 0}, {100, 100, 100, 100, 2}, make_cell(0, 0, {{1, 0}})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.draws));
+        std::filesystem::remove(board.path("MAPS0001.DAT"));
+        clear_forced_draws();
+        for (int32_t d : c.draws) force_draws({d});
+        start_draw_log();
+        ASSERT_EQ(GetTreasure(1), 1);
+        ASSERT_GE(draw_log().size(), c.ranges.size());
+        EXPECT_EQ(std::vector<int32_t>(draw_log().begin(), draw_log().begin() + c.ranges.size()), c.ranges);
+        EXPECT_TRUE(same(cell(0), c.want));
+    }
+    MapData[0] = ' ';  // a space draws the same and keeps nothing
+    std::filesystem::remove(board.path("MAPS0001.DAT"));
+    clear_forced_draws();
+    force_draws({0, 0, 0});
+    start_draw_log();
+    ASSERT_EQ(GetTreasure(1), 1);
+    EXPECT_EQ(std::vector<int32_t>(draw_log().begin(), draw_log().begin() + 3), (std::vector<int32_t>{100, 100, 100}));
+    EXPECT_TRUE(same(cell(0), TreasureRecord{}));
+}
+
 TEST_F(Floor, AnItemFileWithNoRecordsGivesNoItem)
 {
     board.write("SPECIAL.DAT", item_file({}));
@@ -184,6 +219,31 @@ TEST_F(Floor, SearchGivesGoldThenGemsThenTheItemThenNothing)
     EXPECT_TRUE(same(cell(150), TreasureRecord{}));
 }
 
+TEST_F(Floor, ASingleCoinAndASingleGemAreFound)
+{
+    lay({{150, make_cell(1, 1)}});
+    player.gold = 10;
+    player.gems = 1;
+    const char* finds[] = {"You found 1 gold.", "You found 1 gems.", "You searched hard, but were unable to find anything."};
+    for (const char* find : finds) {
+        board.start(" ", true);
+        CheckTreasure(150);
+        EXPECT_NE(plain_output().find(find), std::string::npos) << find;
+    }
+    EXPECT_EQ(player.gold, 11);
+    EXPECT_EQ(player.gems, 2);
+}
+
+TEST_F(Floor, AnEmptySlotsUsesAreNoFind)
+{
+    TreasureRecord r = make_cell(0, 0);
+    for (int s = 0; s < CELL_ITEM_SLOTS; ++s) r.uses[s] = 4;
+    lay({{150, r}});
+    board.start(" ", true);
+    EXPECT_EQ(CheckTreasure(150), 0);
+    EXPECT_NE(plain_output().find("You searched hard, but were unable to find anything."), std::string::npos);
+}
+
 TEST_F(Floor, ViewingAFindAsksAgain)
 {
     lay({{150, make_cell(0, 0, {{-1, 5}})}});
@@ -215,6 +275,48 @@ TEST_F(Floor, NewFindsGoOnlyToPathCellsAndFreeSlots)
             EXPECT_TRUE(same(cell(i), TreasureRecord{})) << i;
         }
     }
+}
+
+TEST_F(Floor, NewFindChancesOnBothSides)
+{
+    struct Case {
+        std::vector<int32_t> draws;  // after the cell: gold, gems, special, record
+        std::vector<int32_t> ranges;
+        TreasureRecord want;
+    } cases[] = {
+        {{29, 10000, 20, 2}, {1400, 100, 10000, 100, 2}, make_cell(10000, 0, {{3, 3}})},
+        {{30, 14, 3, 19, 1}, {1400, 100, 100, 3, 100, 1}, make_cell(0, 3, {{-2, 2}})},
+        {{30, 15, 0, 0}, {1400, 100, 100, 100, 1}, make_cell(0, 0, {{-1, 5}})},
+        {{100, 100, 100, 0}, {1400, 100, 100, 100, 2}, make_cell(0, 0, {{1, 0}})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.draws));
+        lay({});
+        clear_forced_draws();
+        force_draws({150});
+        for (int32_t d : c.draws) force_draws({d});
+        // Three more placements on cell 199, with nothing but an item.
+        for (int i = 0; i < 3; ++i) force_draws({199, 100, 100, 100, 0});
+        start_draw_log();
+        UpdateTreasureMap();
+        ASSERT_GE(draw_log().size(), c.ranges.size());
+        EXPECT_EQ(std::vector<int32_t>(draw_log().begin(), draw_log().begin() + c.ranges.size()), c.ranges);
+        EXPECT_TRUE(same(cell(150), c.want));
+        EXPECT_TRUE(same(cell(199), make_cell(0, 0, {{1, 0}, {1, 0}, {1, 0}})));
+        EXPECT_EQ(forced_draws_left(), 0u);
+    }
+}
+
+TEST_F(Floor, APlacementPastTheLastCellIsDrawnAgain)
+{
+    lay({});
+    force_draws({MAP_CELLS, 200});  // 1400 is past the map; 200 walks past the path to the end
+    for (int i = 0; i < 4; ++i) force_draws({199, 100, 100, 100, 0});
+    start_draw_log();
+    UpdateTreasureMap();
+    EXPECT_EQ(std::vector<int32_t>(draw_log().begin(), draw_log().begin() + 3), (std::vector<int32_t>{1400, 1400, 1400}));
+    EXPECT_EQ(forced_draws_left(), 0u);
+    EXPECT_TRUE(same(cell(199), make_cell(0, 0, {{1, 0}, {1, 0}, {1, 0}, {1, 0}})));
 }
 
 TEST_F(Floor, NewFindsNeedAnExistingFile)
