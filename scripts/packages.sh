@@ -1,5 +1,5 @@
 # What the build, the tests and the demo need, from Debian's archive; installed only when missing.
-THRNWDS_PACKAGES=(g++ cmake make libgtest-dev libcli11-dev libtomlplusplus-dev)
+THRNWDS_PACKAGES=(g++ cmake make libgtest-dev libcli11-dev libtomlplusplus-dev strace)
 
 install_missing_packages() {
     local missing=() p

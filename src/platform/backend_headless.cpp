@@ -40,7 +40,7 @@ public:
         return key_wait ? ReadStatus::Lost : ReadStatus::Timeout;
     }
 
-    bool sleep_until(uint64_t deadline_ms) override
+    bool sleep_until(uint64_t deadline_ms, std::string& /*into*/) override
     {
         KitState& state = kit_state();
         state.virtual_ms = std::max(state.virtual_ms, deadline_ms);
@@ -48,6 +48,8 @@ public:
     }
 
     bool is_headless() const override { return true; }
+    // A visit without a line speed plays on the local screen.
+    bool is_local_screen() const override { return od_control.baud == 0; }
 
     void push(std::string_view keys) { script_ += keys; }
     void set_answer_back(std::string_view bytes) { answer_back_ = bytes; }

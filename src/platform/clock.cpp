@@ -65,6 +65,6 @@ void mswait(uint16_t ms)
         kit_sleep_ms(duration);
         return;
     }
-    if (!state.backend->sleep_until(kit_now_ms() + duration)) kit_mark_line_lost();
+    if (!state.backend->sleep_until(kit_now_ms() + duration, state.pending)) kit_mark_line_lost();
     kit_check_line();
 }

@@ -99,10 +99,11 @@ int od_get_key(bool wait)
 {
     KitBackend& backend = kit_backend();
     KitState& state = kit_state();
-    od_kernel();
+    // The read below takes in what has arrived; an absorb first would look twice.
+    kit_check_line();
     for (;;) {
         if (int key = next_arrived_key(backend, state.pending)) {
-            state.last_key_ms = kit_now_ms();
+            kit_key_arrived();
             return key;
         }
         int timeout = !wait ? 0 : backend.is_headless() ? -1 : kit_ms_to_next_deadline();

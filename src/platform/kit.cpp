@@ -43,6 +43,17 @@ std::string with_cr(std::string_view in, bool& last_was_cr)
     return out;
 }
 
+// The sysop's shell prompt comes next on a local screen: plain colours, and a line of
+// its own below the picture rather than inside it.
+void leave_local_screen(KitState& state)
+{
+    if (!state.initialised || !state.started || !state.backend->is_local_screen()) return;
+    if (kit_caller_has_ansi())
+        state.backend->write("\x1b[0m" + ansi_cursor(SCREEN_ROWS, 1) + "\r\n");
+    else if (kit_screen().cursor_col() != 1)
+        state.backend->write("\r\n");
+}
+
 // Everything after the hook: the log, the terminal, then the process or the test.
 [[noreturn]] void finish_exit(int errorlevel)
 {
@@ -51,7 +62,10 @@ std::string with_cr(std::string_view in, bool& last_was_cr)
     std::snprintf(line, sizeof line, "Exiting with errorlevel %d", errorlevel);
     od_log_write(line);
     bool headless = state.backend && state.backend->is_headless();
-    if (state.backend) state.backend->restore();
+    if (state.backend) {
+        leave_local_screen(state);
+        state.backend->restore();
+    }
     std::fflush(stdout);
     if (headless) throw DoorExit{errorlevel};
     std::exit(errorlevel);

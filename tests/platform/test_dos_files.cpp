@@ -170,7 +170,7 @@ TEST_F(DosFiles, ReadAllTakesTheWholeFileWhateverTheStreamHasRead)
     ASSERT_NE(f, nullptr);
     char first[2];
     ASSERT_EQ(std::fread(first, 1, sizeof first, f), sizeof first);  // the stream has buffered ahead
-    std::vector<uint8_t> all = dos_read_all(fileno(f));
+    std::vector<uint8_t> all = dos_read_all(f);
     std::fclose(f);
     EXPECT_EQ(std::string(all.begin(), all.end()), big);
 }
