@@ -65,6 +65,7 @@ void mswait(uint16_t ms)
         kit_sleep_ms(duration);
         return;
     }
+    kit_before_wait();
     if (!state.backend->sleep_until(kit_now_ms() + duration, state.pending)) kit_mark_line_lost();
     kit_check_line();
 }

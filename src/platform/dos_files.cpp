@@ -76,8 +76,7 @@ bool read_listing(const std::string& dir, const struct stat& st, Listing& into)
     if (!d) return false;
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
-    const timespec& changed = st.st_mtim.tv_sec > st.st_ctim.tv_sec ? st.st_mtim : st.st_ctim;
-    into = Listing{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim, now.tv_sec - changed.tv_sec >= TRUST_AFTER_S, {}, {}};
+    into = Listing{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim, now.tv_sec - st.st_mtim.tv_sec >= TRUST_AFTER_S, {}, {}};
     while (const dirent* e = ::readdir(d)) {
         std::string entry(e->d_name);
         std::string key = lower(entry);

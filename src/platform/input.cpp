@@ -106,6 +106,7 @@ int od_get_key(bool wait)
             kit_key_arrived();
             return key;
         }
+        if (wait) kit_before_wait();
         int timeout = !wait ? 0 : backend.is_headless() ? -1 : kit_ms_to_next_deadline();
         ReadStatus status = backend.read(state.pending, timeout, ReadKind::Key);
         if (status == ReadStatus::Lost) {

@@ -76,6 +76,10 @@ void kit_clear_signal_flags();
 struct pollfd;
 int kit_poll(pollfd* fds, unsigned long count, int timeout_ms);
 
+// Every wait for the caller or the clock (a key wait, mswait) starts here: the line
+// checks run (they may put a notice up), and what the caller must see goes out first.
+void kit_before_wait();
+
 // Milliseconds until the next moment the kit must look at its clocks (time limit
 // minute, inactivity), at least 1.
 int kit_ms_to_next_deadline();

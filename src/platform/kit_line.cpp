@@ -41,6 +41,19 @@ void drain_signal_pipe()
         }
 }
 
+void open_signal_pipe()
+{
+    if (::pipe2(g_signal_pipe, O_NONBLOCK | O_CLOEXEC) != 0) g_signal_pipe[0] = g_signal_pipe[1] = -1;
+}
+
+// A forked child gets a pipe of its own: a signal to one process must not wake the other.
+void signal_pipe_after_fork()
+{
+    ::close(g_signal_pipe[0]);
+    ::close(g_signal_pipe[1]);
+    open_signal_pipe();
+}
+
 [[noreturn]] void end_visit(const char* log_line, const char* caller_line)
 {
     kit_state().closing = true;
@@ -95,19 +108,6 @@ void kit_clear_signal_flags()
 {
     g_signalled = 0;
     drain_signal_pipe();
-}
-
-static void open_signal_pipe()
-{
-    if (::pipe2(g_signal_pipe, O_NONBLOCK | O_CLOEXEC) != 0) g_signal_pipe[0] = g_signal_pipe[1] = -1;
-}
-
-// A forked child gets a pipe of its own: a signal to one process must not wake the other.
-static void signal_pipe_after_fork()
-{
-    ::close(g_signal_pipe[0]);
-    ::close(g_signal_pipe[1]);
-    open_signal_pipe();
 }
 
 void kit_install_signal_handlers()
@@ -187,6 +187,8 @@ void kit_check_line()
         end_visit("Inactivity time-out", "\r\n\r\nMaximum time without a key exceeded.\r\n");
     warn_of_the_end(state, now);
 }
+
+void kit_before_wait() { kit_check_line(); }
 
 void od_kernel()
 {
