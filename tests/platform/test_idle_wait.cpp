@@ -19,6 +19,7 @@ namespace {
 {
     try {
         alarm(20);  // a door that never ends dies of this, and the test fails
+        kit_use_headless("");  // a kit that earlier tests in this process left started is set aside
         od_control = DoorControl{};
         od_control.baud = 38400;
         od_init();
