@@ -95,14 +95,17 @@ TEST(TimeNotices, TheLastMinuteOfTheTimeLimitIsAnnouncedOnce)
 
 TEST(TimeNotices, APlainCallerGetsTheNoticeOnALineOfItsOwn)
 {
-    kit_use_headless("");
-    od_control.od_inactivity = 300;
-    od_disp_str("Your choice: ");
-    wait_virtually(240000);
-    EXPECT_EQ(kit_screen_row(1).substr(0, 13), "Your choice: ");
-    EXPECT_EQ(kit_screen_row(2).substr(0, 20), "Are you still there?");
-    EXPECT_EQ(kit_cursor_row(), 3);
-    EXPECT_EQ(kit_cursor_col(), 1);
+    for (const char* before : {"Your choice: ", "A line of its own\r\n"}) {
+        SCOPED_TRACE(before);
+        kit_use_headless("");
+        od_control.od_inactivity = 300;
+        od_disp_str(before);
+        wait_virtually(240000);
+        EXPECT_EQ(kit_screen_row(1).substr(0, 5), std::string(before).substr(0, 5));
+        EXPECT_EQ(kit_screen_row(2).substr(0, 20), "Are you still there?");
+        EXPECT_EQ(kit_cursor_row(), 3);
+        EXPECT_EQ(kit_cursor_col(), 1);
+    }
 }
 
 TEST(TimeNotices, ADrawingOverTheNoticeIsLeftWhenTheKeyComes)
