@@ -70,10 +70,13 @@ struct Listing {
     }
 };
 
+uint64_t g_directory_reads = 0;
+
 bool read_listing(const std::string& dir, const struct stat& st, Listing& into)
 {
     DIR* d = ::opendir(dir.c_str());
     if (!d) return false;
+    ++g_directory_reads;
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
     into = Listing{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim, now.tv_sec - st.st_mtim.tv_sec >= TRUST_AFTER_S, {}, {}};
@@ -198,6 +201,8 @@ int fail(int* error, int value)
 }
 
 }  // namespace
+
+uint64_t dos_directory_reads() { return g_directory_reads; }
 
 std::string dos_path(std::string_view path)
 {

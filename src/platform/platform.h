@@ -257,6 +257,9 @@ constexpr int DOS_CREAT = 0100, DOS_TRUNC = 01000, DOS_APPEND = 02000;
 // case; a missing last component keeps its spelling (new files get the code's name).
 std::string dos_path(std::string_view path);
 bool dos_same_name(std::string_view a, std::string_view b);  // equal without regard to case
+// How many times a directory was read to match a name, for tests: a directory that has
+// not changed since it was last read is not read again.
+uint64_t dos_directory_reads();
 bool dos_exists(std::string_view path);
 bool dos_remove(std::string_view path);
 bool dos_rename(std::string_view from, std::string_view to);

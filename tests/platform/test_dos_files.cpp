@@ -199,10 +199,14 @@ TEST_F(DosFiles, AKeptListingStillSeesWhatOtherNodesCreateAndRemove)
 {
     std::string door = at("Door");
     age(door);
-    EXPECT_FALSE(dos_exists(at("door/action.1")));  // read and kept
-    EXPECT_FALSE(dos_exists(at("door/action.1")));
-    fixture::write_file(tmp.path() / "Door" / "ACTION.1", "queued");
-    EXPECT_TRUE(dos_exists(at("door/action.1")));
+    EXPECT_FALSE(dos_exists(at("Door/ACTION.1")));  // read and kept
+    uint64_t reads = dos_directory_reads();
+    for (int poll = 0; poll < 5; ++poll) EXPECT_FALSE(dos_exists(at("Door/ACTION.1")));
+    EXPECT_EQ(dos_directory_reads(), reads);
+    fixture::write_file(tmp.path() / "Door" / "action.1", "queued");
+    EXPECT_TRUE(dos_exists(at("Door/ACTION.1")));
+    EXPECT_EQ(dos_path(at("Door/ACTION.1")), at("Door/action.1"));
+    std::filesystem::rename(tmp.path() / "Door" / "action.1", tmp.path() / "Door" / "ACTION.1");
     EXPECT_EQ(dos_path(at("door/action.1")), at("Door/ACTION.1"));
     age(door);
     EXPECT_TRUE(dos_exists(at("door/Action.1")));
