@@ -1,4 +1,5 @@
 // gopen's cost alone and under contention: one open and close, and 16 processes appending to one file.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr int OPENS = 100000;
+constexpr int OPENS = 20000;
 constexpr int WRITERS = 16;
 constexpr int RECORDS = 2000;
 constexpr int RECORD_SIZE = 16;  // "wWW rRRRR.....\n" padded
@@ -28,7 +29,7 @@ double seconds_since(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void uncontended(const std::string& file, int kind, const char* label)
+double gopen_us(const std::string& file, int kind)
 {
     auto start = Clock::now();
     for (int i = 0; i < OPENS; ++i) {
@@ -36,8 +37,38 @@ void uncontended(const std::string& file, int kind, const char* label)
         if (!f) std::abort();
         std::fclose(f);
     }
-    std::printf("uncontended gopen+fclose, %-16s %6.2f us per open (goal <= 10)\n", label,
-                seconds_since(start) * 1e6 / OPENS);
+    return seconds_since(start) * 1e6 / OPENS;
+}
+
+// What gopen must do at the least: open, the sharing lock, a stream, close.
+double raw_us(const std::string& file, int kind)
+{
+    short lock = kind == GOPEN_DENY_WRITE ? F_RDLCK : F_WRLCK;
+    int access = kind == GOPEN_DENY_WRITE ? O_RDONLY : O_RDWR;
+    auto start = Clock::now();
+    for (int i = 0; i < OPENS; ++i) {
+        int fd = ::open(file.c_str(), access | O_CLOEXEC);
+        struct flock fl {};
+        fl.l_type = lock;
+        fl.l_whence = SEEK_SET;
+        if (fd < 0 || (kind != GOPEN_DENY_NONE && ::fcntl(fd, F_OFD_SETLK, &fl) != 0)) std::abort();
+        FILE* f = ::fdopen(fd, access == O_RDONLY ? "rb" : "r+b");
+        if (!f) std::abort();
+        std::fclose(f);
+    }
+    return seconds_since(start) * 1e6 / OPENS;
+}
+
+// The two in turn, several rounds, the best of each: the machine's other load touches both alike.
+void uncontended(const std::string& file, int kind, const char* label)
+{
+    double best_gopen = 1e9, best_raw = 1e9;
+    for (int round = 0; round < 5; ++round) {
+        best_gopen = std::min(best_gopen, gopen_us(file, kind));
+        best_raw = std::min(best_raw, raw_us(file, kind));
+    }
+    std::printf("uncontended open+close, %-16s gopen %5.2f us, open+lock+fdopen %5.2f us, ratio %.2f (goal <= 1.2)\n",
+                label, best_gopen, best_raw, best_gopen / best_raw);
 }
 
 // One writer: every record appended under deny read/write; a refused open is tried

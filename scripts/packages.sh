@@ -1,6 +1,6 @@
 # What the build, the tests and the demo need, from Debian's archive; installed only when missing.
-# The process tests call the door through a real telnet session: a listener (socat) and a client.
-THRNWDS_PACKAGES=(g++ cmake make libgtest-dev libcli11-dev libtomlplusplus-dev socat inetutils-telnet)
+# The process tests call the door through a real telnet session (socat, a client); the idle benchmark counts system calls (strace).
+THRNWDS_PACKAGES=(g++ cmake make libgtest-dev libcli11-dev libtomlplusplus-dev socat inetutils-telnet strace)
 
 install_missing_packages() {
     local missing=() p

@@ -1,9 +1,6 @@
 // Triana's errands, one per level and paid in gold, her snake-scale potion, and ERRANDS.DAT.
 #include <cstdio>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "forest/castle.h"
 #include "forest/place.h"
@@ -127,8 +124,8 @@ bool read_entry(FILE* f, int16_t& level)
 {
     if (player.account < 0) return false;
     uint8_t bytes[ERRAND_ENTRY_SIZE];
-    ssize_t got = pread(fileno(f), bytes, sizeof bytes, off_t(errand_entry_offset(player.account)));
-    return got == ssize_t(sizeof bytes) && decode_errand_entry(bytes, level);
+    long got = dos_read_at(f, bytes, sizeof bytes, int64_t(errand_entry_offset(player.account)));
+    return got == long(sizeof bytes) && decode_errand_entry(bytes, level);
 }
 
 bool write_entry(FILE* f, int16_t level)
@@ -136,7 +133,7 @@ bool write_entry(FILE* f, int16_t level)
     if (player.account < 0) return false;
     uint8_t bytes[ERRAND_ENTRY_SIZE];
     encode_errand_entry(level, bytes);
-    bool ok = pwrite(fileno(f), bytes, sizeof bytes, off_t(errand_entry_offset(player.account))) == ssize_t(sizeof bytes);
+    bool ok = dos_write_at(f, bytes, sizeof bytes, int64_t(errand_entry_offset(player.account)));
     if (!ok) od_log_write("ERROR Writing: ERRANDS.DAT file");
     return ok;
 }
@@ -144,13 +141,12 @@ bool write_entry(FILE* f, int16_t level)
 void write_new_file(FILE* f)
 {
     uint8_t zeros[ERRANDS_NEW_ENTRIES * ERRAND_ENTRY_SIZE] = {};
-    if (pwrite(fileno(f), zeros, sizeof zeros, 0) != ssize_t(sizeof zeros)) od_log_write("ERROR Writing: ERRANDS.DAT file");
+    if (!dos_write_at(f, zeros, sizeof zeros, 0)) od_log_write("ERROR Writing: ERRANDS.DAT file");
 }
 
 bool empty_file(FILE* f)
 {
-    struct stat st {};
-    return fstat(fileno(f), &st) == 0 && st.st_size == 0;
+    return dos_file_size(f) == 0;
 }
 
 enum class Claim { Recorded, AlreadyDone, Unrecorded };
@@ -159,7 +155,7 @@ enum class Claim { Recorded, AlreadyDone, Unrecorded };
 // is paid once even when a second copy of the item is offered.
 Claim claim_errand(int16_t level)
 {
-    FILE* f = open_errands(O_RDWR, GOPEN_DENY_ALL);
+    FILE* f = open_errands(DOS_RDWR, GOPEN_DENY_ALL);
     if (!f) return Claim::Unrecorded;
     int16_t done = 0;
     read_entry(f, done);
@@ -228,7 +224,7 @@ const Errand* errand_for_level(int16_t level)
 void GetLastQuest(int16_t* value)
 {
     bool missing = !dos_exists(place_file_path(ERRANDS_FILE));
-    FILE* f = missing ? open_errands(O_RDWR, GOPEN_DENY_ALL) : open_errands(O_RDONLY, GOPEN_DENY_WRITE);
+    FILE* f = missing ? open_errands(DOS_RDWR, GOPEN_DENY_ALL) : open_errands(DOS_RDONLY, GOPEN_DENY_WRITE);
     if (!f) return;
     // Another node may have made the file between the look and the open.
     if (missing && empty_file(f))
@@ -240,7 +236,7 @@ void GetLastQuest(int16_t* value)
 
 void WriteLastQuest(int16_t* value)
 {
-    FILE* f = open_errands(O_RDWR, GOPEN_DENY_ALL);
+    FILE* f = open_errands(DOS_RDWR, GOPEN_DENY_ALL);
     if (!f) return;
     write_entry(f, *value);
     std::fclose(f);

@@ -3,8 +3,6 @@
 
 #include <cstdio>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "forest/locations.h"
 #include "forest/place.h"
@@ -36,7 +34,7 @@ void stock_vaults(int8_t vaults[FAIRY_VAULTS])
 bool read_vaults(FILE* f, int8_t vaults[FAIRY_VAULTS])
 {
     uint8_t bytes[FAIRY_VAULTS] = {};
-    ssize_t got = pread(fileno(f), bytes, sizeof bytes, 0);
+    long got = dos_read_at(f, bytes, sizeof bytes, 0);
     if (got <= 0) return false;
     decode_fairy_vaults(bytes, vaults);
     return true;
@@ -46,7 +44,7 @@ void write_vaults(FILE* f, const int8_t vaults[FAIRY_VAULTS])
 {
     uint8_t bytes[FAIRY_VAULTS];
     encode_fairy_vaults(vaults, bytes);
-    if (pwrite(fileno(f), bytes, sizeof bytes, 0) != ssize_t(sizeof bytes)) od_log_write("ERROR Writing: CELLINFO.DAT file");
+    if (!dos_write_at(f, bytes, sizeof bytes, 0)) od_log_write("ERROR Writing: CELLINFO.DAT file");
 }
 
 enum class VaultChange { Cage, Take };
@@ -56,7 +54,7 @@ enum class VaultChange { Cage, Take };
 // change, or -1 when the file could not be opened.
 int change_vault(int vault, VaultChange change)
 {
-    FILE* f = open_vaults(O_RDWR, GOPEN_DENY_ALL);
+    FILE* f = open_vaults(DOS_RDWR, GOPEN_DENY_ALL);
     if (!f) return -1;
     int8_t vaults[FAIRY_VAULTS] = {};
     bool stocked = !read_vaults(f, vaults);  // a file another node has only just made
@@ -142,7 +140,7 @@ void GetFairyInfo(int8_t vaults[FAIRY_VAULTS])
         WriteFairyInfo(vaults);
         return;
     }
-    FILE* f = open_vaults(O_RDONLY, GOPEN_DENY_WRITE);
+    FILE* f = open_vaults(DOS_RDONLY, GOPEN_DENY_WRITE);
     if (!f) return;
     read_vaults(f, vaults);
     std::fclose(f);
@@ -150,7 +148,7 @@ void GetFairyInfo(int8_t vaults[FAIRY_VAULTS])
 
 void WriteFairyInfo(const int8_t vaults[FAIRY_VAULTS])
 {
-    FILE* f = open_vaults(O_RDWR, GOPEN_DENY_ALL);
+    FILE* f = open_vaults(DOS_RDWR, GOPEN_DENY_ALL);
     if (!f) return;
     write_vaults(f, vaults);
     std::fclose(f);

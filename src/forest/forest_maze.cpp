@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <span>
 
-#include <fcntl.h>
 
 #include "forest/locations.h"
 #include "forest/place.h"
@@ -435,7 +434,7 @@ int16_t LoadMap(int16_t number)
     }
     uint8_t bytes[MAP_FILE_SIZE];
     size_t got = 0;
-    FILE* f = gopen(name, O_RDONLY, GOPEN_DENY_WRITE);
+    FILE* f = gopen(name, DOS_RDONLY, GOPEN_DENY_WRITE);
     if (f) {
         got = fread(bytes, 1, sizeof bytes, f);
         fclose(f);

@@ -5,8 +5,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "forest/locations.h"
 #include "igm_sdk/codecs.h"
@@ -25,18 +23,18 @@ int16_t statistic16(double value)
     return whole < 0 ? static_cast<int16_t>(32000 + g_rand(2500)) : whole;
 }
 
-bool write_at(int fd, const uint8_t* bytes, std::size_t size, std::size_t offset)
+bool write_at(FILE* fd, const uint8_t* bytes, std::size_t size, std::size_t offset)
 {
-    return pwrite(fd, bytes, size, static_cast<off_t>(offset)) == static_cast<ssize_t>(size);
+    return dos_write_at(fd, bytes, size, static_cast<int64_t>(offset));
 }
 
 // The record goes in before the count that makes readers see it, so a failed write never
 // leaves a counted record that is not there.
-bool append_open(int fd, const MonsterRecord& m)
+bool append_open(FILE* fd, const MonsterRecord& m)
 {
     int band = m.monster_level;
     uint8_t head[MONSTER_HEADER_SIZE] = {};
-    ssize_t got = pread(fd, head, sizeof head, 0);  // a new file reads nothing: every count 0
+    long got = dos_read_at(fd, head, sizeof head, 0);  // a new file reads nothing: every count 0
     MonsterFileHeader h;
     if (got < 0 || !decode_monster_header(head, h)) return false;
     int16_t before = std::max<int16_t>(h.band_count[band - 1], 0);
@@ -47,7 +45,7 @@ bool append_open(int fd, const MonsterRecord& m)
     encode_monster_record(m, record);
     if (!write_at(fd, record, sizeof record, monster_record_offset(std::size_t(before)))) return false;
     encode_monster_header(h, head);
-    if (got == static_cast<ssize_t>(sizeof head)) {
+    if (got == static_cast<long>(sizeof head)) {
         std::size_t at = monster_band_count_offset(band);
         return write_at(fd, head + at, 2, at);
     }
@@ -73,9 +71,9 @@ void summoned_statistics(int32_t amount, MonsterRecord& m)
 bool append_user_monster(const char* path, const MonsterRecord& m)
 {
     if (m.monster_level < 1 || m.monster_level > MONSTER_BANDS) return false;
-    FILE* f = gopen(path, O_RDWR, GOPEN_DENY_ALL);
+    FILE* f = gopen(path, DOS_RDWR, GOPEN_DENY_ALL);
     if (!f) return false;
-    bool appended = append_open(fileno(f), m);
+    bool appended = append_open(f, m);
     return std::fclose(f) == 0 && appended;
 }
 

@@ -8,9 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "forest/information.h"
 #include "forest/path_menu.h"
@@ -46,21 +43,10 @@ std::string found_on_path(const std::string& name, const char* search)
         std::string dir = list.substr(start, end - start);
         if (dir.empty()) dir = ".";  // an empty entry is the working directory
         if (dir.back() != '/') dir += '/';
-        struct stat st;
-        std::string file = dir + name;
-        if (stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(file.c_str(), X_OK) == 0) return dir;
+        if (dos_is_program(dir + name)) return dir;
         start = end + 1;
     }
     return "";
-}
-
-std::string running_program_directory()
-{
-    char target[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", target, sizeof target - 1);
-    if (n <= 0) return "";
-    std::string path(target, static_cast<size_t>(n));
-    return path.substr(0, path.rfind('/') + 1);
 }
 
 // doorpath, executable and configfile from the program's path as it was invoked.
@@ -179,7 +165,7 @@ std::string program_directory(const std::string& argv0, const char* search_path)
     size_t slash = argv0.rfind('/');
     if (slash != std::string::npos) return argv0.substr(0, slash + 1);
     std::string dir = found_on_path(argv0, search_path);
-    if (dir.empty()) dir = running_program_directory();
+    if (dir.empty()) dir = dos_running_program_dir();
     return dir.empty() ? "./" : dir;
 }
 
@@ -204,16 +190,16 @@ void command_line()
 
 void MyConfig(const char* keyword, const char* value)
 {
-    if (strcasecmp(keyword, "Nodes") == 0)
+    if (dos_same_name(keyword, "Nodes"))
         nodes = static_cast<int16_t>(atoi(value));
-    else if (strcasecmp(keyword, "TOTAL_NPCS") == 0)
+    else if (dos_same_name(keyword, "TOTAL_NPCS"))
         total_npcs = static_cast<uint8_t>(atoi(value));
-    else if (strcasecmp(keyword, "POLLTIME") == 0)
+    else if (dos_same_name(keyword, "POLLTIME"))
         polltime = static_cast<int16_t>(atoi(value));
-    else if (strcasecmp(keyword, "Multitasker") == 0)
-        time_op = strcasecmp(value, "DV") == 0    ? TIME_OP_DESQVIEW
-                  : strcasecmp(value, "WIN") == 0 ? TIME_OP_WINDOWS
-                  : strcasecmp(value, "OS2") == 0 ? TIME_OP_OS2
+    else if (dos_same_name(keyword, "Multitasker"))
+        time_op = dos_same_name(value, "DV")    ? TIME_OP_DESQVIEW
+                  : dos_same_name(value, "WIN") ? TIME_OP_WINDOWS
+                  : dos_same_name(value, "OS2") ? TIME_OP_OS2
                                                   : TIME_OP_NONE;
 }
 
@@ -287,7 +273,7 @@ int thrnwds_main(int argc, char** argv)
         return 1;
     }
     if (argc < 2) return usage_error();
-    if (strcasecmp(argv[1], "config") == 0) {
+    if (dos_same_name(argv[1], "config")) {
         Config();
         return 0;
     }

@@ -2,8 +2,6 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "igm_sdk/node_actions.h"
 #include "igm_sdk/shared_open.h"
@@ -19,18 +17,18 @@ bool append_action(const std::string& queue_path, const ActionRecord& record)
     uint8_t bytes[ACTION_RECORD_SIZE];
     encode_action_record(record, bytes);
     for (int attempt = 0; attempt < REOPEN_ATTEMPTS; ++attempt) {
-        FILE* f = gopen(queue_path.c_str(), O_RDWR, GOPEN_DENY_ALL);
+        FILE* f = gopen(queue_path.c_str(), DOS_RDWR, GOPEN_DENY_ALL);
         if (!f) return false;
         // The owner may have renamed the file away between our open and our lock:
         // only a file that still bears the queue's name may be written.
-        if (!dos_same_file(fileno(f), queue_path)) {
+        if (!dos_same_file(f, queue_path)) {
             std::fclose(f);
             continue;
         }
         // Whole records only: a torn record left by a writer that died is overwritten.
-        off_t size = lseek(fileno(f), 0, SEEK_END);
-        off_t at = size < 0 ? 0 : size - size % static_cast<off_t>(ACTION_RECORD_SIZE);
-        bool ok = pwrite(fileno(f), bytes, sizeof bytes, at) == static_cast<ssize_t>(sizeof bytes);
+        int64_t size = dos_file_size(f);
+        int64_t at = size < 0 ? 0 : size - size % static_cast<int64_t>(ACTION_RECORD_SIZE);
+        bool ok = dos_write_at(f, bytes, sizeof bytes, at);
         return (std::fclose(f) == 0) && ok;
     }
     return false;
@@ -43,14 +41,14 @@ std::vector<ActionRecord> take_action_queue(const std::string& queue_path, const
     taken = false;
     int error = 0;
     // No retry: a sender holds the queue for one write; the next poll comes soon.
-    FILE* f = dos_fopen(queue_path, O_RDWR, Share::DenyReadWrite, "r+b", &error);
+    FILE* f = dos_fopen(queue_path, DOS_RDWR, Share::DenyReadWrite, "r+b", &error);
     if (!f) return records;
     if (!dos_rename(queue_path, work_path)) {
         std::fclose(f);
         return records;
     }
     taken = true;
-    std::vector<uint8_t> all = dos_read_all(fileno(f));
+    std::vector<uint8_t> all = dos_read_all(f);
     std::fclose(f);
     dos_remove(work_path);
     for (std::size_t off = 0; off + ACTION_RECORD_SIZE <= all.size(); off += ACTION_RECORD_SIZE) {

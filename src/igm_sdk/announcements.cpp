@@ -1,7 +1,6 @@
 // Announcements to the other nodes: arrival, departure, death, revival and new NPCs.
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include "igm_sdk/node_actions.h"
 
@@ -29,7 +28,7 @@ constexpr Announcement ANNOUNCEMENTS[] = {
 bool format_announcement(const char* name, const char* keyword)
 {
     for (const Announcement& a : ANNOUNCEMENTS) {
-        if (strcasecmp(keyword, a.keyword) != 0) continue;
+        if (!dos_same_name(keyword, a.keyword)) continue;
         if (a.titled)
             std::snprintf(act1, ACTION_LINE, a.line1, name, od_control.od_prog_name.c_str());
         else

@@ -5,8 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <strings.h>
-#include <unistd.h>
 
 #include "igm_sdk/igm_sdk.h"
 #include "igm_sdk/shared_open.h"
@@ -33,10 +31,10 @@ std::string absolute_doorpath()
 {
     std::string dir = doorpath;
     if (!dir.empty() && dir[0] == '/') return dir;
-    char cwd[512];
-    if (!getcwd(cwd, sizeof cwd)) return dir;
+    std::string cwd = dos_current_dir();
+    if (cwd.empty()) return dir;
     if (dir.rfind("./", 0) == 0) dir.erase(0, 2);
-    return std::string(cwd) + "/" + dir;
+    return cwd + "/" + dir;
 }
 
 // On Linux the module's directory usually lies inside LORD's.
@@ -72,10 +70,10 @@ bool managed_line(const std::string& line)
     static const char* const KEYWORDS[] = {"SysopName", "SystemName", "BBSDir",  "Nodes",    "Total_NPCs",
                                            "DisableLogging", "ShowUninstalled", "MBBS", "PollTime", "Multitasker"};
     std::string word = line.substr(0, line.find_first_of(" \t"));
-    if (strcasecmp(word.c_str(), ";TRUE") == 0 || strcasecmp(word.c_str(), ";FALSE") == 0) return true;
+    if (dos_same_name(word.c_str(), ";TRUE") || dos_same_name(word.c_str(), ";FALSE")) return true;
     if (!word.empty() && word[0] == ';') word.erase(0, 1);
     for (const char* keyword : KEYWORDS)
-        if (strcasecmp(word.c_str(), keyword) == 0) return true;
+        if (dos_same_name(word.c_str(), keyword)) return true;
     return false;
 }
 
@@ -95,16 +93,16 @@ void load_values()
     if (auto v = line(2)) values.lord_directory = value_of(*v);
     if (auto v = line(3)) values.nodes = value_of(*v);
     if (auto v = line(4)) values.npcs = value_of(*v);
-    if (auto v = line(5)) values.logging = strcasecmp(v->c_str(), "DisableLogging") == 0 ? 'N' : 'Y';
+    if (auto v = line(5)) values.logging = dos_same_name(v->c_str(), "DisableLogging") ? 'N' : 'Y';
     if (auto v = line(6)) values.marker = *v;
     if (auto v = line(7)) values.show_uninstalled = value_of(*v) == "FALSE" ? 'N' : 'Y';
     if (auto v = line(8)) values.mbbs = value_of(*v) == "TRUE" ? 'Y' : 'N';
     if (auto v = line(9)) values.polltime = value_of(*v);
     if (auto v = line(10)) {
         std::string m = value_of(*v);
-        values.multitasker = strcasecmp(m.c_str(), "DV") == 0    ? 'D'
-                             : strcasecmp(m.c_str(), "WIN") == 0 ? 'W'
-                             : strcasecmp(m.c_str(), "OS2") == 0 ? 'O'
+        values.multitasker = dos_same_name(m.c_str(), "DV")    ? 'D'
+                             : dos_same_name(m.c_str(), "WIN") ? 'W'
+                             : dos_same_name(m.c_str(), "OS2") ? 'O'
                                                                  : 'N';
     }
 }
@@ -228,7 +226,7 @@ std::vector<std::string> without_module(const std::vector<std::string>& lines, c
 {
     std::vector<std::string> kept;
     for (size_t i = 0; i < lines.size(); ++i) {
-        if (strcasecmp(lines[i].c_str(), command.c_str()) == 0)
+        if (dos_same_name(lines[i].c_str(), command.c_str()))
             ++i;  // its description goes with it
         else
             kept.push_back(lines[i]);

@@ -2,8 +2,6 @@
 #include <cstdint>
 #include <string>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "igm_sdk/death.h"
 #include "igm_sdk/file_errors.h"
@@ -33,13 +31,13 @@ void UpdateGypsy(int32_t gold, int16_t gems)
 {
     std::string path = std::string(doorpath) + "GYPSY.DAT";
     // Read and rewrite under one exclusive open: two nodes paying in at once both count.
-    FILE* f = gopen(path.c_str(), O_RDWR, GOPEN_DENY_ALL);
+    FILE* f = gopen(path.c_str(), DOS_RDWR, GOPEN_DENY_ALL);
     if (!f) {
         report_open_error(path);
         return;
     }
     uint8_t bytes[GYPSY_RECORD_SIZE] = {};
-    ssize_t got = pread(fileno(f), bytes, sizeof bytes, 0);
+    long got = dos_read_at(f, bytes, sizeof bytes, 0);
     GypsyPurse purse;
     // An empty file is an empty purse (made by the open above, or by a node that died
     // before its first write); a purse cut inside its gold and gems is left alone.
@@ -49,6 +47,6 @@ void UpdateGypsy(int32_t gold, int16_t gems)
         return;
     }
     encode_gypsy_purse(gypsy_deposit(purse, gold, gems), bytes);
-    if (pwrite(fileno(f), bytes, sizeof bytes, 0) != ssize_t(sizeof bytes)) od_log_write(("ERROR Writing: " + path).c_str());
+    if (!dos_write_at(f, bytes, sizeof bytes, 0)) od_log_write(("ERROR Writing: " + path).c_str());
     std::fclose(f);
 }

@@ -6,10 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <strings.h>
-#include <unistd.h>
 
 #include "igm_sdk/codecs.h"
 #include "igm_sdk/player_record.h"
@@ -34,7 +30,7 @@ bool lord_dir_writable()
     if (!dos_exists(dir)) return false;
     std::string probe = dir + "THRNTEST." + node;
     int error = 0;
-    FILE* f = dos_fopen(probe, O_WRONLY | O_CREAT, Share::DenyNone, "wb", &error);
+    FILE* f = dos_fopen(probe, DOS_WRONLY | DOS_CREAT, Share::DenyNone, "wb", &error);
     if (!f) return false;
     fclose(f);
     return dos_remove(probe);
@@ -75,7 +71,7 @@ void set_graphics(const InfoLines& in)
 {
     od_control.user_ansi = atoi(in.line[1].c_str()) >= 3;
     od_control.user_rip = false;
-    if (strcasecmp(in.line[2].c_str(), "RIP YES") == 0) od_control.user_ansi = od_control.user_rip = true;
+    if (dos_same_name(in.line[2].c_str(), "RIP YES")) od_control.user_ansi = od_control.user_rip = true;
 }
 
 // The line speed LORD hands over; 0 runs the caller locally.
@@ -95,7 +91,7 @@ void apply_info(const InfoLines& in)
 {
     lord.account = static_cast<int16_t>(atoi(in.line[0].c_str()));
     set_graphics(in);
-    if (strcasecmp(in.line[3].c_str(), "FAIRY YES") == 0) lord.fairy = 1;
+    if (dos_same_name(in.line[3].c_str(), "FAIRY YES")) lord.fairy = 1;
     od_control.user_timelimit = atoi(in.line[4].c_str());
     od_control.user_handle = in.line[5];
     lord.first_name = in.line[6];
@@ -104,7 +100,7 @@ void apply_info(const InfoLines& in)
     lord.first_rate = atol(in.line[9].c_str());
     lord.second_rate = atol(in.line[10].c_str());
     lord.status_line = in.line[12];
-    if (strcasecmp(in.line[13].c_str(), "CLEAN MODE ON") == 0) lord.clean_mode = 1;
+    if (dos_same_name(in.line[13].c_str(), "CLEAN MODE ON")) lord.clean_mode = 1;
 
     std::string user = lord.first_name.str();
     if (!lord.last_name.empty()) user += " " + lord.last_name.str();
@@ -177,16 +173,14 @@ void read_node_file()
 void check_player_file()
 {
     std::string path = lord_dir() + "PLAYER.DAT";
-    int error = 0;
-    int fd = dos_exists(path) ? dos_open(path, O_RDONLY, Share::DenyNone, &error) : -1;
-    struct stat st;
-    bool sized = fd >= 0 && fstat(fd, &st) == 0;
-    if (fd >= 0) close(fd);
-    if (!sized) {
+    FILE* f = dos_exists(path) ? dos_fopen(path, DOS_RDONLY, Share::DenyNone, "rb", nullptr) : nullptr;
+    int64_t size = dos_file_size(f);
+    if (f) std::fclose(f);
+    if (size < 0) {
         printf("ERROR OPENING %s\n\r", path.c_str());
         startup_fail();
     }
-    long accounts = static_cast<long>(st.st_size / static_cast<off_t>(HOST_RECORD_SIZE));
+    long accounts = static_cast<long>(size / static_cast<int64_t>(HOST_RECORD_SIZE));
     if (lord.account >= accounts) {
         printf("ERROR: account %d of LORD's INFO.%s cannot be read from %s, which holds %ld accounts\n\r",
                lord.account, node, path.c_str(), accounts);
@@ -216,7 +210,7 @@ bool WritePresenceFile()
 {
     std::string path = presence_path();
     if (dos_exists(path)) dos_remove(path);
-    FILE* f = gopen(path.c_str(), O_RDWR, GOPEN_DENY_ALL);
+    FILE* f = gopen(path.c_str(), DOS_RDWR, GOPEN_DENY_ALL);
     if (!f) return false;
     presence_written = true;
     PresenceRecord r;
@@ -225,7 +219,7 @@ bool WritePresenceFile()
     r.presence_account = lord.account;
     uint8_t bytes[PRESENCE_RECORD_SIZE];
     encode_presence_record(r, bytes);
-    bool ok = pwrite(fileno(f), bytes, sizeof bytes, 0) == static_cast<ssize_t>(sizeof bytes);
+    bool ok = dos_write_at(f, bytes, sizeof bytes, 0);
     return fclose(f) == 0 && ok;
 }
 

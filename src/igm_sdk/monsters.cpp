@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <string>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "igm_sdk/codecs.h"
 #include "igm_sdk/dice.h"
@@ -53,16 +51,16 @@ int32_t drawn_index(const MonsterFileHeader& h, int16_t band)
 }
 
 // A record that is not there (a short file, an empty last band) reads as no record.
-bool read_drawn_record(int fd, int16_t band, MonsterRecord& out)
+bool read_drawn_record(FILE* fd, int16_t band, MonsterRecord& out)
 {
     uint8_t head[MONSTER_HEADER_SIZE];
     MonsterFileHeader h;
-    if (pread(fd, head, sizeof head, 0) != ssize_t(sizeof head) || !decode_monster_header(head, h)) return false;
+    if (dos_read_at(fd, head, sizeof head, 0) != long(sizeof head) || !decode_monster_header(head, h)) return false;
     int32_t index = drawn_index(h, band);
     if (index < 0) return false;
     uint8_t bytes[MONSTER_RECORD_SIZE];
-    off_t at = off_t(monster_record_offset(std::size_t(index)));
-    if (pread(fd, bytes, sizeof bytes, at) != ssize_t(sizeof bytes)) return false;
+    int64_t at = int64_t(monster_record_offset(std::size_t(index)));
+    if (dos_read_at(fd, bytes, sizeof bytes, at) != long(sizeof bytes)) return false;
     return decode_monster_record(bytes, out);
 }
 
@@ -92,14 +90,14 @@ int16_t MakeMonster(int16_t band, int16_t area)
         DefaultMonster(band);
         return 0;
     }
-    FILE* f = gopen(path.c_str(), O_RDWR, GOPEN_DENY_ALL);
+    FILE* f = gopen(path.c_str(), DOS_RDWR, GOPEN_DENY_ALL);
     if (!f) {
         report_file_error("`bright red`ERROR OPENING %s", path);
         DefaultMonster(band);
         return 0;
     }
     MonsterRecord drawn = monster;
-    bool found = read_drawn_record(fileno(f), band, drawn);
+    bool found = read_drawn_record(f, band, drawn);
     std::fclose(f);
     if (!found) {
         DefaultMonster(band);

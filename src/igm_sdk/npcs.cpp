@@ -5,9 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include <fcntl.h>
-#include <strings.h>
-#include <unistd.h>
 
 #include "igm_sdk/codecs.h"
 #include "igm_sdk/death.h"
@@ -52,7 +49,7 @@ constexpr int NAME_DRAWS = 1000;
 bool name_taken(const char* name)
 {
     for (const DirectoryEntry& entry : list)
-        if (strcasecmp(entry.entry_name.c_str(), name) == 0) return true;
+        if (dos_same_name(entry.entry_name.c_str(), name)) return true;
     return false;
 }
 
@@ -103,23 +100,23 @@ enum class NpcState { Grown, Dead, Missing, Unreadable };
 // on another node that writes the same record meanwhile is not overwritten.
 NpcState grow_in_place(const std::string& path, int i)
 {
-    FILE* f = gopen(path.c_str(), O_RDWR, GOPEN_DENY_ALL);
+    FILE* f = gopen(path.c_str(), DOS_RDWR, GOPEN_DENY_ALL);
     if (!f) {
         report_open_error(path);
         return NpcState::Unreadable;
     }
     uint8_t bytes[HOST_RECORD_SIZE];
-    off_t at = off_t(i) * off_t(HOST_RECORD_SIZE);
+    int64_t at = int64_t(i) * int64_t(HOST_RECORD_SIZE);
     PlayerRecord r;
     NpcState state = NpcState::Missing;
     ClippedFields clipped;
-    if (pread(fileno(f), bytes, sizeof bytes, at) == ssize_t(sizeof bytes) && decode_host_record(bytes, r, &clipped)) {
+    if (dos_read_at(f, bytes, sizeof bytes, at) == long(sizeof bytes) && decode_host_record(bytes, r, &clipped)) {
         log_clipped_fields(path, i, clipped);
         state = r.dead == LORD_YES ? NpcState::Dead : NpcState::Grown;
         if (state == NpcState::Grown) {
             grow_npc(r);
             encode_host_record(r, bytes);
-            if (pwrite(fileno(f), bytes, sizeof bytes, at) != ssize_t(sizeof bytes))
+            if (!dos_write_at(f, bytes, sizeof bytes, at))
                 od_log_write(("ERROR Writing: " + path).c_str());
         }
     }
@@ -199,7 +196,7 @@ void InitNPC()
     std::string last_path = std::string(doorpath) + "LASTONE.ON";
     // LASTONE.ON stays open exclusively for the whole maintenance: two callers starting
     // at once must not both replace the dead or both let the living grow.
-    FILE* last = gopen(last_path.c_str(), O_RDWR, GOPEN_DENY_ALL);
+    FILE* last = gopen(last_path.c_str(), DOS_RDWR, GOPEN_DENY_ALL);
     if (!last) {
         od_printf("`bright red`ERROR Opening LASTONE.ON\n\r");
         od_log_write("ERROR Opening: LASTONE.ON");
@@ -211,13 +208,13 @@ void InitNPC()
         return;
     }
     char previous[51] = {};
-    ssize_t got = pread(fileno(last), previous, sizeof previous, 0);
+    long got = dos_read_at(last, previous, sizeof previous, 0);
     previous[50] = '\0';
-    if (got > 0 && strcasecmp(previous, player.real_name.c_str()) == 0) {
+    if (got > 0 && dos_same_name(previous, player.real_name.c_str())) {
         std::fclose(last);
         return;
     }
-    if (pwrite(fileno(last), player.real_name.raw(), 51, 0) != 51) od_log_write("ERROR Writing: LASTONE.ON");
+    if (!dos_write_at(last, player.real_name.raw(), 51, 0)) od_log_write("ERROR Writing: LASTONE.ON");
     for (int i = 0; i < total_npcs; ++i) maintain(npc_path, i);
     std::fclose(last);
 }

@@ -5,9 +5,6 @@
 #include <cstdio>
 #include <string>
 #include <vector>
-#include <fcntl.h>
-#include <strings.h>
-#include <unistd.h>
 
 #include "igm_sdk/codecs.h"
 #include "igm_sdk/file_errors.h"
@@ -20,12 +17,12 @@ namespace {
 // The whole file, or false when it cannot be opened (the message is shown here).
 bool read_whole(const std::string& path, std::vector<uint8_t>& bytes)
 {
-    FILE* f = gopen(path.c_str(), O_RDONLY, GOPEN_DENY_WRITE);
+    FILE* f = gopen(path.c_str(), DOS_RDONLY, GOPEN_DENY_WRITE);
     if (!f) {
         report_open_error(path, "`Bright Red`");
         return false;
     }
-    bytes = dos_read_all(fileno(f));
+    bytes = dos_read_all(f);
     fclose(f);
     return true;
 }
@@ -45,7 +42,7 @@ void add_records(const std::vector<uint8_t>& bytes, int16_t is_npc, bool check_f
     size_t records = bytes.size() / HOST_RECORD_SIZE;
     for (size_t i = 0; i < records; ++i) {
         std::string name = stored_name(&bytes[i * HOST_RECORD_SIZE]);
-        if ((i > 0 || check_first) && strcasecmp(name.c_str(), "X") == 0) continue;
+        if ((i > 0 || check_first) && dos_same_name(name.c_str(), "X")) continue;
         DirectoryEntry entry;
         entry.entry_name = strip(name.c_str());
         entry.entry_is_npc = is_npc;

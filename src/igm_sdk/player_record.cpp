@@ -4,9 +4,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "igm_sdk/codecs.h"
 #include "igm_sdk/file_errors.h"
@@ -28,10 +25,10 @@ std::string inventory_file(int source)
 void read_current_day()
 {
     currentday = 0;
-    FILE* f = gopen((std::string(doorpath) + "CURRENT.DAY").c_str(), O_RDONLY, GOPEN_DENY_WRITE);
+    FILE* f = gopen((std::string(doorpath) + "CURRENT.DAY").c_str(), DOS_RDONLY, GOPEN_DENY_WRITE);
     if (!f) return;
     uint8_t b[2];
-    if (pread(fileno(f), b, 2, 0) == 2) currentday = static_cast<int16_t>(b[0] | (b[1] << 8));
+    if (dos_read_at(f, b, 2, 0) == 2) currentday = static_cast<int16_t>(b[0] | (b[1] << 8));
     fclose(f);
 }
 
@@ -46,7 +43,7 @@ void write_current_day()
         return;
     }
     uint8_t b[2] = {static_cast<uint8_t>(currentday & 0xFF), static_cast<uint8_t>((currentday >> 8) & 0xFF)};
-    bool ok = pwrite(fileno(f), b, 2, 0) == 2;
+    bool ok = dos_write_at(f, b, 2, 0);
     if (fclose(f) != 0 || !ok) od_log_write(("ERROR Writing: " + path).c_str());
 }
 
@@ -66,17 +63,17 @@ void apply_inventory_defaults(PlayerRecord& r, const char* first_line)
 // loses the messages left for it.
 void read_inventory(PlayerRecord& r, int account, int source)
 {
-    FILE* f = gopen(inventory_file(source).c_str(), O_RDONLY, GOPEN_DENY_WRITE);
+    FILE* f = gopen(inventory_file(source).c_str(), DOS_RDONLY, GOPEN_DENY_WRITE);
     if (!f) {
         apply_inventory_defaults(r, "A lonely Warrior");
         return;
     }
     uint8_t bytes[INVENTORY_RECORD_SIZE];
-    ssize_t got = pread(fileno(f), bytes, sizeof bytes, static_cast<off_t>(account) * INVENTORY_RECORD_SIZE);
+    long got = dos_read_at(f, bytes, sizeof bytes, static_cast<int64_t>(account) * INVENTORY_RECORD_SIZE);
     fclose(f);
     PlayerRecord side = r;
     uint8_t check = 0;
-    bool whole = got == static_cast<ssize_t>(sizeof bytes) && decode_inventory_record(bytes, side, check);
+    bool whole = got == static_cast<long>(sizeof bytes) && decode_inventory_record(bytes, side, check);
     if (whole && check == static_cast<uint8_t>(r.real_name[0])) {
         r = side;
         return;
@@ -123,14 +120,14 @@ void log_npc_guard(const PlayerRecord& r)
 }
 
 // One positioned write of the whole encoding; false when the file cannot be opened.
-bool write_at(const std::string& path, const uint8_t* bytes, size_t size, off_t offset)
+bool write_at(const std::string& path, const uint8_t* bytes, size_t size, int64_t offset)
 {
-    FILE* f = gopen(path.c_str(), O_RDWR, GOPEN_DENY_ALL);
+    FILE* f = gopen(path.c_str(), DOS_RDWR, GOPEN_DENY_ALL);
     if (!f) {
         report_open_error(path);
         return false;
     }
-    bool ok = pwrite(fileno(f), bytes, size, offset) == static_cast<ssize_t>(size);
+    bool ok = dos_write_at(f, bytes, size, offset);
     if (fclose(f) != 0 || !ok) {
         std::string line = "ERROR Writing: " + path;
         od_log_write(line.c_str());
@@ -138,10 +135,9 @@ bool write_at(const std::string& path, const uint8_t* bytes, size_t size, off_t 
     return ok;
 }
 
-off_t file_size(const std::string& path)
+int64_t file_size(const std::string& path)
 {
-    struct stat st;
-    return stat(dos_path(path).c_str(), &st) == 0 ? st.st_size : 0;
+    return std::max<int64_t>(dos_file_size(path), 0);
 }
 
 }  // namespace
@@ -163,18 +159,18 @@ int GetPlayerInfo(PlayerRecord& record, int account, int source)
         report_open_error(path, "");
         return 0;
     }
-    FILE* f = gopen(path.c_str(), O_RDONLY, GOPEN_DENY_WRITE);
+    FILE* f = gopen(path.c_str(), DOS_RDONLY, GOPEN_DENY_WRITE);
     if (!f) {
         report_open_error(path, "");
         return 0;
     }
     uint8_t bytes[HOST_RECORD_SIZE];
-    ssize_t got = account < 0 ? -1 : pread(fileno(f), bytes, sizeof bytes, static_cast<off_t>(account) * HOST_RECORD_SIZE);
+    long got = account < 0 ? -1 : dos_read_at(f, bytes, sizeof bytes, static_cast<int64_t>(account) * HOST_RECORD_SIZE);
     fclose(f);
     PlayerRecord loaded = record;
     ClippedFields clipped;
     // An account past the end of the file is refused like a negative one: never half a record.
-    if (got != static_cast<ssize_t>(sizeof bytes) || !decode_host_record(bytes, loaded, &clipped)) {
+    if (got != static_cast<long>(sizeof bytes) || !decode_host_record(bytes, loaded, &clipped)) {
         report_invalid_account(account);
         return -1;
     }
@@ -195,9 +191,9 @@ void WritePlayerInfo(const PlayerRecord& record, int account, int source)
         return;
     }
     std::string path = record_file(source);
-    off_t offset = static_cast<off_t>(account) * HOST_RECORD_SIZE;
+    int64_t offset = static_cast<int64_t>(account) * HOST_RECORD_SIZE;
     // LORD alone makes player accounts: a record outside PLAYER.DAT is never invented.
-    if (account < 0 || (source == SOURCE_PLAYERS && offset + static_cast<off_t>(HOST_RECORD_SIZE) > file_size(path))) {
+    if (account < 0 || (source == SOURCE_PLAYERS && offset + static_cast<int64_t>(HOST_RECORD_SIZE) > file_size(path))) {
         report_invalid_account(account);
         return;
     }
@@ -206,5 +202,5 @@ void WritePlayerInfo(const PlayerRecord& record, int account, int source)
     if (!write_at(path, host, sizeof host, offset)) return;
     uint8_t side[INVENTORY_RECORD_SIZE];
     encode_inventory_record(record, side);
-    write_at(inventory_file(source), side, sizeof side, static_cast<off_t>(account) * INVENTORY_RECORD_SIZE);
+    write_at(inventory_file(source), side, sizeof side, static_cast<int64_t>(account) * INVENTORY_RECORD_SIZE);
 }

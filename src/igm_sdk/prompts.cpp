@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "igm_sdk/death.h"
 #include "igm_sdk/igm_sdk.h"
@@ -102,7 +101,7 @@ namespace {
 
 int prompt_box(const char* line1, const char* line2, const char* keys, int position, bool as_typed)
 {
-    bool any = strcasecmp(keys, "ANY") == 0;
+    bool any = dos_same_name(keys, "ANY");
     int key;
     if (graphics()) {
         PromptWindow window("Make your choice", position);

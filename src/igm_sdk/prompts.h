@@ -2,10 +2,9 @@
 #pragma once
 
 #include <cstdint>
-#include <unistd.h>
 
 // POSIX has its own int pause(void) in <unistd.h>; ours keeps its name in the code
-// and links as pause_prompt. <unistd.h> comes first so that it never sees the macro.
+// and links as pause_prompt. A file that needs <unistd.h> as well includes it first.
 #define pause pause_prompt
 
 // time_op, the multitasker the menu wait gives its time slice back to.

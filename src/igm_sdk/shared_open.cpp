@@ -5,9 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include <fcntl.h>
-#include <strings.h>
-
 #include "platform/platform.h"
 
 void (*open_retry_hook)(const char* name, int failures) = nullptr;
@@ -51,9 +48,9 @@ int flags_of_mode(const char* mode)
 {
     bool update = std::strchr(mode, '+') != nullptr;
     switch (ascii_lower(mode[0])) {
-    case 'w': return (update ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
-    case 'a': return (update ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
-    default: return update ? O_RDWR : O_RDONLY;
+    case 'w': return (update ? DOS_RDWR : DOS_WRONLY) | DOS_CREAT | DOS_TRUNC;
+    case 'a': return (update ? DOS_RDWR : DOS_WRONLY) | DOS_CREAT | DOS_APPEND;
+    default: return update ? DOS_RDWR : DOS_RDONLY;
     }
 }
 
@@ -70,8 +67,8 @@ std::string stream_mode(const char* mode)
 std::string create_if_missing(const char* name, const char* mode)
 {
     if (ascii_lower(mode[0]) != 'r' || mode[1] != '+' || dos_exists(name)) return mode;
-    if (strcasecmp(mode, "r+b") == 0) return "w+b";
-    if (strcasecmp(mode, "r+t") == 0) return "w+t";
+    if (dos_same_name(mode, "r+b")) return "w+b";
+    if (dos_same_name(mode, "r+t")) return "w+t";
     return mode;
 }
 
@@ -80,8 +77,8 @@ std::string create_if_missing(const char* name, const char* mode)
 FILE* gopen(const char* name, int access, int kind)
 {
     Share share = share_of_kind(kind);
-    int flags = access | O_CREAT;
-    if (share == Share::DenyReadWrite) flags = (access & ~O_ACCMODE) | O_RDWR | O_CREAT;
+    int flags = access | DOS_CREAT;
+    if (share == Share::DenyReadWrite) flags = (access & ~DOS_ACCMODE) | DOS_RDWR | DOS_CREAT;
     const char* mode = share == Share::DenyReadWrite ? "r+b" : "rb";
 
     int failures = 0;
@@ -119,7 +116,7 @@ FILE* gopen_existing(const char* name)
     int failures = 0;
     int error = 0;
     for (;;) {
-        if (FILE* f = dos_fopen(name, O_RDONLY, Share::DenyWrite, "rb", &error)) return f;
+        if (FILE* f = dos_fopen(name, DOS_RDONLY, Share::DenyWrite, "rb", &error)) return f;
         if (error != EACCES || !retry_after(name, ++failures)) return nullptr;
     }
 }

@@ -14,7 +14,7 @@ constexpr int SH_DENYWR = 32;
 constexpr int SH_DENYRD = 48;  // taken as deny read/write: a lock cannot deny reading alone
 constexpr int SH_DENYNO = 64;
 
-// access: open(2) flags (O_RDONLY, O_RDWR, O_APPEND...); the file is created when missing.
+// access: the kit's open flags (DOS_RDONLY, DOS_RDWR, DOS_APPEND...); the file is created when missing.
 FILE* gopen(const char* name, int access, int kind);
 FILE* myopen(const char* name, const char* mode, int share);
 // An existing file for reading with writers denied, retried like gopen while a writer

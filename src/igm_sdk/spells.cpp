@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <strings.h>
 
 #include "igm_sdk/death.h"
 #include "igm_sdk/dice.h"
@@ -118,7 +117,7 @@ int16_t reagent_item(char letter)
 const SpellInfo* find_spell(const char* formula, int16_t level)
 {
     for (const SpellInfo& s : BOOK)
-        if (s.level <= level && strcasecmp(s.formula, formula) == 0) return &s;
+        if (s.level <= level && dos_same_name(s.formula, formula)) return &s;
     return nullptr;
 }
 

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "igm_sdk/node_actions.h"
 #include "igm_sdk/online_list.h"
@@ -47,7 +46,7 @@ int check_name(const char* text)
     for (int n = 1; n <= nodes; ++n) {
         PresenceRecord r;
         if (!node_online(n) || !read_presence(n, r)) continue;
-        if (strcasecmp(r.presence_name, text) == 0) return take_recipient(n, r.presence_account);
+        if (dos_same_name(r.presence_name, text)) return take_recipient(n, r.presence_account);
         if (!g_strstr(r.presence_name, text)) continue;
         od_printf("`Dark green`Do you mean `bright green`%s`dark green` (`bright green`Y`dark green`/`bright "
                   "green`n`dark green`) ?\n\r",
@@ -144,12 +143,12 @@ void SendTelegram()
         PromptString("`Dark Green`Send a Telegram to which node (`bright green`#`dark green`), (`bright "
                      "green`L`dark green`)ist or (`bright green`Q`dark green`)uit?",
                      answer, 21, 32, 127, 1);
-        if (strcasecmp(answer, "LIST") == 0 || strcasecmp(answer, "L") == 0) {
+        if (dos_same_name(answer, "LIST") || dos_same_name(answer, "L")) {
             ListOnLine();
             listed = true;
             continue;
         }
-        if (answer[0] == '\0' || strcasecmp(answer, "QUIT") == 0 || strcasecmp(answer, "Q") == 0) break;
+        if (answer[0] == '\0' || dos_same_name(answer, "QUIT") || dos_same_name(answer, "Q")) break;
         if (CheckInput(answer, 1, 0) != 0) {
             od_printf("\n\r");
             pause();

@@ -5,9 +5,6 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "igm_sdk/codecs.h"
 #include "igm_sdk/dice.h"
@@ -20,7 +17,7 @@
 namespace {
 
 constexpr int PLACEMENTS_PER_ENTRY = 4;
-constexpr off_t TREASURE_FILE_SIZE = off_t(MAP_CELLS) * off_t(TREASURE_RECORD_SIZE);
+constexpr int64_t TREASURE_FILE_SIZE = int64_t(MAP_CELLS) * int64_t(TREASURE_RECORD_SIZE);
 
 std::string map_treasure_file()
 {
@@ -50,16 +47,16 @@ std::vector<int16_t> uses_of_items(const std::string& path)
 {
     std::vector<int16_t> uses;
     if (!dos_exists(path)) return uses;
-    FILE* f = gopen(path.c_str(), O_RDWR, GOPEN_DENY_ALL);
+    FILE* f = gopen(path.c_str(), DOS_RDWR, GOPEN_DENY_ALL);
     if (!f) return uses;
     uint8_t head[ITEM_FILE_HEADER_SIZE];
     int16_t count = 0;
-    if (pread(fileno(f), head, sizeof head, 0) == ssize_t(sizeof head)) decode_item_file_count(head, count);
+    if (dos_read_at(f, head, sizeof head, 0) == long(sizeof head)) decode_item_file_count(head, count);
     uint8_t bytes[ITEM_RECORD_SIZE];
     ItemRecord item;
     for (int i = 0; i < count; ++i) {
-        off_t at = off_t(ITEM_FILE_HEADER_SIZE) + off_t(i) * off_t(ITEM_RECORD_SIZE);
-        if (pread(fileno(f), bytes, sizeof bytes, at) != ssize_t(sizeof bytes) || !decode_item_record(bytes, item)) break;
+        int64_t at = int64_t(ITEM_FILE_HEADER_SIZE) + int64_t(i) * int64_t(ITEM_RECORD_SIZE);
+        if (dos_read_at(f, bytes, sizeof bytes, at) != long(sizeof bytes) || !decode_item_record(bytes, item)) break;
         uses.push_back(item.item_uses);
     }
     std::fclose(f);
@@ -103,14 +100,13 @@ TreasureRecord fresh_cell(bool path, const ItemCatalogue& c)
 bool create_treasure_file(const std::string& path)
 {
     ItemCatalogue c = read_catalogue();
-    FILE* f = gopen(path.c_str(), O_RDWR, GOPEN_DENY_ALL);
+    FILE* f = gopen(path.c_str(), DOS_RDWR, GOPEN_DENY_ALL);
     if (!f) {
         report_file_error("`bright red`ERROR CREATING %s", path);
         return false;
     }
     // Another node may have made it between our look and our open: theirs stands.
-    struct stat st {};
-    if (fstat(fileno(f), &st) == 0 && st.st_size >= TREASURE_FILE_SIZE) {
+    if (dos_file_size(f) >= TREASURE_FILE_SIZE) {
         std::fclose(f);
         return true;
     }
@@ -121,25 +117,25 @@ bool create_treasure_file(const std::string& path)
                                                      TREASURE_RECORD_SIZE);
         encode_treasure_record(fresh_cell(is_path(cell), c), out);
     }
-    bool written = pwrite(fileno(f), bytes.data(), bytes.size(), 0) == ssize_t(bytes.size());
+    bool written = dos_write_at(f, bytes.data(), bytes.size(), 0);
     std::fclose(f);
     if (!written) report_file_error("`bright red`ERROR CREATING %s", path);
     return written;
 }
 
 // A cell past the end of a short file reads as an empty cell.
-bool read_cell(int fd, int16_t cell, TreasureRecord& r)
+bool read_cell(FILE* fd, int16_t cell, TreasureRecord& r)
 {
     uint8_t bytes[TREASURE_RECORD_SIZE] = {};
-    if (pread(fd, bytes, sizeof bytes, off_t(cell) * off_t(TREASURE_RECORD_SIZE)) < 0) return false;
+    if (dos_read_at(fd, bytes, sizeof bytes, int64_t(cell) * int64_t(TREASURE_RECORD_SIZE)) < 0) return false;
     return decode_treasure_record(bytes, r);
 }
 
-bool write_cell(int fd, int16_t cell, const TreasureRecord& r)
+bool write_cell(FILE* fd, int16_t cell, const TreasureRecord& r)
 {
     uint8_t bytes[TREASURE_RECORD_SIZE];
     encode_treasure_record(r, bytes);
-    return pwrite(fd, bytes, sizeof bytes, off_t(cell) * off_t(TREASURE_RECORD_SIZE)) == ssize_t(sizeof bytes);
+    return dos_write_at(fd, bytes, sizeof bytes, int64_t(cell) * int64_t(TREASURE_RECORD_SIZE));
 }
 
 // A map of spaces only has nowhere to put a find: the placement draws would never end.
@@ -182,16 +178,16 @@ int16_t with_treasure_cell(int16_t cell, const std::function<bool(TreasureRecord
     if (cell < 0 || cell >= MAP_CELLS) return 0;
     std::string path = map_treasure_file();
     if (!dos_exists(path) && !create_treasure_file(path)) return 0;
-    FILE* f = gopen(path.c_str(), O_RDWR, GOPEN_DENY_ALL);
+    FILE* f = gopen(path.c_str(), DOS_RDWR, GOPEN_DENY_ALL);
     if (!f) {
         report_file_error("`bright red`ERROR OPENING %s", path);
         return 0;
     }
     TreasureRecord r;
     const char* failed = nullptr;
-    if (!read_cell(fileno(f), cell, r))
+    if (!read_cell(f, cell, r))
         failed = "ERROR Reading: ";
-    else if (change(r) && !write_cell(fileno(f), cell, r))
+    else if (change(r) && !write_cell(f, cell, r))
         failed = "ERROR Writing: ";
     std::fclose(f);
     if (failed) {
@@ -210,14 +206,14 @@ int16_t GetTreasureData(int16_t number)
         return 0;
     }
     if (number == 0) return 0;
-    FILE* f = gopen(path.c_str(), O_RDWR, GOPEN_DENY_ALL);
+    FILE* f = gopen(path.c_str(), DOS_RDWR, GOPEN_DENY_ALL);
     if (!f) {
         report_file_error("`bright red`ERROR OPENING %s", path);
         return 0;
     }
     uint8_t bytes[ITEM_RECORD_SIZE];
-    off_t at = off_t(ITEM_FILE_HEADER_SIZE) + off_t(std::abs(int(number)) - 1) * off_t(ITEM_RECORD_SIZE);
-    bool read = pread(fileno(f), bytes, sizeof bytes, at) == ssize_t(sizeof bytes);
+    int64_t at = int64_t(ITEM_FILE_HEADER_SIZE) + int64_t(std::abs(int(number)) - 1) * int64_t(ITEM_RECORD_SIZE);
+    bool read = dos_read_at(f, bytes, sizeof bytes, at) == long(sizeof bytes);
     std::fclose(f);
     return read && decode_item_record(bytes, current_treasure) ? 1 : 0;
 }

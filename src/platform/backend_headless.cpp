@@ -41,7 +41,7 @@ public:
         return key_wait ? ReadStatus::Lost : ReadStatus::Timeout;
     }
 
-    bool sleep_until(uint64_t deadline_ms) override
+    bool sleep_until(uint64_t deadline_ms, std::string& /*into*/) override
     {
         kit_note_wait();
         KitState& state = kit_state();
@@ -52,6 +52,8 @@ public:
     bool is_headless() const override { return true; }
     // The headless line has no locale: UTF-8 only when the configuration asks for it.
     bool speaks_utf8() const override { return od_control.od_charset == Charset::Utf8; }
+    // A visit without a line speed plays on the local screen.
+    bool is_local_screen() const override { return od_control.baud == 0; }
 
     void push(std::string_view keys) { script_ += keys; }
     void set_answer_back(std::string_view bytes) { answer_back_ = bytes; }

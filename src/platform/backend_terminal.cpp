@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include <poll.h>
 #include <termios.h>
@@ -102,21 +103,19 @@ public:
 
     bool speaks_utf8() const override { return utf8_; }
 
-    ReadStatus read(std::string& into, int timeout_ms, ReadKind) override
+    ReadStatus read(std::string& into, int timeout_ms, ReadKind kind) override
     {
         if (eof_) return ReadStatus::Lost;
+        // A look for a key right after a sleep that watched the line and saw nothing
+        // needs no look of its own: the idle loop then costs one wait per pass.
+        bool was_quiet = std::exchange(quiet_, false);
+        if (was_quiet && timeout_ms == 0 && kind == ReadKind::Key) return ReadStatus::Timeout;
         pollfd in{IN_FD, POLLIN, 0};
         int ready = kit_poll(&in, 1, timeout_ms);
         if (ready < 0) return errno == EINTR ? ReadStatus::Timeout : lost();
         if (ready == 0) return ReadStatus::Timeout;
         if (in.revents & POLLNVAL) return lost();
-        unsigned char raw[512];
-        ssize_t n = ::read(IN_FD, raw, sizeof raw);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN)) return ReadStatus::Timeout;
-        if (n <= 0) return lost();  // EOF or EIO: the line dropped
-        std::size_t before = into.size();
-        take_input(raw, static_cast<std::size_t>(n), into);
-        return into.size() > before ? ReadStatus::Data : ReadStatus::Timeout;
+        return take_arrived(into);
     }
 
     ReadStatus absorb(std::string& into) override
@@ -127,21 +126,27 @@ public:
         return status;
     }
 
-    bool sleep_until(uint64_t deadline_ms) override
+    bool sleep_until(uint64_t deadline_ms, std::string& into) override
     {
+        quiet_ = false;
         for (;;) {
             uint64_t now = kit_now_ms();
             if (now >= deadline_ms || kit_signal_pending()) return true;
             int wait = static_cast<int>(std::min<uint64_t>(deadline_ms - now, INT_MAX));
-            // With no events asked for, poll still reports a hang-up at once.
-            pollfd in{IN_FD, 0, 0};
+            // The key is an event of the sleep: it is taken in at once and the sleep goes on.
+            pollfd in{IN_FD, POLLIN, 0};
             int ready = kit_poll(eof_ ? nullptr : &in, eof_ ? 0 : 1, wait);
-            if (ready > 0 && (in.revents & (POLLHUP | POLLERR | POLLNVAL))) {
-                eof_ = true;
+            quiet_ = ready == 0 && !eof_;
+            if (ready <= 0) continue;
+            if (in.revents & POLLNVAL) {
+                lost();
                 return false;
             }
+            if ((in.revents & (POLLIN | POLLHUP | POLLERR)) && take_arrived(into) == ReadStatus::Lost) return false;
         }
     }
+
+    bool is_local_screen() const override { return !remote_; }
 
     void restore() override
     {
@@ -155,6 +160,18 @@ private:
     {
         eof_ = true;
         return ReadStatus::Lost;
+    }
+
+    // One read of what the line holds: EOF or EIO is the line gone.
+    ReadStatus take_arrived(std::string& into)
+    {
+        unsigned char raw[512];
+        ssize_t n = ::read(IN_FD, raw, sizeof raw);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) return ReadStatus::Timeout;
+        if (n <= 0) return lost();
+        std::size_t before = into.size();
+        take_input(raw, static_cast<std::size_t>(n), into);
+        return into.size() > before ? ReadStatus::Data : ReadStatus::Timeout;
     }
 
     void enter_raw_mode()
@@ -187,6 +204,7 @@ private:
     bool utf8_;
     bool raw_ = false;
     bool eof_ = false;
+    bool quiet_ = false;  // the last sleep watched the line and nothing came
     bool last_in_cr_ = false;
     termios saved_{};
     TelnetFilter telnet_;

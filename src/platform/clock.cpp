@@ -34,7 +34,7 @@ void kit_sleep_ms(uint64_t ms)
 {
     kit_flush();
     if (virtual_clock()) {
-        kit_state().backend->sleep_until(kit_now_ms() + ms);
+        kit_state().backend->sleep_until(kit_now_ms() + ms, kit_state().pending);
         return;
     }
     timespec deadline{};
@@ -66,7 +66,7 @@ void mswait(uint16_t ms)
         kit_sleep_ms(duration);
         return;
     }
-    kit_flush();
-    if (!state.backend->sleep_until(kit_now_ms() + duration)) kit_mark_line_lost();
+    kit_before_wait();
+    if (!state.backend->sleep_until(kit_now_ms() + duration, state.pending)) kit_mark_line_lost();
     kit_check_line();
 }

@@ -2,19 +2,38 @@
 #include "platform/platform.h"
 
 #include <cerrno>
+#include <climits>
 #include <ctime>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+static_assert(DOS_RDONLY == O_RDONLY && DOS_WRONLY == O_WRONLY && DOS_RDWR == O_RDWR && DOS_ACCMODE == O_ACCMODE);
+static_assert(DOS_CREAT == O_CREAT && DOS_TRUNC == O_TRUNC && DOS_APPEND == O_APPEND);
+
 namespace {
+
+// A listing read this long after the directory last changed is trusted until its
+// stamp changes. Closer to the change, a second change in the same clock tick (or by
+// a machine whose clock runs a little ahead) might leave the stamp as it was.
+constexpr long TRUST_AFTER_S = 2;
+constexpr std::size_t CACHED_DIRECTORIES = 32;
 
 char ascii_lower(char c)
 {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string lower(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out) c = ascii_lower(c);
+    return out;
 }
 
 bool path_exists(const std::string& path)
@@ -23,19 +42,115 @@ bool path_exists(const std::string& path)
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-// The entry of dir spelled like name in any case. Several candidates (FOO and foo)
-// resolve to the smallest, so every node picks the same file.
-std::optional<std::string> find_any_case(const std::string& dir, std::string_view name)
+bool same_time(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+// What a directory held when it was last read, and the stamp it bore then.
+struct Listing {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    timespec mtime{}, ctime{};
+    bool trusted = false;
+    std::unordered_set<std::string> names;
+    std::unordered_map<std::string, std::string> smallest;  // by lower-case name
+
+    bool stamped(const struct stat& st) const
+    {
+        return dev == st.st_dev && ino == st.st_ino && same_time(mtime, st.st_mtim) && same_time(ctime, st.st_ctim);
+    }
+
+    // The exact spelling when it is there; otherwise, of several (FOO and foo), the
+    // smallest, so that every node picks the same file.
+    std::optional<std::string> find(std::string_view name) const
+    {
+        std::string spelled(name);
+        if (names.count(spelled)) return spelled;
+        auto it = smallest.find(lower(name));
+        if (it == smallest.end()) return std::nullopt;
+        return it->second;
+    }
+};
+
+uint64_t g_directory_reads = 0;
+
+bool read_listing(const std::string& dir, const struct stat& st, Listing& into)
 {
-    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-    if (!d) return std::nullopt;
-    std::optional<std::string> best;
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return false;
+    ++g_directory_reads;
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    into = Listing{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim, now.tv_sec - st.st_mtim.tv_sec >= TRUST_AFTER_S, {}, {}};
     while (const dirent* e = ::readdir(d)) {
-        std::string_view entry(e->d_name);
-        if (dos_same_name(entry, name) && (!best || entry < *best)) best = std::string(entry);
+        std::string entry(e->d_name);
+        std::string key = lower(entry);
+        auto it = into.smallest.find(key);
+        if (it == into.smallest.end() || entry < it->second) into.smallest[key] = entry;
+        into.names.insert(std::move(entry));
     }
     ::closedir(d);
-    return best;
+    return true;
+}
+
+std::unordered_map<std::string, Listing>& listings()
+{
+    static std::unordered_map<std::string, Listing> cache;
+    return cache;
+}
+
+enum class Lookup { Found, Absent, NoDirectory };
+
+// The entry of dir spelled like name in any case. A trusted listing answers with the
+// directory's stat alone, so a file that is usually absent (a node's action queue)
+// costs one system call per look.
+Lookup find_any_case(const std::string& dir, std::string_view name, std::string& found)
+{
+    std::string where = dir.empty() ? "." : dir;
+    struct stat st;
+    if (::stat(where.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return Lookup::NoDirectory;
+    auto& cache = listings();
+    auto it = cache.find(where);
+    if (it == cache.end() || !it->second.trusted || !it->second.stamped(st)) {
+        if (path_exists(dir + std::string(name))) {
+            found = name;
+            return Lookup::Found;
+        }
+        if (cache.size() >= CACHED_DIRECTORIES) cache.clear();
+        Listing fresh;
+        if (!read_listing(where, st, fresh)) return Lookup::Absent;
+        it = cache.insert_or_assign(where, std::move(fresh)).first;
+    }
+    auto match = it->second.find(name);
+    if (!match) return Lookup::Absent;
+    found = *match;
+    return Lookup::Found;
+}
+
+// The path as it lies on disk; exists tells whether its last component was found.
+std::string resolve(std::string_view path, bool& exists)
+{
+    exists = false;
+    std::size_t slash = path.rfind('/');
+    std::string dir(slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1));
+    std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    bool root = dir == "/";
+    if (name.empty() || name == "." || name == "..") {
+        bool dir_exists = false;
+        std::string real = dir.empty() || root ? dir : resolve(std::string_view(dir).substr(0, dir.size() - 1), dir_exists) + "/";
+        exists = path_exists(real + std::string(name));
+        return real + std::string(name);
+    }
+    std::string found;
+    Lookup lookup = find_any_case(dir, name, found);
+    if (lookup == Lookup::NoDirectory && !dir.empty() && !root) {
+        bool dir_exists = false;
+        std::string real_dir = resolve(std::string_view(dir).substr(0, dir.size() - 1), dir_exists) + "/";
+        // Nothing below a missing component can be matched.
+        if (!dir_exists || real_dir == dir) return real_dir + std::string(name);
+        dir = real_dir;
+        lookup = find_any_case(dir, name, found);
+    }
+    exists = lookup == Lookup::Found;
+    return dir + (exists ? found : std::string(name));
 }
 
 int lock_type(Share share)
@@ -69,6 +184,16 @@ bool take_lock(int fd, int lock, int* error)
     return false;
 }
 
+// The file as the code spells it, which is how it usually lies on disk; only when that
+// name is not there is it looked for in any case, or created with the code's spelling.
+int open_named(std::string_view path, int flags)
+{
+    std::string spelled(path);
+    int fd = ::open(spelled.c_str(), flags & ~O_CREAT, 0666);
+    if (fd >= 0 || errno != ENOENT) return fd;
+    return ::open(dos_path(path).c_str(), flags, 0666);
+}
+
 int fail(int* error, int value)
 {
     if (error) *error = value;
@@ -77,30 +202,12 @@ int fail(int* error, int value)
 
 }  // namespace
 
+uint64_t dos_directory_reads() { return g_directory_reads; }
+
 std::string dos_path(std::string_view path)
 {
-    std::string whole(path);
-    if (whole.empty() || path_exists(whole)) return whole;
-
-    std::string out;
-    bool resolving = true;
-    std::size_t i = 0;
-    while (i <= path.size()) {
-        std::size_t j = path.find('/', i);
-        if (j == std::string_view::npos) j = path.size();
-        std::string_view part = path.substr(i, j - i);
-        std::string name(part);
-        if (resolving && !part.empty() && part != "." && part != ".." && !path_exists(out + name)) {
-            if (auto found = find_any_case(out, part))
-                name = *found;
-            else
-                resolving = false;  // nothing below a missing component can be matched
-        }
-        out += name;
-        if (j < path.size()) out += '/';
-        i = j + 1;
-    }
-    return out;
+    bool exists = false;
+    return resolve(path, exists);
 }
 
 bool dos_same_name(std::string_view a, std::string_view b)
@@ -113,7 +220,9 @@ bool dos_same_name(std::string_view a, std::string_view b)
 
 bool dos_exists(std::string_view path)
 {
-    return path_exists(dos_path(path));
+    bool exists = false;
+    resolve(path, exists);
+    return exists;
 }
 
 bool dos_remove(std::string_view path)
@@ -137,11 +246,10 @@ int dos_open(std::string_view path, int flags, Share share, int* error)
     bool truncate = (flags & O_TRUNC) && asked != O_RDONLY;
     int base = (flags & ~(O_ACCMODE | O_TRUNC)) | O_CLOEXEC;
 
-    std::string real = dos_path(path);
-    int fd = ::open(real.c_str(), base | access, 0666);
+    int fd = open_named(path, base | access);
     if (fd < 0 && access != asked && (errno == EACCES || errno == EROFS)) {
         // A file nobody may write: a read lock is the most its reader can take.
-        fd = ::open(real.c_str(), base | asked, 0666);
+        fd = open_named(path, base | asked);
         if (lock == F_WRLCK) lock = F_RDLCK;
     }
     if (fd < 0) return fail(error, errno);
@@ -185,15 +293,78 @@ DosDateTime dos_now()
     return {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec};
 }
 
-std::vector<uint8_t> dos_read_all(int fd)
+std::vector<uint8_t> dos_read_all(FILE* f)
 {
     std::vector<uint8_t> all;
     uint8_t chunk[4096];
-    ssize_t got;
-    off_t at = 0;
-    while ((got = pread(fd, chunk, sizeof chunk, at)) > 0) {
+    long got;
+    int64_t at = 0;
+    while ((got = dos_read_at(f, chunk, sizeof chunk, at)) > 0) {
         all.insert(all.end(), chunk, chunk + got);
         at += got;
     }
     return all;
+}
+
+long dos_read_at(FILE* f, void* buffer, std::size_t size, int64_t offset)
+{
+    if (!f || offset < 0) return -1;
+    std::size_t done = 0;
+    while (done < size) {
+        ssize_t got = ::pread(fileno(f), static_cast<char*>(buffer) + done, size - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return done ? static_cast<long>(done) : -1;
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    return static_cast<long>(done);
+}
+
+bool dos_write_at(FILE* f, const void* buffer, std::size_t size, int64_t offset)
+{
+    if (!f || offset < 0) return false;
+    std::size_t done = 0;
+    while (done < size) {
+        ssize_t put = ::pwrite(fileno(f), static_cast<const char*>(buffer) + done, size - done, static_cast<off_t>(offset + done));
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        done += static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+int64_t dos_file_size(FILE* f)
+{
+    struct stat st;
+    return f && ::fstat(fileno(f), &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
+}
+
+int64_t dos_file_size(std::string_view path)
+{
+    struct stat st;
+    return ::stat(dos_path(path).c_str(), &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
+}
+
+bool dos_same_file(FILE* f, std::string_view path) { return f && dos_same_file(fileno(f), path); }
+
+std::string dos_current_dir()
+{
+    char cwd[PATH_MAX];
+    return ::getcwd(cwd, sizeof cwd) ? std::string(cwd) : std::string();
+}
+
+bool dos_is_program(std::string_view path)
+{
+    std::string file(path);
+    struct stat st;
+    return ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(file.c_str(), X_OK) == 0;
+}
+
+std::string dos_running_program_dir()
+{
+    char target[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", target, sizeof target - 1);
+    if (n <= 0) return "";
+    std::string path(target, static_cast<std::size_t>(n));
+    return path.substr(0, path.rfind('/') + 1);
 }

@@ -125,15 +125,16 @@ int od_get_key(bool wait)
 {
     KitBackend& backend = kit_backend();
     KitState& state = kit_state();
-    od_kernel();
+    // The read below takes in what has arrived; an absorb first would look twice.
+    kit_check_line();
     for (;;) {
         if (int key = next_arrived_key(backend, state.pending)) {
-            state.last_key_ms = kit_now_ms();
+            kit_key_arrived();
             ++state.output.keys_taken;
             return key;
         }
+        if (wait) kit_before_wait();
         int timeout = !wait ? 0 : backend.is_headless() ? -1 : kit_ms_to_next_deadline();
-        if (wait) kit_flush();
         ReadStatus status = backend.read(state.pending, timeout, ReadKind::Key);
         if (status == ReadStatus::Lost) {
             kit_mark_line_lost();

@@ -43,6 +43,21 @@ std::string with_cr(std::string_view in, bool& last_was_cr)
     return out;
 }
 
+// The sysop's shell prompt comes next on a local screen: plain colours, and a line of
+// its own below the picture rather than inside it.
+void leave_local_screen(KitState& state)
+{
+    if (!state.initialised || !state.started || !state.backend->is_local_screen()) return;
+    std::string bytes;
+    if (kit_caller_has_ansi())
+        bytes = "\x1b[0m" + ansi_cursor(SCREEN_ROWS, 1) + "\r\n";
+    else if (kit_screen().cursor_col() != 1)
+        bytes = "\r\n";
+    // After the last flush and past the model: the door no longer owns the screen.
+    state.output.full_log += bytes;
+    state.backend->write(bytes);
+}
+
 // Everything after the hook: the log, the terminal, then the process or the test.
 [[noreturn]] void finish_exit(int errorlevel)
 {
@@ -51,8 +66,11 @@ std::string with_cr(std::string_view in, bool& last_was_cr)
     std::snprintf(line, sizeof line, "Exiting with errorlevel %d", errorlevel);
     od_log_write(line);
     bool headless = state.backend && state.backend->is_headless();
-    kit_flush();  // the last lines before the exit
-    if (state.backend) state.backend->restore();
+    if (state.backend) {
+        kit_flush();  // the last lines before the exit
+        leave_local_screen(state);
+        state.backend->restore();
+    }
     std::fflush(stdout);
     if (headless) throw DoorExit{errorlevel};
     std::exit(errorlevel);

@@ -26,8 +26,9 @@ public:
     // Timeout also covers a wait cut short by a signal or input that held no key bytes.
     virtual ReadStatus read(std::string& into, int timeout_ms, ReadKind kind) = 0;
     // Sleeps until the monotonic deadline, waking early only when the line drops or a
-    // signal arrives. False when the line dropped.
-    virtual bool sleep_until(uint64_t deadline_ms) = 0;
+    // signal arrives; input that arrives meanwhile is taken into into. False when the
+    // line dropped.
+    virtual bool sleep_until(uint64_t deadline_ms, std::string& into) = 0;
     // Gives the terminal back as it was found.
     virtual void restore() {}
     // Takes in whatever input has already arrived, without waiting. The headless
@@ -36,6 +37,8 @@ public:
     virtual bool is_headless() const { return false; }
     // The line takes UTF-8 rather than raw CP437.
     virtual bool speaks_utf8() const { return false; }
+    // The sysop's own screen, whose shell takes it back when the visit ends.
+    virtual bool is_local_screen() const { return false; }
 };
 
 std::unique_ptr<KitBackend> make_terminal_backend(bool remote);
@@ -67,6 +70,11 @@ struct KitState {
     uint64_t virtual_ms = 0;   // the headless clock
     uint64_t minute_mark_ms = 0;  // when the time limit last counted a minute down
     uint64_t last_key_ms = 0;     // for the inactivity time-out
+    bool idle_warned = false;     // the coming inactivity time-out has been announced
+    bool time_warned = false;     // the last minute of the time limit has been announced
+    bool notice_up = false;       // a notice covers the bottom row
+    std::string notice_text;      // the row as the notice drew it
+    std::string notice_below;     // the cells it covered, character then attribute
     bool last_out_cr = false;  // the last byte sent was a CR (a LF after it needs none)
     std::string pending;       // CP437 input received and not yet taken as keys
     LineOutput output;
@@ -86,9 +94,14 @@ bool kit_signal_pending();
 void kit_install_signal_handlers();
 void kit_clear_signal_flags();
 
-// poll() that a signal of ours always interrupts, however it races the call.
+// poll() of up to three descriptors that a signal of ours always interrupts (-1,
+// EINTR), however it races the call; one system call, with no signal mask changes.
 struct pollfd;
 int kit_poll(pollfd* fds, unsigned long count, int timeout_ms);
+
+// Every wait for the caller or the clock (a key wait, mswait) starts here: the line
+// checks run (they may put a notice up), and what the caller must see goes out first.
+void kit_before_wait();
 
 // Milliseconds until the next moment the kit must look at its clocks (time limit
 // minute, inactivity), at least 1.
@@ -96,6 +109,16 @@ int kit_ms_to_next_deadline();
 
 // Restarts the time-limit and inactivity clocks at the current time.
 void kit_start_clocks();
+
+// A key came (or the caller is known to be there): the inactivity clock starts again
+// and a notice of the coming time-out goes away.
+void kit_key_arrived();
+
+// Shows text on the bottom row of an ANSI caller's screen, cursor and colour left as
+// they were, until kit_hide_notice puts back what it covered; a plain caller gets it
+// on a line of its own.
+void kit_show_notice(std::string_view text);
+void kit_hide_notice();
 
 // The time a lone ESC is given before it counts as a key on its own.
 constexpr int ESC_TIMEOUT_MS = 50;

@@ -2,10 +2,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <ctime>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <unistd.h>
 
 #include "platform/kit_core.h"
 #include "platform/kit_internal.h"
@@ -17,8 +20,39 @@ constexpr uint64_t MINUTE_MS = 60000;
 constexpr int ENDING_SIGNALS[] = {SIGHUP, SIGTERM, SIGINT};
 
 volatile sig_atomic_t g_signalled = 0;
+// The handler also writes a byte here, and every wait polls it with the line: a signal
+// that lands just before a wait starts still ends the wait, with no mask juggling.
+int g_signal_pipe[2] = {-1, -1};
 
-extern "C" void on_ending_signal(int) { g_signalled = 1; }
+extern "C" void on_ending_signal(int)
+{
+    g_signalled = 1;
+    int saved = errno;
+    // A full pipe already wakes every wait: the result does not matter.
+    [[maybe_unused]] ssize_t n = g_signal_pipe[1] >= 0 ? ::write(g_signal_pipe[1], "!", 1) : 0;
+    errno = saved;
+}
+
+void drain_signal_pipe()
+{
+    char sink[64];
+    if (g_signal_pipe[0] >= 0)
+        while (::read(g_signal_pipe[0], sink, sizeof sink) > 0) {
+        }
+}
+
+void open_signal_pipe()
+{
+    if (::pipe2(g_signal_pipe, O_NONBLOCK | O_CLOEXEC) != 0) g_signal_pipe[0] = g_signal_pipe[1] = -1;
+}
+
+// A forked child gets a pipe of its own: a signal to one process must not wake the other.
+void signal_pipe_after_fork()
+{
+    ::close(g_signal_pipe[0]);
+    ::close(g_signal_pipe[1]);
+    open_signal_pipe();
+}
 
 [[noreturn]] void end_visit(const char* log_line, const char* caller_line)
 {
@@ -36,20 +70,52 @@ void count_minutes(KitState& state, uint64_t now)
     }
 }
 
+uint64_t inactivity_ms() { return static_cast<uint64_t>(od_control.od_inactivity) * 1000; }
+
 bool inactive_too_long(const KitState& state, uint64_t now)
 {
-    return od_control.od_inactivity > 0 &&
-           now - state.last_key_ms >= static_cast<uint64_t>(od_control.od_inactivity) * 1000;
+    return od_control.od_inactivity > 0 && now - state.last_key_ms >= inactivity_ms();
+}
+
+// A minute's warning, or half the time-out when that is shorter.
+uint64_t idle_warning_at(const KitState& state)
+{
+    uint64_t limit = inactivity_ms();
+    return state.last_key_ms + limit - std::min(limit / 2, MINUTE_MS);
+}
+
+void warn_of_the_end(KitState& state, uint64_t now)
+{
+    if (od_control.user_timelimit == 1 && !state.time_warned) {
+        state.time_warned = true;
+        kit_show_notice("Your time is nearly up: one minute is left for this visit.");
+    }
+    if (od_control.od_inactivity > 0 && !state.idle_warned && now >= idle_warning_at(state)) {
+        state.idle_warned = true;
+        uint64_t left = state.last_key_ms + inactivity_ms() - now;
+        char text[100];
+        std::snprintf(text, sizeof text, "Are you still there?  Press a key within %d seconds, or your visit ends.",
+                      static_cast<int>((left + 999) / 1000));
+        kit_show_notice(text);
+    }
 }
 
 }  // namespace
 
 bool kit_signal_pending() { return g_signalled != 0; }
 
-void kit_clear_signal_flags() { g_signalled = 0; }
+void kit_clear_signal_flags()
+{
+    g_signalled = 0;
+    drain_signal_pipe();
+}
 
 void kit_install_signal_handlers()
 {
+    if (g_signal_pipe[0] < 0) {
+        open_signal_pipe();
+        ::pthread_atfork(nullptr, nullptr, signal_pipe_after_fork);
+    }
     struct sigaction action {};
     action.sa_handler = on_ending_signal;
     sigemptyset(&action.sa_mask);
@@ -60,19 +126,22 @@ void kit_install_signal_handlers()
 
 int kit_poll(pollfd* fds, unsigned long count, int timeout_ms)
 {
-    sigset_t ending, old;
-    sigemptyset(&ending);
-    for (int sig : ENDING_SIGNALS) sigaddset(&ending, sig);
-    pthread_sigmask(SIG_BLOCK, &ending, &old);
-    int result = -1;
-    errno = EINTR;
-    if (!kit_signal_pending()) {
-        timespec limit{timeout_ms / 1000, static_cast<long>(timeout_ms % 1000) * 1000000L};
-        result = ppoll(fds, count, timeout_ms < 0 ? nullptr : &limit, &old);
+    constexpr unsigned long MOST = 4;
+    if (kit_signal_pending() || count >= MOST) {
+        errno = EINTR;
+        return -1;
     }
-    int saved = errno;
-    pthread_sigmask(SIG_SETMASK, &old, nullptr);
-    errno = saved;
+    pollfd all[MOST];
+    for (unsigned long i = 0; i < count; ++i) all[i] = fds[i];
+    all[count] = {g_signal_pipe[0], POLLIN, 0};
+    int result = ::poll(all, count + 1, timeout_ms);
+    if (result < 0) return -1;
+    if (all[count].revents != 0) {
+        errno = EINTR;
+        if (!kit_signal_pending()) drain_signal_pipe();  // not ours: the next wait looks again
+        return -1;
+    }
+    for (unsigned long i = 0; i < count; ++i) fds[i].revents = all[i].revents;
     return result;
 }
 
@@ -96,7 +165,7 @@ int kit_ms_to_next_deadline()
     uint64_t now = kit_now_ms();
     uint64_t next = state.minute_mark_ms + MINUTE_MS;
     if (od_control.od_inactivity > 0)
-        next = std::min(next, state.last_key_ms + static_cast<uint64_t>(od_control.od_inactivity) * 1000);
+        next = std::min(next, state.idle_warned ? state.last_key_ms + inactivity_ms() : idle_warning_at(state));
     if (next <= now) return 1;
     return static_cast<int>(std::min<uint64_t>(next - now, MINUTE_MS));
 }
@@ -116,6 +185,14 @@ void kit_check_line()
         end_visit("Time limit expired", "\r\n\r\nSorry, your time limit has expired.\r\n");
     if (inactive_too_long(state, now))
         end_visit("Inactivity time-out", "\r\n\r\nMaximum time without a key exceeded.\r\n");
+    warn_of_the_end(state, now);
+}
+
+// Every wait starts here: nothing the caller should see may stay held back.
+void kit_before_wait()
+{
+    kit_check_line();
+    kit_flush();
 }
 
 void od_kernel()
@@ -128,4 +205,12 @@ void od_kernel()
 
 bool od_carrier() { return !kit_state().line_lost; }
 
-void od_restart_inactivity() { kit_state().last_key_ms = kit_now_ms(); }
+void kit_key_arrived()
+{
+    KitState& state = kit_state();
+    state.last_key_ms = kit_now_ms();
+    state.idle_warned = false;
+    kit_hide_notice();
+}
+
+void od_restart_inactivity() { kit_key_arrived(); }

@@ -277,15 +277,22 @@ void mswait(uint16_t ms);
 
 enum class Share { DenyNone, DenyWrite, DenyReadWrite };
 
+// open(2) flags under names of the kit's own, so that no code above it needs <fcntl.h>.
+constexpr int DOS_RDONLY = 00, DOS_WRONLY = 01, DOS_RDWR = 02, DOS_ACCMODE = 03;
+constexpr int DOS_CREAT = 0100, DOS_TRUNC = 01000, DOS_APPEND = 02000;
+
 // The path as it lies on disk: each existing component matched without regard to
 // case; a missing last component keeps its spelling (new files get the code's name).
 std::string dos_path(std::string_view path);
 bool dos_same_name(std::string_view a, std::string_view b);  // equal without regard to case
+// How many times a directory was read to match a name, for tests: a directory that has
+// not changed since it was last read is not read again.
+uint64_t dos_directory_reads();
 bool dos_exists(std::string_view path);
 bool dos_remove(std::string_view path);
 bool dos_rename(std::string_view from, std::string_view to);
 
-// Opens with open(2) flags (O_RDONLY, O_RDWR, O_CREAT, O_APPEND, O_TRUNC...) and takes
+// Opens with open(2) flags (DOS_RDONLY, DOS_RDWR, DOS_CREAT, DOS_APPEND, DOS_TRUNC...) and takes
 // the sharing lock, never blocking. On failure returns -1 and sets *error to an errno
 // value: EACCES when another process holds a conflicting lock.
 int dos_open(std::string_view path, int flags, Share share, int* error);
@@ -298,8 +305,24 @@ FILE* dos_fopen(std::string_view path, int flags, Share share, const char* mode,
 // away between the open and the lock, and then the append must reopen.
 bool dos_same_file(int fd, std::string_view path);
 
-// Every byte of an open file from its start, whatever its stream has read so far.
-std::vector<uint8_t> dos_read_all(int fd);
+bool dos_same_file(FILE* f, std::string_view path);
+
+// Positioned access to an open file, whatever its stream has read so far: the reads
+// and writes of whole records. dos_read_at returns the bytes read (fewer at the end of
+// the file) or -1; dos_write_at is true when every byte was written.
+long dos_read_at(FILE* f, void* buffer, std::size_t size, int64_t offset);
+bool dos_write_at(FILE* f, const void* buffer, std::size_t size, int64_t offset);
+// Every byte of an open file from its start.
+std::vector<uint8_t> dos_read_all(FILE* f);
+// -1 when it cannot be told.
+int64_t dos_file_size(FILE* f);
+int64_t dos_file_size(std::string_view path);
+
+std::string dos_current_dir();
+// A regular file this process may run.
+bool dos_is_program(std::string_view path);
+// The directory of the running program's file (ending in '/'), or empty.
+std::string dos_running_program_dir();
 
 struct DosDateTime {
     int year, month, day, hour, minute, second;

@@ -1,6 +1,7 @@
 // DOS names without regard to case and the sharing kinds as whole-file locks.
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -170,7 +171,7 @@ TEST_F(DosFiles, ReadAllTakesTheWholeFileWhateverTheStreamHasRead)
     ASSERT_NE(f, nullptr);
     char first[2];
     ASSERT_EQ(std::fread(first, 1, sizeof first, f), sizeof first);  // the stream has buffered ahead
-    std::vector<uint8_t> all = dos_read_all(fileno(f));
+    std::vector<uint8_t> all = dos_read_all(f);
     std::fclose(f);
     EXPECT_EQ(std::string(all.begin(), all.end()), big);
 }
@@ -181,6 +182,69 @@ TEST(DosNow, GivesACalendarDate)
     EXPECT_GE(t.year, 2024);
     EXPECT_TRUE(t.month >= 1 && t.month <= 12 && t.day >= 1 && t.day <= 31);
     EXPECT_TRUE(t.hour >= 0 && t.hour < 24 && t.minute >= 0 && t.minute < 60);
+}
+
+}  // namespace
+
+namespace {
+
+// A door directory nobody has touched for an hour: its listing is kept and trusted.
+void age(const std::string& dir)
+{
+    timespec times[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, dir.c_str(), times, 0), 0);
+}
+
+TEST_F(DosFiles, AKeptListingStillSeesWhatOtherNodesCreateAndRemove)
+{
+    std::string door = at("Door");
+    age(door);
+    EXPECT_FALSE(dos_exists(at("Door/ACTION.1")));  // read and kept
+    uint64_t reads = dos_directory_reads();
+    for (int poll = 0; poll < 5; ++poll) EXPECT_FALSE(dos_exists(at("Door/ACTION.1")));
+    EXPECT_EQ(dos_directory_reads(), reads);
+    fixture::write_file(tmp.path() / "Door" / "action.1", "queued");
+    EXPECT_TRUE(dos_exists(at("Door/ACTION.1")));
+    EXPECT_EQ(dos_path(at("Door/ACTION.1")), at("Door/action.1"));
+    std::filesystem::rename(tmp.path() / "Door" / "action.1", tmp.path() / "Door" / "ACTION.1");
+    EXPECT_EQ(dos_path(at("door/action.1")), at("Door/ACTION.1"));
+    age(door);
+    EXPECT_TRUE(dos_exists(at("door/Action.1")));
+    std::filesystem::remove(tmp.path() / "Door" / "ACTION.1");
+    EXPECT_FALSE(dos_exists(at("door/action.1")));
+    EXPECT_EQ(dos_path(at("door/action.1")), at("Door/action.1"));
+}
+
+TEST_F(DosFiles, ACreatingOpenTakesTheFileInAnyCaseBeforeMakingANewOne)
+{
+    for (bool aged : {false, true}) {
+        if (aged) age(at("Door"));
+        int error = 0;
+        FILE* f = dos_fopen(at("door/ThrnAns.Art"), DOS_RDWR | DOS_CREAT, Share::DenyReadWrite, "r+b", &error);
+        ASSERT_NE(f, nullptr) << error;
+        char text[8] = {};
+        EXPECT_EQ(dos_read_at(f, text, 7, 0), 7);
+        std::fclose(f);
+        EXPECT_STREQ(text, "archive");
+        EXPECT_FALSE(std::filesystem::exists(tmp.path() / "Door" / "ThrnAns.Art"));
+    }
+}
+
+TEST_F(DosFiles, PositionedReadsAndWritesOfAnOpenFile)
+{
+    FILE* f = dos_fopen(at("door/sub/file.dat"), DOS_RDWR, Share::DenyReadWrite, "r+b", nullptr);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(dos_file_size(f), 4);
+    EXPECT_TRUE(dos_write_at(f, "XY", 2, 6));  // past the end: the gap reads as zeros
+    EXPECT_EQ(dos_file_size(f), 8);
+    char bytes[16] = {};
+    EXPECT_EQ(dos_read_at(f, bytes, sizeof bytes, 2), 6);  // fewer at the end of the file
+    EXPECT_EQ(std::string(bytes, 6), std::string("ta\0\0XY", 6));
+    EXPECT_EQ(dos_read_at(f, bytes, sizeof bytes, 8), 0);
+    EXPECT_EQ(dos_read_at(f, bytes, 1, -1), -1);
+    std::fclose(f);
+    EXPECT_EQ(dos_file_size(at("DOOR/SUB/FILE.DAT")), 8);
+    EXPECT_EQ(dos_file_size(at("door/none.dat")), -1);
 }
 
 }  // namespace

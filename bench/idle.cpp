@@ -1,0 +1,187 @@
+// A door waiting in the path menu against a plain program polling at the same period, side by side:
+// processor time and system calls a second.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "common/board.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int POLL_PERIOD_MS = 55;  // mswait(50): one timer tick
+constexpr int SETTLE_S = 3;         // the start-up's files are written and the door dir is quiet
+
+fs::path make_board()
+{
+    fs::path root = fs::temp_directory_path() / ("thrnwds-idle-" + std::to_string(getpid()));
+    fs::create_directories(root / "door");
+    fs::create_directories(root / "lord");
+    for (const auto& entry : fs::directory_iterator(std::string(THRNWDS_BUILD_DIR) + "/door"))
+        fs::create_symlink(entry.path(), root / "door" / entry.path().filename());
+    board::BoardConfig config;
+    config.bbs_dir = (root / "lord").string() + "/";
+    config.nodes = 1;
+    board::write_config(root / "door", config);
+    std::vector<PlayerRecord> players;
+    for (int i = 0; i < 20; ++i) players.push_back(board::make_character("Player" + std::to_string(i), "Real " + std::to_string(i), 3));
+    board::write_records(root / "lord" / "PLAYER.DAT", players);
+    std::vector<PlayerRecord> npcs;
+    for (int i = 0; i < 10; ++i) npcs.push_back(board::make_character("Npc" + std::to_string(i), "NPC " + std::to_string(i), 3));
+    board::write_records(root / "door" / "NPC.DAT", npcs);
+    board::write_info(root / "lord", 1, board::InfoFile{});
+    board::write_node_dat(root / "lord", 1);
+    return root;
+}
+
+struct Program {
+    pid_t pid = -1;
+    int master = -1;
+};
+
+// Runs argv on a pseudo-terminal, as a caller's line.
+Program start(const std::vector<std::string>& argv)
+{
+    Program p;
+    p.pid = forkpty(&p.master, nullptr, nullptr, nullptr);
+    if (p.pid == 0) {
+        setenv("LC_ALL", "C", 1);
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    return p;
+}
+
+bool wait_for(const Program& p, const std::string& text, int timeout_ms)
+{
+    std::string seen;
+    auto until = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (seen.find(text) == std::string::npos) {
+        int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count());
+        pollfd in{p.master, POLLIN, 0};
+        if (left <= 0 || poll(&in, 1, left) <= 0) return false;
+        char buffer[4096];
+        ssize_t got = read(p.master, buffer, sizeof buffer);
+        if (got <= 0) return false;
+        seen.append(buffer, static_cast<std::size_t>(got));
+    }
+    return true;
+}
+
+void stop(Program& p)
+{
+    kill(p.pid, SIGKILL);
+    waitpid(p.pid, nullptr, 0);
+    close(p.master);
+}
+
+// Nanoseconds the process has run on a processor.
+double cpu_ns(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
+    double ns = 0;
+    in >> ns;
+    return ns;
+}
+
+// System calls the process makes in seconds, counted by strace attached to it.
+long syscalls(pid_t pid, int seconds, const fs::path& report)
+{
+    pid_t tracer = fork();
+    if (tracer == 0) {
+        std::string target = std::to_string(pid);
+        int none = open("/dev/null", O_WRONLY);
+        dup2(none, 2);
+        execlp("strace", "strace", "-c", "-f", "-o", report.c_str(), "-p", target.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    kill(tracer, SIGINT);
+    int status = 0;
+    waitpid(tracer, &status, 0);
+    std::ifstream in(report);
+    std::string line;
+    long total = -1;
+    while (std::getline(in, line))
+        if (line.find(" total") != std::string::npos) {
+            double pct, secs, usecs;
+            long calls = -1;
+            if (std::sscanf(line.c_str(), "%lf %lf %lf %ld", &pct, &secs, &usecs, &calls) == 4) total = calls;
+        }
+    return total;
+}
+
+// The plain program: poll the line at the door's period, nothing else.
+[[noreturn]] void plain_poller()
+{
+    std::printf("polling\r\n");
+    std::fflush(stdout);
+    for (;;) {
+        pollfd in{0, POLLIN, 0};
+        if (poll(&in, 1, POLL_PERIOD_MS) > 0) {
+            char sink[64];
+            if (read(0, sink, sizeof sink) <= 0) _exit(0);
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], "--plain") == 0) plain_poller();
+    int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    fs::path root = make_board();
+    Program door = start({(root / "door" / "thrnwds").string(), "1", (root / "lord").string() + "/"});
+    Program plain = start({fs::canonical("/proc/self/exe").string(), "--plain"});
+    if (!wait_for(door, ")ourney back", 20000) || !wait_for(plain, "polling", 5000)) {
+        std::printf("the door did not reach the path menu\n");
+        stop(door);
+        stop(plain);
+        fs::remove_all(root);
+        return 1;
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(SETTLE_S));
+
+    double door_before = cpu_ns(door.pid), plain_before = cpu_ns(plain.pid);
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    double door_cpu = (cpu_ns(door.pid) - door_before) / 1e9, plain_cpu = (cpu_ns(plain.pid) - plain_before) / 1e9;
+
+    long door_calls = -1, plain_calls = -1;
+    std::thread tracing([&] { plain_calls = syscalls(plain.pid, seconds, root / "plain.strace"); });
+    door_calls = syscalls(door.pid, seconds, root / "door.strace");
+    tracing.join();
+
+    std::printf("idle for %d s, polling every %d ms, side by side:\n", seconds, POLL_PERIOD_MS);
+    std::printf("  processor: door in the path menu %.4f s, plain poller %.4f s, ratio %.2f (goal <= 1.3)\n", door_cpu,
+                plain_cpu, plain_cpu > 0 ? door_cpu / plain_cpu : 0.0);
+    if (door_calls < 0 || plain_calls < 0)
+        std::printf("  system calls: strace could not attach (is it installed, may it trace?)\n");
+    else
+        std::printf("  system calls: door %.1f/s, plain poller %.1f/s, ratio %.2f (goal <= 1.5)\n",
+                    double(door_calls) / seconds, double(plain_calls) / seconds,
+                    plain_calls > 0 ? double(door_calls) / double(plain_calls) : 0.0);
+    stop(door);
+    stop(plain);
+    fs::remove_all(root);
+    return 0;
+}
