@@ -51,6 +51,7 @@ std::string with_cr(std::string_view in, bool& last_was_cr)
     std::snprintf(line, sizeof line, "Exiting with errorlevel %d", errorlevel);
     od_log_write(line);
     bool headless = state.backend && state.backend->is_headless();
+    kit_close_windows();
     if (state.backend) state.backend->restore();
     std::fflush(stdout);
     if (headless) throw DoorExit{errorlevel};
