@@ -1,5 +1,7 @@
 # What the build, the tests and the demo need, from Debian's archive; installed only when missing.
 THRNWDS_PACKAGES=(g++ cmake make libgtest-dev libcli11-dev libtomlplusplus-dev)
+# The fuzz targets (scripts/fuzz): clang with its libFuzzer and sanitizer runtimes.
+THRNWDS_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 install_missing_packages() {
     local missing=() p
