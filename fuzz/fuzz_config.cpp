@@ -1,5 +1,6 @@
-// Fuzzes the configuration file: the kit's reader with the module's handler, and the
+// Fuzzes the configuration file: the kit's reader and what it hands on, and the
 // configuration program reading the file back by line and showing its values.
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -8,7 +9,6 @@
 #include <filesystem>
 #include <string>
 
-#include "forest/startup.h"
 #include "igm_sdk/config_program.h"
 #include "igm_sdk/igm_sdk.h"
 
@@ -23,6 +23,15 @@ void expect(bool holds)
     if (!holds) std::abort();
 }
 
+// What the kit hands on is one word, and a value without blanks at either end.
+void handed(const char* keyword, const char* value)
+{
+    expect(*keyword && std::strpbrk(keyword, " \t;") == nullptr);
+    std::size_t n = std::strlen(value);
+    expect(n == 0 || (!std::isblank(static_cast<unsigned char>(value[0])) &&
+                      !std::isblank(static_cast<unsigned char>(value[n - 1]))));
+}
+
 void write_config(const uint8_t* data, std::size_t size)
 {
     FILE* file = std::fopen((g_dir + "BRISGAL.CFG").c_str(), "wb");
@@ -32,7 +41,7 @@ void write_config(const uint8_t* data, std::size_t size)
 void kit_reader()
 {
     od_control.info_path = "/lord/";
-    expect(od_read_config((g_dir + "BRISGAL.CFG").c_str(), MyConfig));
+    expect(od_read_config((g_dir + "BRISGAL.CFG").c_str(), handed));
     char last = od_control.info_path.view().back();  // never empty: a bad value keeps the old
     expect(last == '/' || last == '\\');
 }
