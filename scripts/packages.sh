@@ -1,6 +1,8 @@
 # What the build, the tests and the demo need, from Debian's archive; installed only when missing.
 # The process tests call the door through a real telnet session (socat, a client); the idle benchmark counts system calls (strace).
 THRNWDS_PACKAGES=(g++ cmake make libgtest-dev libcli11-dev libtomlplusplus-dev socat inetutils-telnet strace)
+# The fuzz targets (scripts/fuzz): clang with its libFuzzer and sanitizer runtimes.
+THRNWDS_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 install_missing_packages() {
     local missing=() p

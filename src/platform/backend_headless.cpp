@@ -102,6 +102,7 @@ void kit_use_headless(std::string_view keys)
     od_control.od_backend = Backend::Headless;
     kit_clear_signal_flags();
     kit_screen().reset();
+    kit_close_windows();
     state.backend = make_headless_backend(keys);
     state.started = true;
     kit_start_clocks();

@@ -26,7 +26,7 @@ public:
     void assign(std::string_view text)
     {
         std::size_t n = std::min(text.size(), N - 1);
-        std::memmove(buf_, text.data(), n);
+        if (n) std::memmove(buf_, text.data(), n);  // an empty view may hold no pointer at all
         buf_[n] = '\0';
     }
 
@@ -49,7 +49,7 @@ public:
     void load_raw(const char* bytes, std::size_t n)
     {
         std::memset(buf_, 0, N);
-        std::memcpy(buf_, bytes, std::min(n, N));
+        if (n) std::memcpy(buf_, bytes, std::min(n, N));
         buf_[N - 1] = '\0';
     }
 

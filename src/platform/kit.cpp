@@ -66,6 +66,7 @@ void leave_local_screen(KitState& state)
     std::snprintf(line, sizeof line, "Exiting with errorlevel %d", errorlevel);
     od_log_write(line);
     bool headless = state.backend && state.backend->is_headless();
+    kit_close_windows();
     if (state.backend) {
         kit_flush();  // the last lines before the exit
         leave_local_screen(state);

@@ -27,6 +27,9 @@ void kit_note_wait();
 // the time limit ends the visit promptly.
 void kit_check_line();
 
+// Forgets every window still open, without redrawing what lay below: the visit is over.
+void kit_close_windows();
+
 // Cursor positioning, windows and colours need a caller with ANSI (RIP implies it).
 bool kit_caller_has_ansi();
 

@@ -1,4 +1,5 @@
 // Boxes, windows and screen save/restore, all redrawn from the screen model.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,14 @@ struct Window {
     std::vector<Cell> below;
     int row, col, attr;
 };
+
+// The kit owns the windows still open: a visit that ends inside one (a dropped line, the
+// time limit) unwinds past the code that would have removed it.
+std::vector<std::unique_ptr<Window>>& open_windows()
+{
+    static std::vector<std::unique_ptr<Window>> windows;
+    return windows;
+}
 
 bool valid_frame(int left, int top, int right, int bottom)
 {
@@ -104,14 +113,19 @@ void* od_window_create(int left, int top, int right, int bottom, const char* tit
     if (title && *title) out += title_bytes(*w, title, title_colour & 0xFF);
     out += inside_bytes(*w, inside_colour & 0xFF);
     out += ansi_cursor(top + 1, left + 1);
+    Window* handle = w.get();
+    open_windows().push_back(std::move(w));
     kit_emit(out);
-    return w.release();
+    return handle;
 }
 
 bool od_window_remove(void* handle)
 {
-    if (!handle) return false;
-    std::unique_ptr<Window> w(static_cast<Window*>(handle));
+    auto& windows = open_windows();
+    auto found = std::find_if(windows.begin(), windows.end(), [&](const auto& w) { return w.get() == handle; });
+    if (found == windows.end()) return false;
+    std::unique_ptr<Window> w = std::move(*found);
+    windows.erase(found);
     ScreenModel before = kit_screen();
     std::size_t i = 0;
     for (int row = w->top; row <= w->bottom; ++row)
@@ -121,6 +135,8 @@ bool od_window_remove(void* handle)
     kit_emit(before.redraw_ansi(w->top, w->left, w->bottom, w->right));
     return true;
 }
+
+void kit_close_windows() { open_windows().clear(); }
 
 bool od_save_screen(void* buffer)
 {

@@ -118,4 +118,16 @@ TEST_F(ExitPath, HookOutputAndKeyWaitsOnADeadLineDoNotRecurse)
     EXPECT_NE(kit_screen_text().find("Leaving"), std::string::npos);
 }
 
+TEST_F(ExitPath, WindowsStillOpenWhenTheVisitEndsGoWithIt)
+{
+    od_control.user_ansi = true;
+    void* window = nullptr;
+    EXPECT_EQ(run([&] {
+        window = od_window_create(5, 10, 75, 13, "Left open", 9, 11, 0, 0);
+        od_get_key(true);
+    }), 0);
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(od_window_remove(window));  // freed with the visit, not removed twice
+}
+
 }  // namespace

@@ -74,6 +74,18 @@ TEST_F(KitConfig, DirectoryKeepsOrGainsItsSlashAndBadValuesKeepTheOldOne)
     }
 }
 
+TEST_F(KitConfig, NamesWithoutAValueAreEmpty)
+{
+    for (const char* text : {"SysopName\nSystemName\n", "SysopName   \r\nSystemName\t; none\n"}) {
+        od_control.sysop_name = "Old Sysop";
+        od_control.system_name = "Old Board";
+        ASSERT_TRUE(read(text));
+        EXPECT_EQ(od_control.sysop_name, "") << text;
+        EXPECT_EQ(od_control.system_name, "") << text;
+    }
+    EXPECT_TRUE(g_handed.empty());
+}
+
 TEST_F(KitConfig, InactivityTimeoutInSecondsOrTheOldValue)
 {
     const std::pair<const char*, int> cases[] = {

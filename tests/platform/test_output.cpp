@@ -293,6 +293,10 @@ TEST_F(Output, BadWindowsAreRefused)
     EXPECT_EQ(od_window_create(10, 5, 10, 9, "x", 1, 1, 1, 0), nullptr);
     EXPECT_EQ(od_window_create(1, 1, 81, 5, "x", 1, 1, 1, 0), nullptr);
     EXPECT_FALSE(od_window_remove(nullptr));
+    void* once = od_window_create(5, 10, 75, 13, "x", 1, 1, 1, 0);
+    ASSERT_NE(once, nullptr);
+    EXPECT_TRUE(od_window_remove(once));
+    EXPECT_FALSE(od_window_remove(once));
 }
 
 TEST_F(Output, SaveAndRestoreTheScreen)
