@@ -77,9 +77,10 @@ TEST(SummonedStatistics, GemsAreADrawOfTheBand)
 {
     for (int16_t band : {1, 3, 6}) {
         MonsterRecord m;
-        force_draws({0, 500});  // clamped to the draw's top: the band itself
+        start_draw_log();
+        force_draws({0, band});
         summoned_statistics(band * 2000, m);
-        clear_forced_draws();
+        EXPECT_EQ(draw_log(), (std::vector<int32_t>{40, band}));
         EXPECT_EQ(m.monster_gems, band);
     }
 }

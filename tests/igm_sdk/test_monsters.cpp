@@ -149,8 +149,10 @@ TEST(MakeMonster, VariationScalesByTheDrawnFactor)
         SCOPED_TRACE(k);
         Board board;
         board.write("UNDEAD.MON", monster_file({1, 0, 0, 0, 0, 0}, {m}));
-        force_draws({0, k, 500, 9});
+        start_draw_log();
+        force_draws({0, k, 0, 0});  // record, factor, gold, gems
         ASSERT_EQ(MakeMonster(1, AREA_UNDEAD), 1);
+        EXPECT_EQ(draw_log(), (std::vector<int32_t>{1, 40, 0, 0}));
         float f = static_cast<float>(0.80 + k / 100.0);
         EXPECT_EQ(monster.monster_hit_max, int(50 * double(f)));
         EXPECT_EQ(monster.monster_hit_points, monster.monster_hit_max);
@@ -185,7 +187,7 @@ TEST(MakeMonster, ARecordThatIsNotThereFallsBackToTheFormula)
     } cases[] = {
         {{1, 0, 0, 0, 0, 0}, 1, 6, 0},  // an empty last band points past the end
         {{2, 0, 0, 0, 0, 0}, 1, 1, 1},  // the header promises more than the file holds
-        {{-3, 0, 0, 0, 0, 0}, 1, 1, 0},  // a damaged count
+        {{-3, 0, 0, 0, 0, 0}, 1, 1, -3},  // a damaged count: g_rand(-3) is -3
     };
     for (const Case& c : cases) {
         Board board;
