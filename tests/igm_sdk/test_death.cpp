@@ -1,6 +1,7 @@
 // Death and its rescues, spell wear-off and the gypsy's purse.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -107,6 +108,12 @@ TEST(Spells, WearOffTwoMinutesAfterTheMark)
     EXPECT_EQ(p.hit_points, 45);
     EXPECT_EQ(p.strength, 40);
     EXPECT_FALSE(wear_off_spells(p, spells, 0));
+
+    int16_t nothing_added[6] = {0, 60, 0, 0, 0, 0};  // cast on a defence too small to raise
+    EXPECT_FALSE(wear_off_spells(p, nothing_added, 59));
+    EXPECT_TRUE(wear_off_spells(p, nothing_added, 58));
+    EXPECT_EQ(nothing_added[1], 0);
+    EXPECT_EQ(p.defence, 20);
 }
 
 TEST(Minerva, PriceIsTwentyTimesLevelTimesHitMax)
@@ -182,11 +189,26 @@ TEST_F(Dying, GemsWithTooFewOrTheBankTooSmallEndTheVisit)
 
 TEST_F(Dying, GemsMayTakeAnyNumberOfThem)
 {
-    player.gems = 10;
-    force_draws({10});
-    EXPECT_FALSE(alive(" gx"));
-    EXPECT_EQ(player.gems, 0);
-    EXPECT_EQ(purse_of(board.read("GYPSY.DAT")).gems, 10);
+    struct Case {
+        int16_t gems;
+        int32_t taken;
+    } cases[] = {{10, 10}, {10, 0}, {3, 3}, {3, 1}};  // three gems are enough
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.gems) + " less " + std::to_string(c.taken));
+        SetUp();
+        std::filesystem::remove(board.path("GYPSY.DAT"));
+        player.gems = c.gems;
+        start_draw_log();
+        force_draws({c.taken});
+        EXPECT_FALSE(alive(" gx"));
+        EXPECT_EQ(draw_log(), (std::vector<int32_t>{c.gems}));
+        EXPECT_EQ(player.gems, c.gems - c.taken);
+        EXPECT_EQ(player.hit_points, 200);
+        EXPECT_EQ(player.gold, 0);
+        EXPECT_EQ(player.bank, 20000);
+        EXPECT_EQ(purse_of(board.read("GYPSY.DAT")).gems, c.taken);
+        EXPECT_EQ(purse_of(board.read("GYPSY.DAT")).gold, 700);
+    }
 }
 
 TEST_F(Dying, TheFairySavesOnceAndLeaves)
@@ -201,10 +223,32 @@ TEST_F(Dying, TheFairySavesOnceAndLeaves)
 TEST_F(Dying, NoResurrectionLeftOrUnlimited)
 {
     player.resurrections = 3;
-    EXPECT_TRUE(alive(" x"));
-    EXPECT_NE(kit_output().find("There is no-one to save you this time."), std::string::npos);
+    EXPECT_TRUE(alive(" "));  // the visit ends at the window's key wait, leaving it on the screen
+    EXPECT_EQ(kit_screen_row(11).substr(6, 38), "There is no-one to save you this time.");
+    EXPECT_EQ(kit_screen_row(12).substr(6, 39), "Press any key to enter the afterlife...");
+    EXPECT_NE(kit_screen_row(10).find("You have been killed"), std::string::npos);
+    EXPECT_EQ(kit_screen_attr(10, 5), 9);  // the frame from column 5, row 10 to column 75, row 13
+    EXPECT_EQ(kit_screen_attr(13, 75), 9);
+    EXPECT_NE(kit_screen_attr(10, 4), 9);
+    EXPECT_NE(kit_screen_attr(9, 5), 9);
+    EXPECT_NE(kit_screen_attr(13, 76), 9);
+    EXPECT_NE(kit_screen_attr(14, 75), 9);
+    EXPECT_EQ(kit_screen_attr(10, int(kit_screen_row(10).find("You have been killed")) + 1), 11);
+    EXPECT_EQ(kit_screen_attr(11, 74), 0);
     EXPECT_EQ(player.dead, LORD_YES);
     EXPECT_EQ(player.experience, 900);
+
+    SetUp();
+    player.resurrections = 2;  // the third request of the day
+    EXPECT_FALSE(alive(" yx"));
+    EXPECT_EQ(player.resurrections, 3);
+    EXPECT_EQ(player.hit_points, 200);
+
+    SetUp();
+    player.resurrections = 254;
+    max_resurrections = 254;
+    EXPECT_TRUE(alive(" x"));
+    EXPECT_NE(kit_output().find("There is no-one to save you this time."), std::string::npos);
 
     SetUp();
     player.resurrections = 300;
@@ -248,6 +292,7 @@ TEST_F(Dying, VisitEndingWhileDyingMeetsTheFallsOutcome)
         {"no fairy: the final death", -860, 0, 0, 0, true, -860, LORD_YES, 0, 0, 900, 700, {"killed!!"}},
         {"the fairy saves him", 0, 0, 1, 0, true, 200, 0, 0, 700, 1000, 0, {"killed!!", "saved by a"}},
         {"no rescue left: the fairy is not called", -5, 0, 1, 3, true, -5, LORD_YES, 1, 0, 900, 700, {"killed!!"}},
+        {"the last rescue of the day", 0, 0, 1, 2, true, 200, 0, 0, 700, 1000, 0, {"killed!!", "saved by a"}},
         {"already dead: nothing twice", -5, LORD_YES, 0, 0, false, -5, LORD_YES, 0, 700, 1000, 0, {}},
         {"alive", 1, 0, 0, 0, false, 1, 0, 0, 700, 1000, 0, {}},
     };
