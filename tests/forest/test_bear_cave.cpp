@@ -62,9 +62,12 @@ TEST(Bear, KeepsThePictureOfTheLastMonsterMet)
     caller.level = 0;  // no division by zero for the experience
     caller.experience = 50;
     MonsterRecord fresh;
+    start_draw_log();
+    force_draws({0, 0, 0, 50});
     build_bear(caller, fresh);
+    EXPECT_EQ(draw_log(), (std::vector<int32_t>{0, 0, 0, 50}));  // level 0 divides as level 1
     EXPECT_EQ(fresh.monster_picture, 3);
-    EXPECT_LE(fresh.monster_experience, 50);
+    EXPECT_EQ(fresh.monster_experience, 50);
 
     MonsterRecord wolf;
     wolf.monster_name = "Grey Wolf";
@@ -123,6 +126,38 @@ TEST_F(Cave, GrabbingNightshadeMayWakeTheBear)
         if (c.nightshade) {
             EXPECT_EQ(player.inv_data[CheckInventoryItem(-27)], 3);
         }
+        clear_forced_draws();
+    }
+}
+
+TEST_F(Cave, TheBearMayStrikeFirstByTheCallersLevel)
+{
+    // surprise = level - g_rand(level); the bear strikes first when g_rand(surprise) is 1
+    struct Case {
+        int16_t level;
+        std::vector<int32_t> draws;  // surprise, the bear's four, picture, g_rand(surprise), [the bear's blow], run
+        int32_t surprise;
+        bool surprised;
+    } cases[] = {
+        {3, {0, 0, 0, 0, 0, 0, 0, 0}, 3, false},
+        {3, {3, 0, 0, 0, 0, 0, 0, 0}, 0, false},
+        {1, {0, 0, 0, 0, 0, 0, 1, 0, 0}, 1, true},
+        {1, {1, 0, 0, 0, 0, 0, 0, 0}, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.draws));
+        player.level = c.level;
+        player.hit_points = player.hit_max = 20;
+        player.strength = 20;
+        player.defence = 32767;  // the bear never lands a blow
+        start_draw_log();
+        EXPECT_TRUE(visit(c.draws, "A R R"));
+        EXPECT_EQ(forced_draws_left(), 0u);
+        ASSERT_GE(draw_log().size(), 7u);
+        EXPECT_EQ(draw_log()[0], c.level);
+        EXPECT_EQ(draw_log()[6], c.surprise);
+        EXPECT_EQ(shown("You are surprised by"), c.surprised);
+        EXPECT_EQ(player.hit_points, 20);
         clear_forced_draws();
     }
 }
