@@ -84,6 +84,11 @@ TEST_F(Dice, SeedFromTheEnvironmentRepeatsTheRun)
     ::setenv("THRNWDS_SEED", "1", 1);
     seed_random();
     EXPECT_EQ(rand15(), 346);
+    ::setenv("THRNWDS_SEED", "1989", 1);  // a decimal number, as written
+    seed_random();
+    int decimal = rand15();
+    seed_random(1989u);
+    EXPECT_EQ(decimal, rand15());
     ::setenv("THRNWDS_SEED", "night owl", 1);
     seed_random();
     int a = rand15();
