@@ -332,6 +332,7 @@ TEST_F(Fight, EscapeFiveTimesInSix)
         {{0, 0, 2}, 10, 100, "You escape with your life..."},
         {{0, 0, 5}, 10, 100, "You escape with your life..."},
         {{0, 0, 1, 6}, 18, 100, "Bog Troll missed you!"},
+        {{0, 0, 1, 0}, 12, 100, "Bog Troll missed you!"},  // 0 + 12 - 12: no damage is a miss
         {{0, 0, 1, 6, 0}, 10, 92, "Bog Troll hits you as you try to escape!"},
         {{0, 0, 1, 6, 1}, 10, 84, "*** POWER MOVE ***"},
     };
@@ -472,6 +473,8 @@ TEST_F(Fight, DescriptionInAWindowOrOnAPlainScreen)
     EXPECT_THROW(DescribeMonster(FOE_MONSTER), DoorExit);
     std::string plain = kit_screen_text();
     EXPECT_EQ(plain.rfind("You see before you...\n\nLine 1\nLine 2", 0), 0u) << plain;
+    EXPECT_EQ(kit_screen_attr(3, 1), 3);
+    EXPECT_EQ(kit_screen_attr(8, 1), 3);
 
     for (bool ansi : {true, false}) {
         board.start(" ", ansi);
