@@ -274,6 +274,32 @@ TEST_F(Fight, NoHitPointsLeftEndsTheFightOneLeftGoesOn)
     }
 }
 
+TEST_F(Fight, ABlowOfOneLandsABlowOfNoneMisses)
+{
+    // The caller's 16 + draw against 16, the troll's 12 + draw against 12.
+    struct Case {
+        std::vector<int32_t> draws;  // picture, surprise, the caller's blow, the troll's blow, run
+        int16_t troll, caller;
+        const char *caller_line, *troll_line;
+    } cases[] = {
+        {{0, 0, 0, 0, 0}, 60, 100, "You missed Bog Troll!", "Bog Troll misses you Completely!"},
+        {{0, 0, 1, 0, 1, 0, 0}, 59, 99, "You hit Bog Troll for 1 damage!", "Bog Troll hits with its Club for 1 damage!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.troll);
+        SetUp();
+        monster.monster_defence = 16;
+        player.defence = 12;
+        EXPECT_EQ(fight("A R ", c.draws), FIGHT_ESCAPED);
+        EXPECT_EQ(forced_draws_left(), 0u);
+        EXPECT_EQ(monster.monster_hit_points, c.troll);
+        EXPECT_EQ(player.hit_points, c.caller);
+        std::string seen = plain_output();
+        EXPECT_NE(seen.find(c.caller_line), std::string::npos);
+        EXPECT_NE(seen.find(c.troll_line), std::string::npos);
+    }
+}
+
 TEST_F(Fight, GemsAreCountedInTheVictoryLine)
 {
     struct Case {

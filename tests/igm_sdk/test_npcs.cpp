@@ -135,7 +135,8 @@ TEST_F(Npcs, TheSameCallerTwiceChangesNothing)
     std::string before = board.read("NPC.DAT");
     InitNPC();
     EXPECT_EQ(board.read("NPC.DAT"), before);
-    EXPECT_EQ(board.read("LASTONE.ON").substr(0, 10), std::string("Bob Smith\0", 10));
+    EXPECT_EQ(board.read("LASTONE.ON"), "Bob Smith" + std::string(42, '\0'));
+    EXPECT_EQ(board.log().find("ERROR"), std::string::npos);
 }
 
 TEST_F(Npcs, AKilledNpcIsReplacedAndHisGoldGoesToTheGypsy)
