@@ -276,6 +276,17 @@ TEST_F(Dying, AnIncomingDeathBlowAnnouncedToOthers)
     EXPECT_STREQ(q[1].action_line1, "`Bright green`Bob `Dark Green`has been resurrected by Minerva!\n\r");
 }
 
+TEST_F(Dying, AFallAlreadyToldIsNotToldAgainAtExit)
+{
+    board.online(2, "Ann", 1);
+    EXPECT_TRUE(alive(" "));  // the line drops while Minerva asks
+    EXPECT_TRUE(settle_death_at_exit());
+    auto q = board.queue(2);
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_NE(std::string(q[0].action_line1).find("killed!!"), std::string::npos);
+    EXPECT_EQ(player.dead, LORD_YES);
+}
+
 // The line drops somewhere in the fall, before the others heard of it: the exit hook
 // settles what the fall left open and tells them.
 TEST_F(Dying, VisitEndingWhileDyingMeetsTheFallsOutcome)
