@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "igm_sdk/floor_files.h"
 #include "igm_sdk/monsters.h"
@@ -149,6 +151,40 @@ TEST(MakeMonster, MissingFilesFallBackToTheFormulaMonster)
             EXPECT_EQ(board.log(), "");
         }
     }
+}
+
+TEST(MakeMonster, AnAreaWithoutAFileOrAFileHeldElsewhereGivesTheFormulaMonster)
+{
+    Board board;
+    board.write("FOREST.MON", monster_file({1, 0, 0, 0, 0, 0}, {named("Real")}));
+    EXPECT_EQ(MakeMonster(2, 3), 0);  // no area 3
+    EXPECT_EQ(monster.monster_name, "Bekkah");
+    EXPECT_EQ(monster.monster_level, 2);
+
+    int error = 0;
+    int held = dos_open(board.path("FOREST.MON"), O_RDWR, Share::DenyReadWrite, &error);  // another node, for long
+    ASSERT_GE(held, 0);
+    monster = named("Previous");
+    EXPECT_EQ(MakeMonster(1, AREA_FOREST), 0);
+    close(held);
+    EXPECT_EQ(monster.monster_name, "Bekkah");
+    EXPECT_NE(kit_output().find("ERROR OPENING"), std::string::npos);
+    EXPECT_NE(board.log().find("ERROR OPENING"), std::string::npos);
+}
+
+TEST(MakeMonster, AStatisticAtTheTopOfItsFieldVariedByOneStaysThere)
+{
+    Board board;
+    MonsterRecord m = named("Titan");
+    m.monster_hit_max = m.monster_defence = m.monster_strength = 32767;
+    board.write("FOREST.MON", monster_file({1, 0, 0, 0, 0, 0}, {m}));
+    start_draw_log();
+    force_draws({0, 20, 0, 0});  // the factor 1.00
+    ASSERT_EQ(MakeMonster(1, AREA_FOREST), 1);
+    EXPECT_EQ(draw_log(), (std::vector<int32_t>{1, 40, 100, 2}));  // no draw for an oversized value
+    EXPECT_EQ(monster.monster_hit_max, 32767);
+    EXPECT_EQ(monster.monster_defence, 32767);
+    EXPECT_EQ(monster.monster_strength, 32767);
 }
 
 TEST(MakeMonster, BandDrawMayReachTheFirstRecordOfTheNextBand)
