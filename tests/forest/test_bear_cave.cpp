@@ -130,6 +130,18 @@ TEST_F(Cave, GrabbingNightshadeMayWakeTheBear)
     }
 }
 
+TEST_F(Cave, NightshadeThatDoesNotFitIsLostWithoutAQuestion)
+{
+    player.level = 2;
+    player.hit_points = 10;
+    player.hit_max = 50;
+    for (int slot = 0; slot < INVENTORY_SLOTS; ++slot) carry(slot, -6, 1);
+    EXPECT_TRUE(visit({14, 13}, "G "));
+    EXPECT_TRUE(shown("the bear continuing to snore lazily."));
+    EXPECT_LT(CheckInventoryItem(-27), 0);
+    for (int slot = 0; slot < INVENTORY_SLOTS; ++slot) EXPECT_EQ(player.inv_item[slot], -6) << slot;
+}
+
 TEST_F(Cave, TheBearMayStrikeFirstByTheCallersLevel)
 {
     // surprise = level - g_rand(level); the bear strikes first when g_rand(surprise) is 1
