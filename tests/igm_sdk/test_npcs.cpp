@@ -111,6 +111,11 @@ TEST_F(Npcs, NeverTheNameOfAPlayer)
     force_draws({1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 17});  // Alyssa is taken: drawn again
     MakeNPC();
     EXPECT_STREQ(opponent.plain_name.c_str(), "Ianthe");
+
+    board.write("NPC.DAT", node_board::host_bytes({node_board::make_player("Cora", "NPC 0")}));
+    force_draws({1, 0, 0, 0, 0, 0, 0, 0, 0, 5, 17});  // nor an NPC's
+    MakeNPC();
+    EXPECT_STREQ(opponent.plain_name.c_str(), "Ianthe");
 }
 
 TEST_F(Npcs, FirstStartCreatesThePopulationAndAnnouncesEachToo)
