@@ -268,8 +268,10 @@ TEST_F(Dying, ALivingCallerWithoutSpellsSeesNothing)
 
 TEST_F(Dying, AnIncomingDeathBlowAnnouncedToOthers)
 {
+    board.online(1, "Bob", 0);
     board.online(2, "Ann", 1);
     EXPECT_FALSE(alive(" yx"));
+    EXPECT_FALSE(board.exists("ACTION.1"));  // not told to himself
     auto q = board.queue(2);
     ASSERT_EQ(q.size(), 2u);
     EXPECT_STREQ(q[0].action_line1, "`Bright Green`Bob `Dark Green`has been `bright red`killed!!\n\r");
