@@ -142,11 +142,13 @@ protected:
         board.start(keys, true);
         try {
             Alive();
-        } catch (const DoorExit&) {
+        } catch (const DoorExit& e) {
+            errorlevel = e.errorlevel;
             return true;
         }
         return false;
     }
+    int errorlevel = -1;
     Board board{1, 2};
 };
 
@@ -177,9 +179,11 @@ TEST_F(Dying, GemsWithTooFewOrTheBankTooSmallEndTheVisit)
         player.gems = c.gems;
         player.bank = c.bank;
         EXPECT_TRUE(alive(c.keys)) << c.keys;
+        EXPECT_EQ(errorlevel, 0);
         EXPECT_EQ(player.dead, LORD_YES);
         EXPECT_EQ(player.gold, 0);
         EXPECT_EQ(player.experience, 900);
+        EXPECT_EQ(purse_of(board.read("GYPSY.DAT")).gems, 0);
         if (c.keys[1] != 'n') {
             EXPECT_NE(kit_output().find("You do not have enough gold for me in your bank account!"), std::string::npos);
             EXPECT_EQ(player.resurrections, 1);
@@ -214,14 +218,21 @@ TEST_F(Dying, GemsMayTakeAnyNumberOfThem)
 TEST_F(Dying, TheFairySavesOnceAndLeaves)
 {
     lord.fairy = 1;
+    player.dead = LORD_YES;
     EXPECT_FALSE(alive(" x"));
     EXPECT_EQ(player.hit_points, 200);
+    EXPECT_EQ(player.dead, 0);
     EXPECT_EQ(lord.fairy, 0);
     EXPECT_EQ(player.bank, 20000);
 }
 
 TEST_F(Dying, NoResurrectionLeftOrUnlimited)
 {
+    player.resurrections = 3;
+    EXPECT_TRUE(alive(" x"));
+    EXPECT_EQ(errorlevel, 0);
+    EXPECT_EQ(purse_of(board.read("GYPSY.DAT")).gems, 0);
+    SetUp();
     player.resurrections = 3;
     EXPECT_TRUE(alive(" "));  // the visit ends at the window's key wait, leaving it on the screen
     EXPECT_EQ(kit_screen_row(11).substr(6, 38), "There is no-one to save you this time.");
