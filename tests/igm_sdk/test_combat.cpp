@@ -359,6 +359,7 @@ TEST_F(Fight, EscapeFiveTimesInSix)
         {{0, 0, 5}, 10, 100, "You escape with your life..."},
         {{0, 0, 1, 6}, 18, 100, "Bog Troll missed you!"},
         {{0, 0, 1, 0}, 12, 100, "Bog Troll missed you!"},  // 0 + 12 - 12: no damage is a miss
+        {{0, 0, 1, 0, 0}, 11, 99, "Bog Troll hits you as you try to escape!"},
         {{0, 0, 1, 6, 0}, 10, 92, "Bog Troll hits you as you try to escape!"},
         {{0, 0, 1, 6, 1}, 10, 84, "*** POWER MOVE ***"},
     };
