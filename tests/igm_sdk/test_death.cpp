@@ -300,6 +300,24 @@ TEST_F(Dying, AFallAlreadyToldIsNotToldAgainAtExit)
     EXPECT_EQ(player.dead, LORD_YES);
 }
 
+TEST_F(Dying, ASecondFallAfterARescueIsToldAgain)
+{
+    board.online(2, "Ann", 1);
+    for (const char* rescue : {" x", " yx"}) {  // the fairy, Minerva
+        SCOPED_TRACE(rescue);
+        SetUp();
+        std::filesystem::remove(board.path("ACTION.2"));
+        lord.fairy = rescue[1] == 'x';
+        EXPECT_FALSE(alive(rescue));
+        player.hit_points = 0;
+        EXPECT_TRUE(alive(""));  // the line drops at the grave, before the others hear
+        EXPECT_TRUE(settle_death_at_exit());
+        int told = 0;
+        for (const ActionRecord& r : board.queue(2)) told += std::string(r.action_line1).find("killed!!") != std::string::npos;
+        EXPECT_EQ(told, 2);
+    }
+}
+
 // The line drops somewhere in the fall, before the others heard of it: the exit hook
 // settles what the fall left open and tells them.
 TEST_F(Dying, VisitEndingWhileDyingMeetsTheFallsOutcome)
