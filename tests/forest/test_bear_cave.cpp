@@ -41,6 +41,7 @@ TEST(Bear, MeasuredAgainstTheCaller)
         MonsterRecord bear;
         bear.monster_gold = 500;
         bear.monster_gems = 5;
+        for (auto& line : bear.monster_description) line = "left over";
         start_draw_log();
         for (int32_t d : c.draws) force_draws({d});
         build_bear(caller, bear);
@@ -53,6 +54,8 @@ TEST(Bear, MeasuredAgainstTheCaller)
         EXPECT_EQ(bear.monster_gems, 0);
         EXPECT_EQ(bear.monster_experience, c.bear_experience);
         EXPECT_EQ(bear.monster_name, "Upset Grizzly Bear");
+        EXPECT_EQ(bear.monster_description[0], "The bear is extremely large and VERY upset!");
+        for (int line = 1; line < DESCRIPTION_LINES; ++line) EXPECT_EQ(bear.monster_description[line], "") << line;
     }
 }
 
