@@ -478,12 +478,14 @@ TEST_F(Fight, PotionIsOfferedAndUsedWithoutAnAnswer)
 TEST_F(Fight, DescriptionInAWindowOrOnAPlainScreen)
 {
     for (int i = 0; i < DESCRIPTION_LINES; ++i) monster.monster_description[i] = "Line " + std::to_string(i + 1);
+    monster.monster_death_text = "Not a seventh line";
     // With no key left the wait ends the visit and leaves the description on the screen.
     board.start("", true);
     EXPECT_THROW(DescribeMonster(FOE_MONSTER), DoorExit);
     EXPECT_NE(kit_screen_row(8).find("You see before you"), std::string::npos) << kit_screen_text();
     EXPECT_EQ(kit_screen_row(9).substr(6, 6), "Line 1");
     EXPECT_EQ(kit_screen_row(14).substr(6, 6), "Line 6");
+    EXPECT_EQ(kit_output().find("Not a seventh line"), std::string::npos);
     EXPECT_EQ(kit_screen_row(15).substr(25, 29), "< Press any key to Continue >");
     EXPECT_EQ(kit_screen_attr(9, 7), 3);
     std::size_t title = kit_screen_row(8).find("You see before you");
@@ -500,6 +502,7 @@ TEST_F(Fight, DescriptionInAWindowOrOnAPlainScreen)
     EXPECT_THROW(DescribeMonster(FOE_MONSTER), DoorExit);
     std::string plain = kit_screen_text();
     EXPECT_EQ(plain.rfind("You see before you...\n\nLine 1\nLine 2", 0), 0u) << plain;
+    EXPECT_EQ(plain.find("Not a seventh line"), std::string::npos);
     EXPECT_EQ(kit_screen_attr(3, 1), 3);
     EXPECT_EQ(kit_screen_attr(8, 1), 3);
 
