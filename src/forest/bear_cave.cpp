@@ -84,8 +84,8 @@ void build_bear(const PlayerRecord& caller, MonsterRecord& bear)
     bear.monster_name = "Upset Grizzly Bear";
     bear.monster_weapon = "Great Paws";
     bear.monster_armour = "A Very Thick Hide";
+    for (auto& line : bear.monster_description) line = "";
     bear.monster_description[0] = "The bear is extremely large and VERY upset!";
-    for (int line = 1; line < DESCRIPTION_LINES; ++line) bear.monster_description[line] = "";
     bear.monster_death_text = "Your last attack sliced through the grizzly's throat.";
     bear.monster_kill_text = "The bear clamps it's jaws around your throat, breaking your neck!";
     int16_t half = static_cast<int16_t>(caller.hit_points / 2);

@@ -18,34 +18,25 @@ namespace {
 
 constexpr int16_t FIGHT_GOES_ON = 2;  // after a round that ended in neither a kill nor a death
 
-bool is_monster(int16_t kind)
-{
-    return kind == FOE_MONSTER;
-}
+// The foe as the rounds see it, taken once at the start of the fight.
+struct Foe {
+    bool monster;
+    const char* name;
+    const char* weapon;
+    int16_t strength;
+    int16_t defence;
+    int16_t* hit_points;
+    const char* kill_text;  // a character foe has none
+};
 
-const char* foe_name(int16_t kind)
+Foe foe_of(int16_t kind)
 {
-    return is_monster(kind) ? monster.monster_name.c_str() : opponent.plain_name.c_str();
-}
-
-int16_t& foe_hit_points(int16_t kind)
-{
-    return is_monster(kind) ? monster.monster_hit_points : opponent.hit_points;
-}
-
-int16_t foe_strength(int16_t kind)
-{
-    return is_monster(kind) ? monster.monster_strength : opponent.strength;
-}
-
-int16_t foe_defence(int16_t kind)
-{
-    return is_monster(kind) ? monster.monster_defence : opponent.defence;
-}
-
-const char* foe_weapon(int16_t kind)
-{
-    return is_monster(kind) ? monster.monster_weapon.c_str() : opponent.weapon_name.c_str();
+    const MonsterRecord& m = monster;
+    const PlayerRecord& c = opponent;
+    if (kind == FOE_MONSTER)
+        return {true, m.monster_name.c_str(), m.monster_weapon.c_str(), m.monster_strength, m.monster_defence,
+                &monster.monster_hit_points, m.monster_kill_text.c_str()};
+    return {false, c.plain_name.c_str(), c.weapon_name.c_str(), c.strength, c.defence, &opponent.hit_points, nullptr};
 }
 
 void power_move(const char* end)
@@ -54,43 +45,42 @@ void power_move(const char* end)
 }
 
 // A foe's blow that lands; the escape blow ends its lines in one "\n\r".
-void foe_hits(int16_t kind, const Blow& b, const char* end)
+void foe_hits(const Foe& foe, const Blow& b, const char* end)
 {
     if (b.power) power_move(end);
     od_printf("   `red`** `Bright green`%s`dark green` hits with its `bright green`%s`Dark Green` for "
               "`bright green`%d`dark green` damage! `red`**\n\r%s",
-              foe_name(kind), foe_weapon(kind), b.damage, end);
+              foe.name, foe.weapon, b.damage, end);
     player.hit_points = take_damage(player.hit_points, b.damage);
 }
 
-void foe_strikes(int16_t kind)
+void foe_strikes(const Foe& foe)
 {
-    Blow b = draw_blow(foe_strength(kind), player.defence);
+    Blow b = draw_blow(foe.strength, player.defence);
     if (b.damage > 0)
-        foe_hits(kind, b, "\n\r");
+        foe_hits(foe, b, "\n\r");
     else
         od_printf("   `bright white`** `bright Green`%s`green` misses you Completely!  `bright white`**\n\r\n\r",
-                  foe_name(kind));
+                  foe.name);
 }
 
-void caller_strikes(int16_t kind)
+void caller_strikes(const Foe& foe)
 {
-    Blow b = draw_blow(player.strength, foe_defence(kind));
+    Blow b = draw_blow(player.strength, foe.defence);
     if (b.damage <= 0) {
-        od_printf("   `Dark Green`You missed `Bright green`%s!\n\r\n\r", foe_name(kind));
+        od_printf("   `Dark Green`You missed `Bright green`%s!\n\r\n\r", foe.name);
         return;
     }
     if (b.power) power_move("\n\r");
     od_printf("   `Dark Green`You hit `Bright green`%s`dark green` for `bright green`%d`dark green` damage!\n\r%s",
-              foe_name(kind), b.damage, b.power ? "\n\r" : "");
-    int16_t& hp = foe_hit_points(kind);
-    hp = take_damage(hp, b.damage);
+              foe.name, b.damage, b.power ? "\n\r" : "");
+    *foe.hit_points = take_damage(*foe.hit_points, b.damage);
 }
 
 // The caller has fallen: the monster's boast, then death is Alive's to judge.
-int16_t fallen(int16_t kind)
+int16_t fallen(const Foe& foe)
 {
-    if (is_monster(kind)) od_printf("`bright red`   %s\n\r", monster.monster_kill_text.c_str());
+    if (foe.kill_text) od_printf("`bright red`   %s\n\r", foe.kill_text);
     pause();
     Alive();
     return FIGHT_DIED;
@@ -102,31 +92,31 @@ int16_t potion_slot()
     return slot >= 0 ? slot : CheckInventoryItem(ITEM_GREAT_HEALING_POTION);
 }
 
-void show_round(int16_t kind, int picture, bool potion)
+void show_round(const Foe& foe, int picture, bool potion)
 {
     g_clr_scr();
     char name[16];
-    if (is_monster(kind))
+    if (foe.monster)
         std::snprintf(name, sizeof name, "MONS%4.4d", monster.monster_picture);
     else
         std::snprintf(name, sizeof name, "QOR_%4.4d", picture);
     g_send_file(name);
     if (od_control.user_ansi) od_set_cursor(1, 1);
-    od_printf("\n\r\n\r   `dark green`You are fighting `bright green`%s!!\n\r\n\r", foe_name(kind));
+    od_printf("\n\r\n\r   `dark green`You are fighting `bright green`%s!!\n\r\n\r", foe.name);
     od_printf("   `dark green`Your Hitpoints: `bright green`%d\n\r", player.hit_points);
-    od_printf("   `dark green`%s's Hitpoints: `Bright green`%d\n\r\n\r", foe_name(kind), foe_hit_points(kind));
+    od_printf("   `dark green`%s's Hitpoints: `Bright green`%d\n\r\n\r", foe.name, *foe.hit_points);
     od_printf("   `green`(`magenta`A`dark green`)ttack\n\r");
     od_printf("   `green`(`magenta`C`dark green`)ast a spell\n\r");
-    if (is_monster(kind)) od_printf("   `green`(`magenta`D`dark green`)escription\n\r");
+    if (foe.monster) od_printf("   `green`(`magenta`D`dark green`)escription\n\r");
     od_printf("   `green`(`magenta`S`dark green`)tats\n\r");
     if (potion) od_printf("   `green`(`magenta`U`Dark green`)se a healing potion\n\r");
     od_printf("   `green`(`magenta`R`dark green`)un\n\r\n\r");
     od_printf("   `dark green`Your command, `bright green`%s`green`? [`magenta`A`green`] ", player.plain_name.c_str());
 }
 
-void take_spoils(int16_t kind)
+void take_spoils(const Foe& foe)
 {
-    if (is_monster(kind)) {
+    if (foe.monster) {
         player.gold = add32(player.gold, monster.monster_gold);
         player.experience = add32(player.experience, monster.monster_experience);
         player.gems = add16(player.gems, monster.monster_gems);
@@ -146,45 +136,45 @@ void take_spoils(int16_t kind)
         WritePlayerInfo(opponent, opponent.account, opponent.is_npc ? SOURCE_NPCS : SOURCE_PLAYERS);
 }
 
-int16_t victory(int16_t kind)
+int16_t victory(const Foe& foe)
 {
-    if (is_monster(kind)) od_printf("`bright red`   %s\n\r", monster.monster_death_text.c_str());
-    od_printf("   `bright white`You have killed %s!\n\r\n\r", foe_name(kind));
-    int16_t gems = is_monster(kind) ? monster.monster_gems : opponent.gems;
+    if (foe.monster) od_printf("`bright red`   %s\n\r", monster.monster_death_text.c_str());
+    od_printf("   `bright white`You have killed %s!\n\r\n\r", foe.name);
+    int16_t gems = foe.monster ? monster.monster_gems : opponent.gems;
     if (gems > 1)
         od_printf("   `green`You find `bright white`%d Gems`green`!\n\r", gems);
     else if (gems == 1)
         od_printf("   `green`You find a`bright white` Gem`green`!\n\r");
-    int32_t gold = is_monster(kind) ? monster.monster_gold : opponent.gold;
-    int32_t experience = is_monster(kind) ? monster.monster_experience : opponent.experience / 10;
+    int32_t gold = foe.monster ? monster.monster_gold : opponent.gold;
+    int32_t experience = foe.monster ? monster.monster_experience : opponent.experience / 10;
     od_printf("   `green`You receive `bright green`%ld`green` gold and `bright green`%ld`green` experience!\n\r\n\r",
               static_cast<long>(gold), static_cast<long>(experience));
-    take_spoils(kind);
+    take_spoils(foe);
     pause();
     return FIGHT_WON;
 }
 
-int16_t run_away(int16_t kind)
+int16_t run_away(const Foe& foe)
 {
     if (g_rand(5) != 1) {
         od_printf("   `green`You escape with your life...\n\r");
-    } else if (Blow b = draw_blow(foe_strength(kind), player.defence); b.damage > 0) {
-        od_printf("   `red`** `Bright green`%s`dark green` hits you as you try to escape! `red`**\n\r", foe_name(kind));
-        foe_hits(kind, b, "");
+    } else if (Blow b = draw_blow(foe.strength, player.defence); b.damage > 0) {
+        od_printf("   `red`** `Bright green`%s`dark green` hits you as you try to escape! `red`**\n\r", foe.name);
+        foe_hits(foe, b, "");
     } else {
-        od_printf("   `bright Green`%s`green` missed you!\n\r", foe_name(kind));
+        od_printf("   `bright Green`%s`green` missed you!\n\r", foe.name);
     }
-    if (player.hit_points <= 0) return fallen(kind);
+    if (player.hit_points <= 0) return fallen(foe);
     pause();
     return FIGHT_ESCAPED;
 }
 
 // The foe strikes first; true when that blow killed the caller (a surprise kill has no boast).
-bool killed_by_surprise(int16_t kind)
+bool killed_by_surprise(const Foe& foe)
 {
     g_clr_scr();
-    od_printf("\n\r\n\r   `dark green`You are surprised by `bright green`%s!!\n\r\n\r", foe_name(kind));
-    foe_strikes(kind);
+    od_printf("\n\r\n\r   `dark green`You are surprised by `bright green`%s!!\n\r\n\r", foe.name);
+    foe_strikes(foe);
     pause();
     if (player.hit_points > 0) return false;
     Alive();
@@ -192,12 +182,12 @@ bool killed_by_surprise(int16_t kind)
 }
 
 // The caller's attack and the foe's answer.
-int16_t attack_round(int16_t kind)
+int16_t attack_round(const Foe& foe)
 {
-    caller_strikes(kind);
-    if (foe_hit_points(kind) <= 0) return victory(kind);
-    foe_strikes(kind);
-    if (player.hit_points <= 0) return fallen(kind);
+    caller_strikes(foe);
+    if (*foe.hit_points <= 0) return victory(foe);
+    foe_strikes(foe);
+    if (player.hit_points <= 0) return fallen(foe);
     pause();
     return FIGHT_GOES_ON;
 }
@@ -242,22 +232,23 @@ int16_t take_damage(int16_t hit_points, int16_t damage)
 
 int16_t AttackOpponent(int16_t surprise, int16_t kind)
 {
+    const Foe foe = foe_of(kind);
     int picture = g_rand(3) + 1;
-    if (g_rand(surprise) == 1 && killed_by_surprise(kind)) return FIGHT_DIED;
+    if (g_rand(surprise) == 1 && killed_by_surprise(foe)) return FIGHT_DIED;
     for (;;) {
         int16_t potion = potion_slot();
-        show_round(kind, picture, potion >= 0);
+        show_round(foe, picture, potion >= 0);
         int key = GetMenu();
         od_printf("\n\r\n\r");
         if (key == 'A' || key == '\r') {
-            int16_t outcome = attack_round(kind);
+            int16_t outcome = attack_round(foe);
             if (outcome != FIGHT_GOES_ON) return outcome;
         } else if (key == 'U' && potion >= 0) {
             UseObject(potion);
         } else if (key == 'C') {
             CastSpell();
         } else if (key == 'R') {
-            return run_away(kind);
+            return run_away(foe);
         } else if (key == 'S') {
             PlayersInfo(player);
         } else if (key == 'D') {
@@ -268,7 +259,7 @@ int16_t AttackOpponent(int16_t surprise, int16_t kind)
 
 void DescribeMonster(int16_t kind)
 {
-    if (!is_monster(kind)) return;
+    if (kind != FOE_MONSTER) return;
     void* window = nullptr;
     if (od_control.user_ansi || od_control.user_rip)
         window = od_window_create(5, 8, 75, 15, "You see before you", 9, 11, 0, 0);

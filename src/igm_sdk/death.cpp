@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -164,7 +165,7 @@ bool wear_off_spells(PlayerRecord& p, int16_t spells[6], int minutes_left)
 {
     int16_t* stats[3] = {&p.defence, &p.strength, &p.hit_points};
     bool any = false;
-    for (int k = 0; k < 3; ++k) {
+    for (std::size_t k = 0; k < std::size(stats); ++k) {
         int16_t& bonus = spells[2 * k];
         int16_t& mark = spells[2 * k + 1];
         if (mark == 0 && bonus == 0) continue;

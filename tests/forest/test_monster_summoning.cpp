@@ -76,11 +76,14 @@ TEST(SummonedStatistics, BandAndStrengthFollowTheGoldPaid)
 TEST(SummonedStatistics, GemsAreADrawOfTheBand)
 {
     for (int16_t band : {1, 3, 6}) {
-        MonsterRecord m;
-        force_draws({0, 500});  // clamped to the draw's top: the band itself
-        summoned_statistics(band * 2000, m);
-        clear_forced_draws();
-        EXPECT_EQ(m.monster_gems, band);
+        for (int16_t gems : {int16_t(0), band}) {
+            MonsterRecord m;
+            start_draw_log();
+            force_draws({0, gems});
+            summoned_statistics(band * 2000, m);
+            EXPECT_EQ(draw_log(), (std::vector<int32_t>{40, band}));
+            EXPECT_EQ(m.monster_gems, gems);
+        }
     }
 }
 

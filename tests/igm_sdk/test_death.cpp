@@ -1,6 +1,7 @@
 // Death and its rescues, spell wear-off and the gypsy's purse.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -107,6 +108,12 @@ TEST(Spells, WearOffTwoMinutesAfterTheMark)
     EXPECT_EQ(p.hit_points, 45);
     EXPECT_EQ(p.strength, 40);
     EXPECT_FALSE(wear_off_spells(p, spells, 0));
+
+    int16_t nothing_added[6] = {0, 60, 0, 0, 0, 0};  // cast on a defence too small to raise
+    EXPECT_FALSE(wear_off_spells(p, nothing_added, 59));
+    EXPECT_TRUE(wear_off_spells(p, nothing_added, 58));
+    EXPECT_EQ(nothing_added[1], 0);
+    EXPECT_EQ(p.defence, 20);
 }
 
 TEST(Minerva, PriceIsTwentyTimesLevelTimesHitMax)
@@ -135,11 +142,13 @@ protected:
         board.start(keys, true);
         try {
             Alive();
-        } catch (const DoorExit&) {
+        } catch (const DoorExit& e) {
+            errorlevel = e.errorlevel;
             return true;
         }
         return false;
     }
+    int errorlevel = -1;
     Board board{1, 2};
 };
 
@@ -170,9 +179,11 @@ TEST_F(Dying, GemsWithTooFewOrTheBankTooSmallEndTheVisit)
         player.gems = c.gems;
         player.bank = c.bank;
         EXPECT_TRUE(alive(c.keys)) << c.keys;
+        EXPECT_EQ(errorlevel, 0);
         EXPECT_EQ(player.dead, LORD_YES);
         EXPECT_EQ(player.gold, 0);
         EXPECT_EQ(player.experience, 900);
+        EXPECT_EQ(purse_of(board.read("GYPSY.DAT")).gems, 0);
         if (c.keys[1] != 'n') {
             EXPECT_NE(kit_output().find("You do not have enough gold for me in your bank account!"), std::string::npos);
             EXPECT_EQ(player.resurrections, 1);
@@ -182,18 +193,35 @@ TEST_F(Dying, GemsWithTooFewOrTheBankTooSmallEndTheVisit)
 
 TEST_F(Dying, GemsMayTakeAnyNumberOfThem)
 {
-    player.gems = 10;
-    force_draws({10});
-    EXPECT_FALSE(alive(" gx"));
-    EXPECT_EQ(player.gems, 0);
-    EXPECT_EQ(purse_of(board.read("GYPSY.DAT")).gems, 10);
+    struct Case {
+        int16_t gems;
+        int32_t taken;
+    } cases[] = {{10, 10}, {10, 0}, {3, 3}, {3, 1}};  // three gems are enough
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.gems) + " less " + std::to_string(c.taken));
+        SetUp();
+        std::filesystem::remove(board.path("GYPSY.DAT"));
+        player.gems = c.gems;
+        start_draw_log();
+        force_draws({c.taken});
+        EXPECT_FALSE(alive(" gx"));
+        EXPECT_EQ(draw_log(), (std::vector<int32_t>{c.gems}));
+        EXPECT_EQ(player.gems, c.gems - c.taken);
+        EXPECT_EQ(player.hit_points, 200);
+        EXPECT_EQ(player.gold, 0);
+        EXPECT_EQ(player.bank, 20000);
+        EXPECT_EQ(purse_of(board.read("GYPSY.DAT")).gems, c.taken);
+        EXPECT_EQ(purse_of(board.read("GYPSY.DAT")).gold, 700);
+    }
 }
 
 TEST_F(Dying, TheFairySavesOnceAndLeaves)
 {
     lord.fairy = 1;
+    player.dead = LORD_YES;
     EXPECT_FALSE(alive(" x"));
     EXPECT_EQ(player.hit_points, 200);
+    EXPECT_EQ(player.dead, 0);
     EXPECT_EQ(lord.fairy, 0);
     EXPECT_EQ(player.bank, 20000);
 }
@@ -202,9 +230,36 @@ TEST_F(Dying, NoResurrectionLeftOrUnlimited)
 {
     player.resurrections = 3;
     EXPECT_TRUE(alive(" x"));
-    EXPECT_NE(kit_output().find("There is no-one to save you this time."), std::string::npos);
+    EXPECT_EQ(errorlevel, 0);
+    EXPECT_EQ(purse_of(board.read("GYPSY.DAT")).gems, 0);
+    SetUp();
+    player.resurrections = 3;
+    EXPECT_TRUE(alive(" "));  // the visit ends at the window's key wait, leaving it on the screen
+    EXPECT_EQ(kit_screen_row(11).substr(6, 38), "There is no-one to save you this time.");
+    EXPECT_EQ(kit_screen_row(12).substr(6, 39), "Press any key to enter the afterlife...");
+    EXPECT_NE(kit_screen_row(10).find("You have been killed"), std::string::npos);
+    EXPECT_EQ(kit_screen_attr(10, 5), 9);  // the frame from column 5, row 10 to column 75, row 13
+    EXPECT_EQ(kit_screen_attr(13, 75), 9);
+    EXPECT_NE(kit_screen_attr(10, 4), 9);
+    EXPECT_NE(kit_screen_attr(9, 5), 9);
+    EXPECT_NE(kit_screen_attr(13, 76), 9);
+    EXPECT_NE(kit_screen_attr(14, 75), 9);
+    EXPECT_EQ(kit_screen_attr(10, int(kit_screen_row(10).find("You have been killed")) + 1), 11);
+    EXPECT_EQ(kit_screen_attr(11, 74), 0);
     EXPECT_EQ(player.dead, LORD_YES);
     EXPECT_EQ(player.experience, 900);
+
+    SetUp();
+    player.resurrections = 2;  // the third request of the day
+    EXPECT_FALSE(alive(" yx"));
+    EXPECT_EQ(player.resurrections, 3);
+    EXPECT_EQ(player.hit_points, 200);
+
+    SetUp();
+    player.resurrections = 254;
+    max_resurrections = 254;
+    EXPECT_TRUE(alive(" x"));
+    EXPECT_NE(kit_output().find("There is no-one to save you this time."), std::string::npos);
 
     SetUp();
     player.resurrections = 300;
@@ -224,12 +279,43 @@ TEST_F(Dying, ALivingCallerWithoutSpellsSeesNothing)
 
 TEST_F(Dying, AnIncomingDeathBlowAnnouncedToOthers)
 {
+    board.online(1, "Bob", 0);
     board.online(2, "Ann", 1);
     EXPECT_FALSE(alive(" yx"));
+    EXPECT_FALSE(board.exists("ACTION.1"));  // not told to himself
     auto q = board.queue(2);
     ASSERT_EQ(q.size(), 2u);
     EXPECT_STREQ(q[0].action_line1, "`Bright Green`Bob `Dark Green`has been `bright red`killed!!\n\r");
     EXPECT_STREQ(q[1].action_line1, "`Bright green`Bob `Dark Green`has been resurrected by Minerva!\n\r");
+}
+
+TEST_F(Dying, AFallAlreadyToldIsNotToldAgainAtExit)
+{
+    board.online(2, "Ann", 1);
+    EXPECT_TRUE(alive(" "));  // the line drops while Minerva asks
+    EXPECT_TRUE(settle_death_at_exit());
+    auto q = board.queue(2);
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_NE(std::string(q[0].action_line1).find("killed!!"), std::string::npos);
+    EXPECT_EQ(player.dead, LORD_YES);
+}
+
+TEST_F(Dying, ASecondFallAfterARescueIsToldAgain)
+{
+    board.online(2, "Ann", 1);
+    for (const char* rescue : {" x", " yx"}) {  // the fairy, Minerva
+        SCOPED_TRACE(rescue);
+        SetUp();
+        std::filesystem::remove(board.path("ACTION.2"));
+        lord.fairy = rescue[1] == 'x';
+        EXPECT_FALSE(alive(rescue));
+        player.hit_points = 0;
+        EXPECT_TRUE(alive(""));  // the line drops at the grave, before the others hear
+        EXPECT_TRUE(settle_death_at_exit());
+        int told = 0;
+        for (const ActionRecord& r : board.queue(2)) told += std::string(r.action_line1).find("killed!!") != std::string::npos;
+        EXPECT_EQ(told, 2);
+    }
 }
 
 // The line drops somewhere in the fall, before the others heard of it: the exit hook
@@ -248,6 +334,7 @@ TEST_F(Dying, VisitEndingWhileDyingMeetsTheFallsOutcome)
         {"no fairy: the final death", -860, 0, 0, 0, true, -860, LORD_YES, 0, 0, 900, 700, {"killed!!"}},
         {"the fairy saves him", 0, 0, 1, 0, true, 200, 0, 0, 700, 1000, 0, {"killed!!", "saved by a"}},
         {"no rescue left: the fairy is not called", -5, 0, 1, 3, true, -5, LORD_YES, 1, 0, 900, 700, {"killed!!"}},
+        {"the last rescue of the day", 0, 0, 1, 2, true, 200, 0, 0, 700, 1000, 0, {"killed!!", "saved by a"}},
         {"already dead: nothing twice", -5, LORD_YES, 0, 0, false, -5, LORD_YES, 0, 700, 1000, 0, {}},
         {"alive", 1, 0, 0, 0, false, 1, 0, 0, 700, 1000, 0, {}},
     };

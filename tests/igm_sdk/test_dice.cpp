@@ -84,6 +84,11 @@ TEST_F(Dice, SeedFromTheEnvironmentRepeatsTheRun)
     ::setenv("THRNWDS_SEED", "1", 1);
     seed_random();
     EXPECT_EQ(rand15(), 346);
+    ::setenv("THRNWDS_SEED", "1989", 1);  // a decimal number, as written
+    seed_random();
+    int decimal = rand15();
+    seed_random(1989u);
+    EXPECT_EQ(decimal, rand15());
     ::setenv("THRNWDS_SEED", "night owl", 1);
     seed_random();
     int a = rand15();
@@ -101,6 +106,8 @@ TEST_F(Dice, DieRollSumsDrawsOfZeroToSides)
     EXPECT_EQ(DieRoll(-3, 8), -24);
     force_draws({50, 0, 50});
     EXPECT_EQ(DieRoll(3, 50), 100);
+    force_draws({5});
+    EXPECT_EQ(DieRoll(1, 8), 5);
     force_draws({7});
     EXPECT_EQ(DieRoll(0, 50), 0);  // draws nothing
     EXPECT_EQ(g_rand(10), 7);
@@ -119,23 +126,25 @@ TEST_F(Dice, AForcedDrawOutsideItsRangeIsReportedByName)
     static std::vector<std::string> faults;
     faults.clear();
     on_forced_draw_fault([](const std::string& message) { faults.push_back(message); });
-    force_draws({10, 11, -1, -5, -4, 123456});
+    force_draws({10, 11, -1, -5, -4, 123456, 1});
     EXPECT_EQ(g_rand(10), 10);  // the top itself is fine
     EXPECT_EQ(g_rand(10), 10);
     EXPECT_EQ(g_rand(10), 0);
     EXPECT_EQ(g_rand(-5), -5);
     EXPECT_EQ(g_rand(-5), -5);
     EXPECT_EQ(l_rand(200000), 123456);
+    EXPECT_EQ(g_rand(0), 0);
     EXPECT_EQ(faults, (std::vector<std::string>{
                           "forced draw #2 (11) lies outside g_rand(10)'s range 0..10",
                           "forced draw #3 (-1) lies outside g_rand(10)'s range 0..10",
                           "forced draw #5 (-4) lies outside g_rand(-5)'s range -5",
+                          "forced draw #7 (1) lies outside g_rand(0)'s range 0..0",
                       }));
     EXPECT_EQ(forced_draws_left(), 0u);
     force_draws({DRAW_TOP, DRAW_TOP});
     EXPECT_EQ(g_rand(7), 7);
     EXPECT_EQ(l_rand(-9), -9);
-    EXPECT_EQ(faults.size(), 3u);
+    EXPECT_EQ(faults.size(), 4u);
     seed_random(1u);
     EXPECT_EQ(g_rand(32766), g_rand_map(346, 32766));  // the generator again
 }

@@ -1,5 +1,6 @@
 // The module's NPCs: their making, the start-up maintenance and LASTONE.ON.
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -49,9 +50,70 @@ TEST_F(Npcs, ALevelTwelveNpcCarriesTheTopArmourAndWeapons)
     EXPECT_EQ(opponent.married_to, -1);
 }
 
+TEST_F(Npcs, MadeFromItsDraws)
+{
+    struct Case {
+        std::vector<int32_t> draws;  // sex, level, spread of t, gems, lays, class, kids, armour, weapon, name
+        int16_t sex, level, hit_points, strength;
+        int32_t experience, gold;
+        int16_t gems, lays, class_, kids, armour;
+        const char* armour_name;
+        int16_t weapon;
+        const char* weapon_name;
+        const char* name;
+    } cases[] = {
+        {{0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0, 1, 10, 7, 4, 117, 0, 0, 0, 0, 1, "Tattered Coat", 1, "Branch", "Alexis"},
+        {{1, 0, 40, 1, 2, 3, 1, 3, 2, 52}, 5, 1, 12, 9, 6, 156, 1, 2, 3, 1, 4, "Ring Mail", 3, "Short Sword", "Lady"},
+        {{2, 4, 13, 5, 10, 1, 2, 0, 3, 51}, 0, 5, 106, 63, 178, 2308, 5, 10, 1, 2, 5, "Chain Mail", 8, "Battle Axe", "Zeno"},
+        {{0, 6, 25, 0, 0, 0, 0, 0, 0, 20}, 0, 7, 356, 184, 1147, 10665, 0, 0, 0, 0, 7, "Plate Mail", 7, "Barron's Sword",
+         "Kedar"},
+        {{1, 11, 40, 12, 24, 2, 12, 3, 3, 47}, 5, 12, 6681, 2451, 104786, 439132, 12, 24, 2, 12, 15, "Minerva's Armour",
+         15, "Dragon Lance", "Xene"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.draws));
+        opponent = PlayerRecord{};
+        opponent.dead = LORD_YES;
+        opponent.married_to = 3;
+        opponent.real_name = "NPC 7";
+        start_draw_log();
+        for (int32_t d : c.draws) force_draws({d});
+        MakeNPC();
+        EXPECT_EQ(draw_log(), (std::vector<int32_t>{2, 11, 40, c.level, int16_t(2 * c.level), 3, c.level, 3, 3, 52}));
+        EXPECT_EQ(opponent.sex, c.sex);
+        EXPECT_EQ(opponent.level, c.level);
+        EXPECT_EQ(opponent.hit_max, c.hit_points);
+        EXPECT_EQ(opponent.hit_points, c.hit_points);
+        EXPECT_EQ(opponent.strength, c.strength);
+        EXPECT_EQ(opponent.defence, c.strength);
+        EXPECT_EQ(opponent.experience, c.experience);
+        EXPECT_EQ(opponent.gold, c.gold);
+        EXPECT_EQ(opponent.bank, c.gold);
+        EXPECT_EQ(opponent.gems, c.gems);
+        EXPECT_EQ(opponent.lays, c.lays);
+        EXPECT_EQ(opponent.class_, c.class_);
+        EXPECT_EQ(opponent.kids, c.kids);
+        EXPECT_EQ(opponent.armour_number, c.armour);
+        EXPECT_STREQ(opponent.armour_name.c_str(), c.armour_name);
+        EXPECT_EQ(opponent.weapon_number, c.weapon);
+        EXPECT_STREQ(opponent.weapon_name.c_str(), c.weapon_name);
+        EXPECT_STREQ(opponent.plain_name.c_str(), c.name);
+        EXPECT_STREQ(opponent.name.c_str(), c.name);
+        EXPECT_EQ(opponent.dead, 0);
+        EXPECT_EQ(opponent.on_now, 1);
+        EXPECT_EQ(opponent.married_to, -1);
+        EXPECT_EQ(opponent.real_name.str(), "NPC 7");  // left for the caller to set
+    }
+}
+
 TEST_F(Npcs, NeverTheNameOfAPlayer)
 {
     force_draws({1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 17});  // Alyssa is taken: drawn again
+    MakeNPC();
+    EXPECT_STREQ(opponent.plain_name.c_str(), "Ianthe");
+
+    board.write("NPC.DAT", node_board::host_bytes({node_board::make_player("Cora", "NPC 0")}));
+    force_draws({1, 0, 0, 0, 0, 0, 0, 0, 0, 5, 17});  // nor an NPC's
     MakeNPC();
     EXPECT_STREQ(opponent.plain_name.c_str(), "Ianthe");
 }
@@ -78,7 +140,8 @@ TEST_F(Npcs, TheSameCallerTwiceChangesNothing)
     std::string before = board.read("NPC.DAT");
     InitNPC();
     EXPECT_EQ(board.read("NPC.DAT"), before);
-    EXPECT_EQ(board.read("LASTONE.ON").substr(0, 10), std::string("Bob Smith\0", 10));
+    EXPECT_EQ(board.read("LASTONE.ON"), "Bob Smith" + std::string(42, '\0'));
+    EXPECT_EQ(board.log().find("ERROR"), std::string::npos);
 }
 
 TEST_F(Npcs, AKilledNpcIsReplacedAndHisGoldGoesToTheGypsy)
@@ -135,6 +198,73 @@ TEST_F(Npcs, AMissingNpcIsMadeAndGrowsWithTheLiving)
     EXPECT_EQ(stored.experience, made.experience + 1200);  // 10 x g_rand(10 x level)
     EXPECT_EQ(stored.gems, made.gems + 4);             // g_rand(level / 3)
     EXPECT_EQ(board.queue(1).size(), 1u);
+}
+
+TEST_F(Npcs, ADeadNpcLeavesTheGypsyADrawOfHisGems)
+{
+    total_npcs = 1;
+    for (int32_t taken : {0, 6}) {
+        SCOPED_TRACE(taken);
+        std::filesystem::remove(board.dir.path() / "GYPSY.DAT");
+        board.write("LASTONE.ON", std::string(51, '\0'));
+        PlayerRecord dead = node_board::make_player("Olaf", "NPC 0");
+        dead.dead = LORD_YES;
+        dead.gold = 1234;
+        dead.gems = 6;
+        board.write("NPC.DAT", node_board::host_bytes({dead}));
+        start_draw_log();
+        force_draws({taken});
+        InitNPC();
+        ASSERT_GE(draw_log().size(), 1u);
+        EXPECT_EQ(draw_log()[0], 6);
+        GypsyPurse purse;
+        std::string bytes = board.read("GYPSY.DAT");
+        ASSERT_TRUE(decode_gypsy_purse(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), purse));
+        EXPECT_EQ(purse.gold, 1234);
+        EXPECT_EQ(purse.gems, taken);
+        EXPECT_EQ(npc_record(0).dead, 0);
+    }
+    total_npcs = 10;
+}
+
+TEST(NpcGrowth, GrowsByItsDraws)
+{
+    struct Case {
+        int16_t level;
+        std::vector<int32_t> draws;  // hit max, hit points, gold, bank, experience, gems
+        std::vector<int32_t> ranges;
+        int16_t hit_max, hit_points;
+        int32_t gold, bank, experience;
+        int16_t gems;
+    } cases[] = {
+        {5, {0, 0, 0, 0, 0, 0}, {5, 100, 50, 500, 50, 1}, 100, 40, 1000, 2000, 3000, 4},
+        {5, {5, 60, 50, 500, 50, 1}, {5, 105, 50, 500, 50, 1}, 105, 100, 1050, 2500, 3500, 5},
+        {5, {5, 65, 1, 1, 1, 0}, {5, 105, 50, 500, 50, 1}, 105, 105, 1001, 2001, 3010, 4},
+        {5, {2, 66, 0, 0, 0, 0}, {5, 102, 50, 500, 50, 1}, 102, 102, 1000, 2000, 3000, 4},  // held at the maximum
+        {2, {1, 0, 20, 200, 20, 0}, {2, 101, 20, 200, 20, 0}, 101, 40, 1020, 2200, 3200, 4},
+        {3, {3, 0, 0, 0, 0, 1}, {3, 103, 30, 300, 30, 1}, 103, 40, 1000, 2000, 3000, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.draws));
+        PlayerRecord r;
+        r.level = c.level;
+        r.hit_max = 100;
+        r.hit_points = 40;
+        r.gold = 1000;
+        r.bank = 2000;
+        r.experience = 3000;
+        r.gems = 4;
+        start_draw_log();
+        for (int32_t d : c.draws) force_draws({d});
+        grow_npc(r);
+        EXPECT_EQ(draw_log(), c.ranges);
+        EXPECT_EQ(r.hit_max, c.hit_max);
+        EXPECT_EQ(r.hit_points, c.hit_points);
+        EXPECT_EQ(r.gold, c.gold);
+        EXPECT_EQ(r.bank, c.bank);
+        EXPECT_EQ(r.experience, c.experience);
+        EXPECT_EQ(r.gems, c.gems);
+    }
 }
 
 TEST(NpcGrowth, StaysWithinItsFields)
