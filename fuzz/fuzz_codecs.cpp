@@ -37,7 +37,12 @@ bool decode_inventory(Bytes in, PlayerRecord& p)
     return decode_inventory_record(in, p, check_letter);
 }
 
-void host(Bytes in) { round_trip(in, decode_host_record, encode_host_record); }
+bool decode_host(Bytes in, PlayerRecord& p)
+{
+    return decode_host_record(in, p);
+}
+
+void host(Bytes in) { round_trip(in, decode_host, encode_host_record); }
 void inventory(Bytes in) { round_trip(in, decode_inventory, encode_inventory_record); }
 void presence(Bytes in) { round_trip(in, decode_presence_record, encode_presence_record); }
 void action(Bytes in) { round_trip(in, decode_action_record, encode_action_record); }
