@@ -13,17 +13,16 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "common/board.h"
+#include "common/pty_child.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 constexpr int POLL_PERIOD_MS = 55;  // mswait(50): one timer tick
 constexpr int SETTLE_S = 3;         // the start-up's files are written and the door dir is quiet
@@ -50,48 +49,9 @@ fs::path make_board()
     return root;
 }
 
-struct Program {
-    pid_t pid = -1;
-    int master = -1;
-};
-
-// Runs argv on a pseudo-terminal, as a caller's line.
-Program start(const std::vector<std::string>& argv)
+bool reached(pty::Child& program, const std::string& text, int timeout_ms)
 {
-    Program p;
-    p.pid = forkpty(&p.master, nullptr, nullptr, nullptr);
-    if (p.pid == 0) {
-        setenv("LC_ALL", "C", 1);
-        std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    return p;
-}
-
-bool wait_for(const Program& p, const std::string& text, int timeout_ms)
-{
-    std::string seen;
-    auto until = Clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (seen.find(text) == std::string::npos) {
-        int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count());
-        pollfd in{p.master, POLLIN, 0};
-        if (left <= 0 || poll(&in, 1, left) <= 0) return false;
-        char buffer[4096];
-        ssize_t got = read(p.master, buffer, sizeof buffer);
-        if (got <= 0) return false;
-        seen.append(buffer, static_cast<std::size_t>(got));
-    }
-    return true;
-}
-
-void stop(Program& p)
-{
-    kill(p.pid, SIGKILL);
-    waitpid(p.pid, nullptr, 0);
-    close(p.master);
+    return program.read_until(text, timeout_ms).find(text) != std::string::npos;
 }
 
 // Nanoseconds the process has run on a processor.
@@ -151,24 +111,24 @@ int main(int argc, char** argv)
     if (argc > 1 && std::strcmp(argv[1], "--plain") == 0) plain_poller();
     int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
     fs::path root = make_board();
-    Program door = start({(root / "door" / "thrnwds").string(), "1", (root / "lord").string() + "/"});
-    Program plain = start({fs::canonical("/proc/self/exe").string(), "--plain"});
-    if (!wait_for(door, ")ourney back", 20000) || !wait_for(plain, "polling", 5000)) {
+    pty::Child door({(root / "door" / "thrnwds").string(), "1", (root / "lord").string() + "/"}, {{"LC_ALL", "C"}});
+    pty::Child plain({fs::canonical("/proc/self/exe").string(), "--plain"}, {{"LC_ALL", "C"}});
+    if (!reached(door, ")ourney back", 20000) || !reached(plain, "polling", 5000)) {
         std::printf("the door did not reach the path menu\n");
-        stop(door);
-        stop(plain);
+        door.stop();
+        plain.stop();
         fs::remove_all(root);
         return 1;
     }
     std::this_thread::sleep_for(std::chrono::seconds(SETTLE_S));
 
-    double door_before = cpu_ns(door.pid), plain_before = cpu_ns(plain.pid);
+    double door_before = cpu_ns(door.pid()), plain_before = cpu_ns(plain.pid());
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    double door_cpu = (cpu_ns(door.pid) - door_before) / 1e9, plain_cpu = (cpu_ns(plain.pid) - plain_before) / 1e9;
+    double door_cpu = (cpu_ns(door.pid()) - door_before) / 1e9, plain_cpu = (cpu_ns(plain.pid()) - plain_before) / 1e9;
 
     long door_calls = -1, plain_calls = -1;
-    std::thread tracing([&] { plain_calls = syscalls(plain.pid, seconds, root / "plain.strace"); });
-    door_calls = syscalls(door.pid, seconds, root / "door.strace");
+    std::thread tracing([&] { plain_calls = syscalls(plain.pid(), seconds, root / "plain.strace"); });
+    door_calls = syscalls(door.pid(), seconds, root / "door.strace");
     tracing.join();
 
     std::printf("idle for %d s, polling every %d ms, side by side:\n", seconds, POLL_PERIOD_MS);
@@ -180,8 +140,8 @@ int main(int argc, char** argv)
         std::printf("  system calls: door %.1f/s, plain poller %.1f/s, ratio %.2f (goal <= 1.5)\n",
                     double(door_calls) / seconds, double(plain_calls) / seconds,
                     plain_calls > 0 ? double(door_calls) / double(plain_calls) : 0.0);
-    stop(door);
-    stop(plain);
+    door.stop();
+    plain.stop();
     fs::remove_all(root);
     return 0;
 }

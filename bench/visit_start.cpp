@@ -9,13 +9,10 @@
 #include <string>
 #include <vector>
 
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "common/board.h"
+#include "common/pty_child.h"
 
 namespace {
 
@@ -49,48 +46,6 @@ fs::path make_board()
     return root;
 }
 
-struct Visit {
-    pid_t pid = -1;
-    int master = -1;
-    std::string output;
-};
-
-Visit start(const fs::path& root)
-{
-    Visit v;
-    std::string program = (root / "door" / "thrnwds").string();
-    std::string lord = (root / "lord").string() + "/";
-    v.pid = forkpty(&v.master, nullptr, nullptr, nullptr);
-    if (v.pid == 0) {
-        setenv("LC_ALL", "C", 1);
-        execl(program.c_str(), program.c_str(), "1", lord.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    return v;
-}
-
-bool wait_for(Visit& v, const std::string& text, int timeout_ms)
-{
-    auto until = Clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (v.output.find(text) == std::string::npos) {
-        int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count());
-        pollfd p{v.master, POLLIN, 0};
-        if (left <= 0 || poll(&p, 1, left) <= 0) return false;
-        char buffer[4096];
-        ssize_t got = read(v.master, buffer, sizeof buffer);
-        if (got <= 0) return false;
-        v.output.append(buffer, static_cast<std::size_t>(got));
-    }
-    return true;
-}
-
-void stop(Visit& v)
-{
-    kill(v.pid, SIGKILL);
-    waitpid(v.pid, nullptr, 0);
-    close(v.master);
-}
-
 double cpu_seconds(pid_t pid)
 {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
@@ -118,21 +73,22 @@ int main(int argc, char** argv)
 {
     int idle_seconds = argc > 1 ? std::atoi(argv[1]) : 30;
     fs::path root = make_board();
+    std::vector<std::string> door = {(root / "door" / "thrnwds").string(), "1", (root / "lord").string() + "/"};
     std::vector<double> starts;
     for (int run = 0; run < 5; ++run) {
         fs::remove(root / "door" / "LASTONE.ON");  // every run a new caller for the NPC upkeep
         auto t0 = Clock::now();
-        Visit v = start(root);
-        bool ok = wait_for(v, ")ourney back", 20000);
+        pty::Child v(door, {{"LC_ALL", "C"}});
+        bool ok = v.read_until(")ourney back", 20000).find(")ourney back") != std::string::npos;
         double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         if (!ok) {
             std::printf("run %d: the path menu did not appear\n", run);
-            stop(v);
+            v.stop();
             continue;
         }
         starts.push_back(ms);
         if (run < 4) {
-            stop(v);
+            v.stop();
             continue;
         }
         std::sort(starts.begin(), starts.end());
@@ -141,13 +97,13 @@ int main(int argc, char** argv)
                     starts.front(), starts.back());
         std::printf("  less the two specified 495 ms waits: %.1f ms (goal <= 20 ms)\n", median - SPECIFIED_WAITS_MS);
 
-        double before = cpu_seconds(v.pid);
+        double before = cpu_seconds(v.pid());
         sleep(static_cast<unsigned>(idle_seconds));
-        double used = cpu_seconds(v.pid) - before;
+        double used = cpu_seconds(v.pid()) - before;
         std::printf("idle in the path menu for %d s: %.3f s of processor, %.3f%% of one core (goal <= 0.2%%)\n",
                     idle_seconds, used, 100.0 * used / idle_seconds);
-        std::printf("resident memory in the path menu: %ld kB (goal <= 2048 kB)\n", rss_kb(v.pid));
-        stop(v);
+        std::printf("resident memory in the path menu: %ld kB (goal <= 2048 kB)\n", rss_kb(v.pid()));
+        v.stop();
     }
     fs::remove_all(root);
     return 0;

@@ -5,11 +5,10 @@
 #include <csignal>
 #include <string>
 
-#include <poll.h>
-#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "common/pty_child.h"
 #include "platform/platform.h"
 
 namespace {
@@ -37,44 +36,16 @@ namespace {
 
 class IdleWait : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
-        if (pid_ == 0) polling_door();
-        ASSERT_NE(read_until("ready").find("ready"), std::string::npos);
-    }
-    void TearDown() override
-    {
-        close(master_);
-        if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    std::string read_until(const std::string& text)
-    {
-        std::string got;
-        while (got.find(text) == std::string::npos) {
-            pollfd in{master_, POLLIN, 0};
-            if (poll(&in, 1, 10000) <= 0) break;
-            char buffer[256];
-            ssize_t n = read(master_, buffer, sizeof buffer);
-            if (n <= 0) break;
-            got.append(buffer, static_cast<std::size_t>(n));
-        }
-        return got;
-    }
-    void send(const std::string& bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+    void SetUp() override { ASSERT_NE(read_until("ready").find("ready"), std::string::npos); }
+    std::string read_until(const std::string& text) { return door_.read_until(text, 10000); }
+    void send(const std::string& bytes) { ASSERT_TRUE(door_.send(bytes)); }
     int exit_status()
     {
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
+        int status = door_.wait();
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    int master_ = -1;
-    pid_t pid_ = -1;
+    pty::Child door_{polling_door};
 };
 
 TEST_F(IdleWait, KeysThatArriveWhileItSleepsAreEachTakenInTurn)
@@ -91,7 +62,7 @@ TEST_F(IdleWait, ASignalEndsALongSleepAtOnce)
 {
     send("s");
     EXPECT_NE(read_until("[115]").find("[115]"), std::string::npos);
-    kill(pid_, SIGTERM);
+    kill(door_.pid(), SIGTERM);
     EXPECT_EQ(exit_status(), 0);  // well before the 30 s sleep or the alarm
 }
 

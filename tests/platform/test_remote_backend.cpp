@@ -3,16 +3,16 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include <csignal>
 
 #include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "common/pty_child.h"
 #include "platform/platform.h"
 #include "support/fixture.h"
 
@@ -56,52 +56,26 @@ protected:
     // The greeting as it arrived.
     std::string start(Charset charset)
     {
-        TearDown();
-        pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
-        if (pid_ == 0) run_child((dir_.path() / "marker").string(), charset);
+        std::string marker = (dir_.path() / "marker").string();
+        door_.emplace([&] { run_child(marker, charset); });
         std::string greeting = read_until("ready\r\n");
         EXPECT_NE(greeting.find("ready\r\n"), std::string::npos) << testing::PrintToString(greeting);
         return greeting;
     }
-    void TearDown() override
-    {
-        if (master_ >= 0) close(master_);
-        master_ = -1;
-        if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        pid_ = -1;
-    }
 
     // What the door sends, until text appears or the door goes quiet for long.
-    std::string read_until(const std::string& text)
-    {
-        std::string got;
-        while (got.find(text) == std::string::npos) {
-            pollfd in{master_, POLLIN, 0};
-            if (poll(&in, 1, 10000) <= 0) break;
-            char buffer[256];
-            ssize_t n = read(master_, buffer, sizeof buffer);
-            if (n <= 0) break;
-            got.append(buffer, static_cast<std::size_t>(n));
-        }
-        return got;
-    }
+    std::string read_until(const std::string& text) { return door_->read_until(text, 10000); }
 
-    void send(const std::string& bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+    void send(const std::string& bytes) { ASSERT_TRUE(door_->send(bytes)); }
 
     int exit_status()
     {
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
+        int status = door_->wait();
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
     fixture::TempDir dir_;
-    int master_ = -1;
-    pid_t pid_ = -1;
+    std::optional<pty::Child> door_;
 };
 
 TEST_F(RemoteBackend, DecodesKeysSkipsTelnetAndSendsCrLf)
@@ -115,8 +89,7 @@ TEST_F(RemoteBackend, DecodesKeysSkipsTelnetAndSendsCrLf)
 
 TEST_F(RemoteBackend, HangUpRunsTheHookOnceAndEndsWithErrorlevelZero)
 {
-    close(master_);
-    master_ = -1;
+    door_->hang_up();
     EXPECT_EQ(exit_status(), 0);
     EXPECT_EQ(fixture::read_file(dir_.path() / "marker"), "hook 7 gone\n");
 }
