@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "bench_board.h"
 #include "common/board.h"
 #include "common/pty_child.h"
 
@@ -29,24 +30,9 @@ constexpr int SETTLE_S = 3;         // the start-up's files are written and the 
 
 fs::path make_board()
 {
-    fs::path root = fs::temp_directory_path() / ("thrnwds-idle-" + std::to_string(getpid()));
-    fs::create_directories(root / "door");
-    fs::create_directories(root / "lord");
-    for (const auto& entry : fs::directory_iterator(std::string(THRNWDS_BUILD_DIR) + "/door"))
-        fs::create_symlink(entry.path(), root / "door" / entry.path().filename());
-    board::BoardConfig config;
-    config.bbs_dir = (root / "lord").string() + "/";
-    config.nodes = 1;
-    board::write_config(root / "door", config);
     std::vector<PlayerRecord> players;
     for (int i = 0; i < 20; ++i) players.push_back(board::make_character("Player" + std::to_string(i), "Real " + std::to_string(i), 3));
-    board::write_records(root / "lord" / "PLAYER.DAT", players);
-    std::vector<PlayerRecord> npcs;
-    for (int i = 0; i < 10; ++i) npcs.push_back(board::make_character("Npc" + std::to_string(i), "NPC " + std::to_string(i), 3));
-    board::write_records(root / "door" / "NPC.DAT", npcs);
-    board::write_info(root / "lord", 1, board::InfoFile{});
-    board::write_node_dat(root / "lord", 1);
-    return root;
+    return bench::make_board("idle", players);
 }
 
 bool reached(pty::Child& program, const std::string& text, int timeout_ms)

@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "bench_board.h"
 #include "common/board.h"
 #include "common/pty_child.h"
 
@@ -24,26 +25,10 @@ constexpr double SPECIFIED_WAITS_MS = 2 * 495.0;  // the terminal test and the o
 
 fs::path make_board()
 {
-    fs::path root = fs::temp_directory_path() / ("thrnwds-bench-" + std::to_string(getpid()));
-    fs::create_directories(root / "door");
-    fs::create_directories(root / "lord");
-    for (const auto& entry : fs::directory_iterator(std::string(THRNWDS_BUILD_DIR) + "/door"))
-        fs::create_symlink(entry.path(), root / "door" / entry.path().filename());
-    board::BoardConfig config;
-    config.bbs_dir = (root / "lord").string() + "/";
-    config.nodes = 1;
-    board::write_config(root / "door", config);
     std::vector<PlayerRecord> players;
     for (int i = 0; i < PLAYERS; ++i)
         players.push_back(board::make_character("Player" + std::to_string(i), "Real " + std::to_string(i), 1 + i % 12));
-    board::write_records(root / "lord" / "PLAYER.DAT", players);
-    std::vector<PlayerRecord> npcs;  // NPCs already there: no announcements hold the first menu
-    for (int i = 0; i < 10; ++i) npcs.push_back(board::make_character("Npc" + std::to_string(i), "NPC " + std::to_string(i), 3));
-    board::write_records(root / "door" / "NPC.DAT", npcs);
-    board::InfoFile info;
-    board::write_info(root / "lord", 1, info);
-    board::write_node_dat(root / "lord", 1);
-    return root;
+    return bench::make_board("bench", players);
 }
 
 double cpu_seconds(pid_t pid)
