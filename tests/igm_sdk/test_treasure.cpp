@@ -212,6 +212,18 @@ TEST_F(Floor, DropTreasureWritesTheRecordInMemory)
     EXPECT_EQ(GetTreasure(MAP_CELLS), 0);
 }
 
+TEST_F(Floor, ACellPastTheEndOfAShortFileReadsAsEmpty)
+{
+    std::string whole = floor_files::treasure_file({{5, make_cell(7, 1)}});
+    board.write("MAPS0001.DAT", whole.substr(0, 10 * TREASURE_RECORD_SIZE));
+    treasure = make_cell(99, 9);
+    ASSERT_EQ(GetTreasure(150), 1);
+    EXPECT_TRUE(same(treasure, TreasureRecord{}));
+    ASSERT_EQ(GetTreasure(5), 1);
+    EXPECT_TRUE(same(treasure, make_cell(7, 1)));
+    EXPECT_EQ(board.log().find("ERROR"), std::string::npos);
+}
+
 TEST_F(Floor, SearchGivesGoldThenGemsThenTheItemThenNothing)
 {
     lay({{150, make_cell(50, 2, {{0, 0}, {2, 6}})}});
