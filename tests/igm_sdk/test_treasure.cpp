@@ -280,6 +280,23 @@ TEST_F(Floor, AnEmptySlotsUsesAreNoFind)
     EXPECT_NE(plain_output().find("You searched hard, but were unable to find anything."), std::string::npos);
 }
 
+TEST_F(Floor, EveryFindIsToldInTheUpperWindow)
+{
+    lay({{150, make_cell(5, 0, {{2, 6}})}});
+    for (const char* keys : {" ", "n", "v n"}) {  // the gold, the item, and the item after a view
+        SCOPED_TRACE(keys);
+        board.start(keys, true);
+        CheckTreasure(150);
+        EXPECT_NE(kit_output().find("\x1b[11;7H"), std::string::npos);
+        EXPECT_EQ(kit_output().find("\x1b[21;7H"), std::string::npos);
+    }
+    lay({});
+    board.start(" ", true);
+    EXPECT_EQ(CheckTreasure(150), 0);
+    EXPECT_NE(kit_output().find("\x1b[11;7H"), std::string::npos);
+    EXPECT_EQ(kit_output().find("\x1b[21;7H"), std::string::npos);
+}
+
 TEST_F(Floor, ViewingAFindAsksAgain)
 {
     lay({{150, make_cell(0, 0, {{-1, 5}})}});
@@ -355,6 +372,26 @@ TEST_F(Floor, APlacementPastTheLastCellIsDrawnAgain)
     EXPECT_EQ(draw_log(), ranges);
     EXPECT_EQ(forced_draws_left(), 0u);
     EXPECT_TRUE(same(cell(199), make_cell(0, 0, {{1, 0}, {1, 0}, {1, 0}, {1, 0}})));
+}
+
+TEST_F(Floor, TheFirstCellOfTheMapTakesNewFindsToo)
+{
+    for (const std::vector<int>& paths : {std::vector<int>{0, 700}, std::vector<int>{0}}) {
+        SCOPED_TRACE(paths.size());
+        std::memset(MapData, ' ', MAP_CELLS);
+        for (int c : paths) MapData[c] = 196;
+        lay({});
+        clear_forced_draws();
+        std::vector<int32_t> ranges;
+        for (int i = 0; i < 4; ++i) {
+            force_draws({0, 100, 100, 100, 0});  // cell 0, then nothing but record 1
+            ranges.insert(ranges.end(), {1400, 100, 100, 100, 2});
+        }
+        start_draw_log();
+        UpdateTreasureMap();
+        ASSERT_EQ(draw_log(), ranges);
+        ASSERT_TRUE(same(cell(0), make_cell(0, 0, {{1, 0}, {1, 0}, {1, 0}, {1, 0}})));
+    }
 }
 
 TEST_F(Floor, NewFindsNeedAnExistingFile)
