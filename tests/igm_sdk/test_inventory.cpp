@@ -110,6 +110,28 @@ TEST_F(Pack, LettersViewTheirSlotOthersRedraw)
     EXPECT_NE(plain_output().find("There is nothing in that position"), std::string::npos);
 }
 
+TEST_F(Pack, SlotAIsViewedAndAnEmptySlotIsNotUsed)
+{
+    carry(0, ITEM_TORCH, 5);
+    EXPECT_EQ(open_pack("A"), -2);
+    EXPECT_NE(kit_screen_row(1).find("You see before you..."), std::string::npos);
+
+    EXPECT_EQ(open_pack("1B \r"), 0);
+    EXPECT_NE(plain_output().find("There is nothing in that position"), std::string::npos);
+}
+
+TEST_F(Pack, ItsQuestionsStandInTheUpperWindow)
+{
+    for (const char* keys : {"2A\r", "1A \r", "2B \r"}) {
+        SCOPED_TRACE(keys);
+        SetUp();
+        carry(0, ITEM_HEALING_POTION, 3);  // full health: the potion is not needed
+        EXPECT_GE(open_pack(keys), 0);
+        EXPECT_NE(kit_output().find("\x1b[11;7H"), std::string::npos);
+        EXPECT_EQ(kit_output().find("\x1b[21;7H"), std::string::npos);
+    }
+}
+
 TEST_F(Pack, PlainViewPrintsTheLinesAndPauses)
 {
     board.start(" ", false);
