@@ -171,6 +171,27 @@ TEST_F(Event, TheTravellerTalksFromThreeUpAndSaysWhatItsDrawsPick)
     }
 }
 
+TEST_F(Event, EveryQuestionAndNoticeStandsInTheUpperWindow)
+{
+    opponent = board.record(0);
+    player.hit_points = 60;
+    struct Case {
+        std::vector<int32_t> draws;
+        const char* script;
+    } cases[] = {
+        {{3, 3, 1}, "T "},           // the traveller's question, then his talk
+        {{5, 0, 0, 0}, "1 "},        // the pit's vines, then the second fall
+        {{4, 0}, " "}, {{6, 0}, " "}, {{7, 0}, " "}, {{8}, " "}, {{0, 0}, " "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.draws));
+        EXPECT_TRUE(play(c.draws, c.script, true));
+        EXPECT_NE(kit_output().find("\x1b[11;7H"), std::string::npos);
+        EXPECT_EQ(kit_output().find("\x1b[21;7H"), std::string::npos);
+        clear_forced_draws();
+    }
+}
+
 TEST_F(Event, TheSmithsWagonOpensOnTheSpot)
 {
     EXPECT_FALSE(play({2}, ""));

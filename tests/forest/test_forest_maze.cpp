@@ -45,6 +45,17 @@ TEST_F(Walk, CompassOffersTheCellsMovesAndNothingElse)
         {"┌", false, true, "          6-E)ast", 'N'},
         {"┼", true, true, "4-W)est   6-E)ast", 'X'},
         {"►", false, false, "4-W)est", '6'},
+        {"◄", false, false, "          6-E)ast", 'W'},
+        {"▲", false, true, "", 'N'},
+        {"▼", true, false, "", 'S'},
+        {"│", true, true, "", 'E'},
+        {"┐", false, true, "4-W)est", 'N'},
+        {"└", true, false, "          6-E)ast", 'W'},
+        {"┴", true, false, "4-W)est   6-E)ast", 'S'},
+        {"┬", false, true, "4-W)est   6-E)ast", 'N'},
+        {"├", true, true, "          6-E)ast", 'W'},
+        {"─", false, false, "4-W)est   6-E)ast", 'S'},
+        {"┘", true, false, "4-W)est", 'E'},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.glyph);

@@ -110,6 +110,28 @@ TEST_F(Pack, LettersViewTheirSlotOthersRedraw)
     EXPECT_NE(plain_output().find("There is nothing in that position"), std::string::npos);
 }
 
+TEST_F(Pack, SlotAIsViewedAndAnEmptySlotIsNotUsed)
+{
+    carry(0, ITEM_TORCH, 5);
+    EXPECT_EQ(open_pack("A"), -2);
+    EXPECT_NE(kit_screen_row(1).find("You see before you..."), std::string::npos);
+
+    EXPECT_EQ(open_pack("1B \r"), 0);
+    EXPECT_NE(plain_output().find("There is nothing in that position"), std::string::npos);
+}
+
+TEST_F(Pack, ItsQuestionsStandInTheUpperWindow)
+{
+    for (const char* keys : {"2A\r", "1A \r", "2B \r"}) {
+        SCOPED_TRACE(keys);
+        SetUp();
+        carry(0, ITEM_HEALING_POTION, 3);  // full health: the potion is not needed
+        EXPECT_GE(open_pack(keys), 0);
+        EXPECT_NE(kit_output().find("\x1b[11;7H"), std::string::npos);
+        EXPECT_EQ(kit_output().find("\x1b[21;7H"), std::string::npos);
+    }
+}
+
 TEST_F(Pack, PlainViewPrintsTheLinesAndPauses)
 {
     board.start(" ", false);
@@ -238,22 +260,27 @@ TEST_F(Pack, UsingItems)
     }
 }
 
-TEST_F(Pack, SlotAIsUsedAndDroppedLikeAnyOther)
+TEST_F(Pack, SlotsAAndTAreUsedAndDroppedLikeAnyOther)
 {
-    carry(0, HEALING_MOSS, 3);
-    player.hit_points = 60;
-    force_draws({9});
-    EXPECT_EQ(open_pack("1A \r"), 0);
-    EXPECT_EQ(player.hit_points, 69);
-    EXPECT_EQ(player.inv_data[0], 2);
+    for (int slot : {0, INVENTORY_SLOTS - 1}) {
+        const std::string letter(1, char('A' + slot));
+        SCOPED_TRACE(letter);
+        SetUp();
+        carry(slot, HEALING_MOSS, 3);
+        player.hit_points = 60;
+        force_draws({9});
+        EXPECT_EQ(open_pack("1" + letter + " \r"), 0);
+        EXPECT_EQ(player.hit_points, 69);
+        EXPECT_EQ(player.inv_data[slot], 2);
 
-    SetUp();
-    carry(0, 1, 4);  // the first record of the treasure file
-    EXPECT_EQ(open_pack("2A\r"), 1);
-    EXPECT_EQ(player.inv_item[0], 0);
-    EXPECT_EQ(player.inv_data[0], 0);
-    EXPECT_EQ(cell().item[0], 1);
-    EXPECT_EQ(cell().uses[0], 4);
+        SetUp();
+        carry(slot, 1, 4);  // the first record of the treasure file
+        EXPECT_EQ(open_pack("2" + letter + "\r"), 1);
+        EXPECT_EQ(player.inv_item[slot], 0);
+        EXPECT_EQ(player.inv_data[slot], 0);
+        EXPECT_EQ(cell().item[0], 1);
+        EXPECT_EQ(cell().uses[0], 4);
+    }
 
     SetUp();
     EXPECT_EQ(open_pack("2B \r"), 0);  // an empty slot drops nothing

@@ -1,4 +1,5 @@
 // Item lookups and the map treasure files: creation, searching one kind at a time, new finds, locking.
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -79,6 +80,9 @@ TEST_F(Floor, ItemNumbersNameRecordsOfEitherFile)
         EXPECT_EQ(current_treasure.item_name, c.name);
     }
     std::filesystem::remove(board.path("SPECIAL.DAT"));
+    EXPECT_EQ(GetTreasureData(0), 0);  // no item, yet looked for among the specials
+    EXPECT_NE(kit_output().find("SPECIAL.DAT DOES NOT EXIST"), std::string::npos);
+    board.start("");
     EXPECT_EQ(GetTreasureData(-1), 0);
     EXPECT_NE(kit_output().find("SPECIAL.DAT DOES NOT EXIST"), std::string::npos);
     EXPECT_NE(board.log().find("SPECIAL.DAT DOES NOT EXIST"), std::string::npos);
@@ -174,7 +178,27 @@ TEST_F(Floor, AnItemFileWithNoRecordsGivesNoItem)
     for (int c = 0; c < MAP_CELLS; ++c) MapData[c] = 196;
     force_draws({100, 100, 0, 0, 0});  // cell 0: an item, special, from an empty file
     ASSERT_EQ(GetTreasure(0), 1);
-    EXPECT_EQ(treasure.item[0], 0);
+    EXPECT_TRUE(same(treasure, TreasureRecord{}));  // no uses either
+}
+
+TEST_F(Floor, AnOrdinaryItemIsDrawnFromTheCountedRecordsThatArePresent)
+{
+    for (int c = 0; c < MAP_CELLS; ++c) MapData[c] = 196;
+    std::string three = item_file({item("Ring", 0), item("Sword", 7), item("Lamp", 3)});
+    for (int16_t count : {2, 5}) {  // the count word says fewer, then more, than the file holds
+        SCOPED_TRACE(count);
+        std::string file = three;
+        file[0] = char(count);
+        board.write("TREASURE.DAT", file);
+        std::filesystem::remove(board.path("MAPS0001.DAT"));
+        clear_forced_draws();
+        force_draws({100, 100, 0, 100, 1});  // cell 0: no gold, no gems, an ordinary item, record 2
+        start_draw_log();
+        ASSERT_EQ(GetTreasure(0), 1);
+        EXPECT_EQ(std::vector<int32_t>(draw_log().begin(), draw_log().begin() + 5),
+                  (std::vector<int32_t>{100, 100, 100, 100, std::min<int32_t>(count, 3) - 1}));
+        EXPECT_TRUE(same(treasure, make_cell(0, 0, {{2, 7}})));
+    }
 }
 
 TEST_F(Floor, DropTreasureWritesTheRecordInMemory)
@@ -186,6 +210,18 @@ TEST_F(Floor, DropTreasureWritesTheRecordInMemory)
     EXPECT_TRUE(same(cell(121), TreasureRecord{}));
     EXPECT_EQ(GetTreasure(-1), 0);
     EXPECT_EQ(GetTreasure(MAP_CELLS), 0);
+}
+
+TEST_F(Floor, ACellPastTheEndOfAShortFileReadsAsEmpty)
+{
+    std::string whole = floor_files::treasure_file({{5, make_cell(7, 1)}});
+    board.write("MAPS0001.DAT", whole.substr(0, 10 * TREASURE_RECORD_SIZE));
+    treasure = make_cell(99, 9);
+    ASSERT_EQ(GetTreasure(150), 1);
+    EXPECT_TRUE(same(treasure, TreasureRecord{}));
+    ASSERT_EQ(GetTreasure(5), 1);
+    EXPECT_TRUE(same(treasure, make_cell(7, 1)));
+    EXPECT_EQ(board.log().find("ERROR"), std::string::npos);
 }
 
 TEST_F(Floor, SearchGivesGoldThenGemsThenTheItemThenNothing)
@@ -242,6 +278,23 @@ TEST_F(Floor, AnEmptySlotsUsesAreNoFind)
     board.start(" ", true);
     EXPECT_EQ(CheckTreasure(150), 0);
     EXPECT_NE(plain_output().find("You searched hard, but were unable to find anything."), std::string::npos);
+}
+
+TEST_F(Floor, EveryFindIsToldInTheUpperWindow)
+{
+    lay({{150, make_cell(5, 0, {{2, 6}})}});
+    for (const char* keys : {" ", "n", "v n"}) {  // the gold, the item, and the item after a view
+        SCOPED_TRACE(keys);
+        board.start(keys, true);
+        CheckTreasure(150);
+        EXPECT_NE(kit_output().find("\x1b[11;7H"), std::string::npos);
+        EXPECT_EQ(kit_output().find("\x1b[21;7H"), std::string::npos);
+    }
+    lay({});
+    board.start(" ", true);
+    EXPECT_EQ(CheckTreasure(150), 0);
+    EXPECT_NE(kit_output().find("\x1b[11;7H"), std::string::npos);
+    EXPECT_EQ(kit_output().find("\x1b[21;7H"), std::string::npos);
 }
 
 TEST_F(Floor, ViewingAFindAsksAgain)
@@ -314,9 +367,31 @@ TEST_F(Floor, APlacementPastTheLastCellIsDrawnAgain)
     for (int i = 0; i < 4; ++i) force_draws({199, 100, 100, 100, 0});
     start_draw_log();
     UpdateTreasureMap();
-    EXPECT_EQ(std::vector<int32_t>(draw_log().begin(), draw_log().begin() + 3), (std::vector<int32_t>{1400, 1400, 1400}));
+    std::vector<int32_t> ranges{1400, 1400};  // two placements drawn again, then four that count
+    for (int i = 0; i < 4; ++i) ranges.insert(ranges.end(), {1400, 100, 100, 100, 2});
+    EXPECT_EQ(draw_log(), ranges);
     EXPECT_EQ(forced_draws_left(), 0u);
     EXPECT_TRUE(same(cell(199), make_cell(0, 0, {{1, 0}, {1, 0}, {1, 0}, {1, 0}})));
+}
+
+TEST_F(Floor, TheFirstCellOfTheMapTakesNewFindsToo)
+{
+    for (const std::vector<int>& paths : {std::vector<int>{0, 700}, std::vector<int>{0}}) {
+        SCOPED_TRACE(paths.size());
+        std::memset(MapData, ' ', MAP_CELLS);
+        for (int c : paths) MapData[c] = 196;
+        lay({});
+        clear_forced_draws();
+        std::vector<int32_t> ranges;
+        for (int i = 0; i < 4; ++i) {
+            force_draws({0, 100, 100, 100, 0});  // cell 0, then nothing but record 1
+            ranges.insert(ranges.end(), {1400, 100, 100, 100, 2});
+        }
+        start_draw_log();
+        UpdateTreasureMap();
+        ASSERT_EQ(draw_log(), ranges);
+        ASSERT_TRUE(same(cell(0), make_cell(0, 0, {{1, 0}, {1, 0}, {1, 0}, {1, 0}})));
+    }
 }
 
 TEST_F(Floor, NewFindsNeedAnExistingFile)
