@@ -116,6 +116,21 @@ TEST(Spells, WearOffTwoMinutesAfterTheMark)
     EXPECT_EQ(p.defence, 20);
 }
 
+TEST(Spells, OnlyTheThreePairsAndNeverAnEmptyOne)
+{
+    PlayerRecord p;
+    p.defence = 30;
+    p.strength = 40;
+    p.hit_points = 50;
+    int16_t spells[8] = {0, 0, 0, 0, 0, 0, 7, 100};  // a fourth pair past the three: not ours
+    EXPECT_FALSE(wear_off_spells(p, spells, -5));   // the time overdrawn: empty pairs stay empty
+    EXPECT_EQ(spells[6], 7);
+    EXPECT_EQ(spells[7], 100);
+    EXPECT_EQ(p.defence, 30);
+    EXPECT_EQ(p.strength, 40);
+    EXPECT_EQ(p.hit_points, 50);
+}
+
 TEST(Minerva, PriceIsTwentyTimesLevelTimesHitMax)
 {
     EXPECT_EQ(minerva_price(5, 200), 20000);

@@ -169,6 +169,17 @@ TEST_F(Npcs, TheSameCallerTwiceChangesNothing)
     EXPECT_EQ(board.log().find("ERROR"), std::string::npos);
 }
 
+TEST_F(Npcs, AShortLastCallerRecordStillNamesHim)
+{
+    InitNPC();
+    player.real_name = "B";
+    board.write("LASTONE.ON", "B");  // cut after the one letter of his name
+    std::string before = board.read("NPC.DAT");
+    InitNPC();
+    EXPECT_EQ(board.read("NPC.DAT"), before);
+    EXPECT_EQ(board.read("LASTONE.ON"), "B");
+}
+
 TEST_F(Npcs, AKilledNpcIsReplacedAndHisGoldGoesToTheGypsy)
 {
     InitNPC();
