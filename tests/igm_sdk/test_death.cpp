@@ -176,6 +176,7 @@ TEST_F(Dying, MinervaTakesExactlyTheBankAndRevives)
     EXPECT_EQ(player.gold, 0);
     EXPECT_EQ(player.resurrections, 1);
     EXPECT_EQ(purse_of(board.read("GYPSY.DAT")).gold, 20700);
+    EXPECT_EQ(purse_of(board.read("GYPSY.DAT")).gems, 0);  // paid in gold only
     PlayerRecord stored;
     GetPlayerInfo(stored, 0, SOURCE_PLAYERS);
     EXPECT_EQ(stored.hit_points, 200);
