@@ -293,6 +293,21 @@ TEST_F(Dying, ALivingCallerWithoutSpellsSeesNothing)
     EXPECT_EQ(kit_output(), "");
 }
 
+TEST_F(Dying, ASpellWearingOffIsToldInTheBoxAtItsPlace)
+{
+    player.hit_points = 1;
+    player.defence = 30;
+    std::fill(std::begin(spell), std::end(spell), int16_t{0});
+    spell[0] = 10;
+    spell[1] = 32767;  // cast with more minutes than any caller has left
+    EXPECT_TRUE(alive(""));  // the visit ends at the box's key wait, leaving it on the screen
+    int row = 0;
+    for (int r = 1; r <= 25 && row == 0; ++r)
+        if (kit_screen_row(r).find("One or more of your spells wore off.") != std::string::npos) row = r;
+    EXPECT_EQ(row, 11);  // the box in its first place
+    EXPECT_EQ(player.defence, 20);
+}
+
 TEST_F(Dying, AnIncomingDeathBlowAnnouncedToOthers)
 {
     board.online(1, "Bob", 0);
