@@ -116,6 +116,21 @@ TEST(Spells, WearOffTwoMinutesAfterTheMark)
     EXPECT_EQ(p.defence, 20);
 }
 
+TEST(Spells, OnlyTheThreePairsAndNeverAnEmptyOne)
+{
+    PlayerRecord p;
+    p.defence = 30;
+    p.strength = 40;
+    p.hit_points = 50;
+    int16_t spells[8] = {0, 0, 0, 0, 0, 0, 7, 100};  // a fourth pair past the three: not ours
+    EXPECT_FALSE(wear_off_spells(p, spells, -5));   // the time overdrawn: empty pairs stay empty
+    EXPECT_EQ(spells[6], 7);
+    EXPECT_EQ(spells[7], 100);
+    EXPECT_EQ(p.defence, 30);
+    EXPECT_EQ(p.strength, 40);
+    EXPECT_EQ(p.hit_points, 50);
+}
+
 TEST(Minerva, PriceIsTwentyTimesLevelTimesHitMax)
 {
     EXPECT_EQ(minerva_price(5, 200), 20000);
@@ -161,6 +176,7 @@ TEST_F(Dying, MinervaTakesExactlyTheBankAndRevives)
     EXPECT_EQ(player.gold, 0);
     EXPECT_EQ(player.resurrections, 1);
     EXPECT_EQ(purse_of(board.read("GYPSY.DAT")).gold, 20700);
+    EXPECT_EQ(purse_of(board.read("GYPSY.DAT")).gems, 0);  // paid in gold only
     PlayerRecord stored;
     GetPlayerInfo(stored, 0, SOURCE_PLAYERS);
     EXPECT_EQ(stored.hit_points, 200);
@@ -275,6 +291,21 @@ TEST_F(Dying, ALivingCallerWithoutSpellsSeesNothing)
     player.hit_points = 1;
     EXPECT_FALSE(alive(""));
     EXPECT_EQ(kit_output(), "");
+}
+
+TEST_F(Dying, ASpellWearingOffIsToldInTheBoxAtItsPlace)
+{
+    player.hit_points = 1;
+    player.defence = 30;
+    std::fill(std::begin(spell), std::end(spell), int16_t{0});
+    spell[0] = 10;
+    spell[1] = 32767;  // cast with more minutes than any caller has left
+    EXPECT_TRUE(alive(""));  // the visit ends at the box's key wait, leaving it on the screen
+    int row = 0;
+    for (int r = 1; r <= 25 && row == 0; ++r)
+        if (kit_screen_row(r).find("One or more of your spells wore off.") != std::string::npos) row = r;
+    EXPECT_EQ(row, 11);  // the box in its first place
+    EXPECT_EQ(player.defence, 20);
 }
 
 TEST_F(Dying, AnIncomingDeathBlowAnnouncedToOthers)

@@ -118,6 +118,31 @@ TEST_F(Npcs, NeverTheNameOfAPlayer)
     EXPECT_STREQ(opponent.plain_name.c_str(), "Ianthe");
 }
 
+TEST_F(Npcs, ANameTakenAtEveryDrawStandsAfterTheThousandth)
+{
+    board.players({player, node_board::make_player("Alexis", "Alexis Jones")});
+    force_draws({0, 0, 0, 0, 0, 0, 0, 0, 0});
+    for (int draw = 0; draw < 1000; ++draw) force_draws({0});
+    force_draws({1});  // a free name, never reached
+    start_draw_log();
+    MakeNPC();
+    EXPECT_EQ(draw_log().size(), 9u + 1000u);
+    EXPECT_EQ(draw_log().back(), 52);
+    EXPECT_STREQ(opponent.plain_name.c_str(), "Alexis");
+    clear_forced_draws();
+}
+
+TEST_F(Npcs, NamesOutsideTheTableGiveTheFirst)
+{
+    struct Case {
+        int index;
+        bool female;
+        const char* name;
+    } cases[] = {{-1, false, "Alexis"}, {0, true, "Alyssa"}, {1, false, "Anastasius"},
+                 {52, false, "The Tramp"}, {52, true, "Lady"}, {53, true, "Alyssa"}};
+    for (const Case& c : cases) EXPECT_STREQ(npc_name(c.index, c.female), c.name) << c.index;
+}
+
 TEST_F(Npcs, FirstStartCreatesThePopulationAndAnnouncesEachToo)
 {
     InitNPC();
@@ -142,6 +167,17 @@ TEST_F(Npcs, TheSameCallerTwiceChangesNothing)
     EXPECT_EQ(board.read("NPC.DAT"), before);
     EXPECT_EQ(board.read("LASTONE.ON"), "Bob Smith" + std::string(42, '\0'));
     EXPECT_EQ(board.log().find("ERROR"), std::string::npos);
+}
+
+TEST_F(Npcs, AShortLastCallerRecordStillNamesHim)
+{
+    InitNPC();
+    player.real_name = "B";
+    board.write("LASTONE.ON", "B");  // cut after the one letter of his name
+    std::string before = board.read("NPC.DAT");
+    InitNPC();
+    EXPECT_EQ(board.read("NPC.DAT"), before);
+    EXPECT_EQ(board.read("LASTONE.ON"), "B");
 }
 
 TEST_F(Npcs, AKilledNpcIsReplacedAndHisGoldGoesToTheGypsy)
