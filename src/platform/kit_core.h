@@ -74,7 +74,7 @@ struct KitState {
     bool time_warned = false;     // the last minute of the time limit has been announced
     bool notice_up = false;       // a notice covers the bottom row
     std::string notice_text;      // the row as the notice drew it
-    std::string notice_below;     // the cells it covered, character then attribute
+    std::vector<Cell> notice_below;  // the cells it covered
     bool last_out_cr = false;  // the last byte sent was a CR (a LF after it needs none)
     std::string pending;       // CP437 input received and not yet taken as keys
     LineOutput output;

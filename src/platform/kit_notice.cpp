@@ -40,10 +40,7 @@ void kit_show_notice(std::string_view text)
     }
     if (!state.notice_up) {
         state.notice_below.clear();
-        for (int col = 1; col <= SCREEN_COLS; ++col) {
-            state.notice_below += static_cast<char>(screen.at(NOTICE_ROW, col).ch);
-            state.notice_below += static_cast<char>(screen.at(NOTICE_ROW, col).attr);
-        }
+        for (int col = 1; col <= SCREEN_COLS; ++col) state.notice_below.push_back(screen.at(NOTICE_ROW, col));
     }
     state.notice_up = true;
     state.notice_text = notice_row(text);
@@ -61,10 +58,6 @@ void kit_hide_notice()
     // Whatever has been drawn over it since stays.
     if (!notice_still_shown(state)) return;
     ScreenModel below = kit_screen();
-    for (int col = 1; col <= SCREEN_COLS; ++col) {
-        auto at = static_cast<std::size_t>(col - 1) * 2;
-        below.put(NOTICE_ROW, col,
-                  Cell{static_cast<unsigned char>(state.notice_below[at]), static_cast<unsigned char>(state.notice_below[at + 1])});
-    }
+    for (int col = 1; col <= SCREEN_COLS; ++col) below.put(NOTICE_ROW, col, state.notice_below[static_cast<std::size_t>(col - 1)]);
     kit_emit(below.redraw_ansi(NOTICE_ROW, 1, NOTICE_ROW, SCREEN_COLS));
 }
