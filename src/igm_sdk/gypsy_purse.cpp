@@ -1,4 +1,5 @@
 // The gypsy's purse in GYPSY.DAT, shared with the other modules of the family.
+#include <cerrno>
 #include <cstdint>
 #include <string>
 
@@ -47,6 +48,6 @@ void UpdateGypsy(int32_t gold, int16_t gems)
         return;
     }
     encode_gypsy_purse(gypsy_deposit(purse, gold, gems), bytes);
-    if (!dos_write_at(f, bytes, sizeof bytes, 0)) od_log_write(("ERROR Writing: " + path).c_str());
+    if (!dos_write_at(f, bytes, sizeof bytes, 0)) report_write_error(path, errno, "The gypsy's purse");
     std::fclose(f);
 }

@@ -27,3 +27,5 @@ bool WritePresenceFile();
 // before-exit hook does not run, the presence file this start wrote is removed, the
 // kit gives the terminal back, errorlevel 1.
 [[noreturn]] void startup_fail();
+// The same after telling why, on the caller's screen and in the node's log.
+[[noreturn]] void startup_fail(const std::string& why);

@@ -1,6 +1,7 @@
 // The caller's LORD record and the module's side record: reading and writing PLAYER.DAT, NPC.DAT and the .INV files.
 #include "igm_sdk/player_record.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -37,14 +38,14 @@ void write_current_day()
     std::string path = std::string(doorpath) + "CURRENT.DAY";
     FILE* f = myopen(path.c_str(), "r+b", SH_DENYRW);
     if (!f) {
-        od_printf("ERROR OPENING %s to write current day.\n\r", path.c_str());
-        std::string line = "ERROR Opening: " + path + " to write current day";
-        od_log_write(line.c_str());
+        report_write_error(path, errno, "The forest's day");
         return;
     }
     uint8_t b[2] = {static_cast<uint8_t>(currentday & 0xFF), static_cast<uint8_t>((currentday >> 8) & 0xFF)};
     bool ok = dos_write_at(f, b, 2, 0);
-    if (fclose(f) != 0 || !ok) od_log_write(("ERROR Writing: " + path).c_str());
+    int error = errno;
+    if (fclose(f) != 0) ok = false, error = errno;
+    if (!ok) report_write_error(path, error, "The forest's day");
 }
 
 void apply_inventory_defaults(PlayerRecord& r, const char* first_line)
@@ -119,19 +120,18 @@ void log_npc_guard(const PlayerRecord& r)
     od_log_write(line);
 }
 
-// One positioned write of the whole encoding; false when the file cannot be opened.
-bool write_at(const std::string& path, const uint8_t* bytes, size_t size, int64_t offset)
+// One positioned write of the whole encoding; false, told to the caller, when it failed.
+bool write_at(const std::string& path, const uint8_t* bytes, size_t size, int64_t offset, const char* lost)
 {
     FILE* f = gopen(path.c_str(), DOS_RDWR, GOPEN_DENY_ALL);
     if (!f) {
-        report_open_error(path);
+        report_write_error(path, errno, lost);
         return false;
     }
     bool ok = dos_write_at(f, bytes, size, offset);
-    if (fclose(f) != 0 || !ok) {
-        std::string line = "ERROR Writing: " + path;
-        od_log_write(line.c_str());
-    }
+    int error = errno;
+    if (fclose(f) != 0) ok = false, error = errno;
+    if (!ok) report_write_error(path, error, lost);
     return ok;
 }
 
@@ -197,10 +197,14 @@ void WritePlayerInfo(const PlayerRecord& record, int account, int source)
         report_invalid_account(account);
         return;
     }
+    const char* lost = source == SOURCE_NPCS ? "A forest dweller's record" : "Your progress in the forest";
     uint8_t host[HOST_RECORD_SIZE];
     encode_host_record(record, host);
-    if (!write_at(path, host, sizeof host, offset)) return;
     uint8_t side[INVENTORY_RECORD_SIZE];
     encode_inventory_record(record, side);
-    write_at(inventory_file(source), side, sizeof side, static_cast<int64_t>(account) * INVENTORY_RECORD_SIZE);
+    bool saved = write_at(path, host, sizeof host, offset, lost) &&
+                 write_at(inventory_file(source), side, sizeof side, static_cast<int64_t>(account) * INVENTORY_RECORD_SIZE,
+                          lost);
+    // The caller's record written last decides: LORD must hear when the visit was not handed back.
+    if (source == SOURCE_PLAYERS && account == lord.account) od_exit_failed(!saved);
 }

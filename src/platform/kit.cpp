@@ -62,12 +62,14 @@ void leave_local_screen(KitState& state)
 [[noreturn]] void finish_exit(int errorlevel)
 {
     KitState& state = kit_state();
+    if (state.exit_failed && errorlevel == 0) errorlevel = 1;
     char line[80];
     std::snprintf(line, sizeof line, "Exiting with errorlevel %d", errorlevel);
     od_log_write(line);
     bool headless = state.backend && state.backend->is_headless();
     kit_close_windows();
     if (state.backend) {
+        kit_show_reports();
         kit_flush();  // the last lines before the exit
         leave_local_screen(state);
         state.backend->restore();
@@ -132,6 +134,8 @@ void od_exit(int errorlevel, bool /*term_call*/)
     }
     finish_exit(errorlevel);
 }
+
+void od_exit_failed(bool failed) { kit_state().exit_failed = failed; }
 
 bool kit_form_feed_is_glyph() { return kit_backend().speaks_utf8() && kit_caller_has_ansi(); }
 

@@ -187,7 +187,9 @@ TEST(HostBridge, InfoThatCannotBeRewrittenEndsWithErrorlevelOne)
         level = e.errorlevel;
     }
     EXPECT_EQ(level, 1);
-    EXPECT_NE(fixture::read_file(b.door() + "thrn001.LOG").find("Error opening the INFO.[NODE] file for update"),
+    EXPECT_NE(fixture::read_file(b.door() + "thrn001.LOG").find("ERROR Writing: " + b.lord() + "gone/INFO.1: "),
+              std::string::npos);
+    EXPECT_NE(kit_output().find("Your way back to LORD could not be saved: its directory is missing."),
               std::string::npos);
 }
 
