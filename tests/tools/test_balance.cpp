@@ -36,6 +36,7 @@ TEST(Balance, TypicalCharactersWinSeventyToNinetyOfTheirFights)
         ASSERT_EQ(area.levels.size(), 12u);
         for (const LevelResult& level : area.levels) {
             SCOPED_TRACE(area.title + ", level " + std::to_string(level.level));
+            for (const BandResult& band : level.bands) EXPECT_EQ(band.fights, 300);
             EXPECT_GE(level.won_share(), 0.70);
             // Level 3's defence is above every blow of the bands he meets but the band-3
             // monster a band-2 draw reaches: bands 1 and 2 may not strike a new character dead.
