@@ -26,8 +26,12 @@ std::string inventory_file(int source)
 void read_current_day()
 {
     currentday = 0;
-    FILE* f = gopen((std::string(doorpath) + "CURRENT.DAY").c_str(), DOS_RDONLY, GOPEN_DENY_WRITE);
-    if (!f) return;
+    std::string path = std::string(doorpath) + "CURRENT.DAY";
+    FILE* f = gopen(path.c_str(), DOS_RDONLY, GOPEN_DENY_WRITE);
+    if (!f) {
+        report_open_error(path);
+        return;
+    }
     uint8_t b[2];
     if (dos_read_at(f, b, 2, 0) == 2) currentday = static_cast<int16_t>(b[0] | (b[1] << 8));
     fclose(f);

@@ -167,10 +167,12 @@ bool od_acknowledge()
         uint64_t now = kit_now_ms();
         if (now >= until) return false;
         int timeout = backend.is_headless() ? -1 : static_cast<int>(std::min<uint64_t>(until - now, INT32_MAX));
-        if (backend.read(state.pending, timeout, ReadKind::Key) == ReadStatus::Lost) {
+        ReadStatus status = backend.read(state.pending, timeout, ReadKind::Key);
+        if (status == ReadStatus::Lost) {
             kit_mark_line_lost();
             return false;
         }
+        if (status != ReadStatus::Data && kit_signal_pending()) return false;  // hang-up or SIGTERM meanwhile
     }
 }
 

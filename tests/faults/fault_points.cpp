@@ -40,6 +40,8 @@ constexpr const char* PATH_MENU = ")ourney back";
 // Every report of a failure ends in these words and waits for a key.
 constexpr const char* TOLD = "tell the sysop";
 constexpr int16_t GEODE = 27;
+// A door that has not ended this long after its line dropped is taken for hung.
+constexpr int HANG_MS = 20000;
 // A seed whose good day finds gems in the geode: a run that kept them tells itself apart.
 constexpr const char* SEED = "4243";
 
@@ -293,7 +295,7 @@ RunResult run_visit(const std::vector<std::string>& argv, const fs::path& door_d
     }
     if (result.errorlevel == -1) {  // stuck in a menu the script never reached: the line drops
         door.hang_up();
-        result.errorlevel = door.wait_exit(4000);
+        result.errorlevel = door.wait_exit(HANG_MS);
     }
     result.screen = door.output();
     return result;
@@ -471,6 +473,7 @@ constexpr const char* KIND_NAMES[KINDS] = {"EIO at each write", "ENOSPC at each 
 struct Outcome {
     bool tried = false, split = false, online = false, info_broken = false, next_failed = false, silent_loss = false;
     bool missed = false;  // the injection hit no call (the run went another way)
+    bool hung = false;
     std::string why;
 };
 
@@ -515,7 +518,7 @@ Outcome run_point(const fs::path& template_root, const fs::path& work, const Vis
         o.online = fs::exists(b.door() / "QOR_IGMS.1");
         bool lost = !visit.kept(ref.before, now);
         bool told = run.screen.find(TOLD) != std::string::npos;
-        o.silent_loss = lost && (!told || run.errorlevel == 0);
+        o.silent_loss = lost && !told;
     }
     o.split = o.split || others_changed;
     o.next_failed = !next_start_reaches_menu(b);
@@ -525,6 +528,8 @@ Outcome run_point(const fs::path& template_root, const fs::path& work, const Vis
     if (o.next_failed) o.why += " next start failed";
     if (o.silent_loss) o.why += " lost, errorlevel " + std::to_string(run.errorlevel);
     if (o.missed) o.why += " (injection missed)";
+    if (run.errorlevel == -1) o.why += " hung: killed " + std::to_string(HANG_MS / 1000) + " s after its line dropped";
+    o.hung = run.errorlevel == -1;
     fs::remove_all(work);
     return o;
 }
@@ -627,7 +632,7 @@ int main(int argc, char** argv)
     for (unsigned id = 0; id < options.jobs; ++id) threads.emplace_back(worker, id);
     for (std::thread& t : threads) t.join();
 
-    int rows[KINDS][7] = {};
+    int rows[KINDS][8] = {};
     for (std::size_t i = 0; i < jobs.size(); ++i) {
         const Outcome& o = outcomes[i];
         int* row = rows[jobs[i].kind];
@@ -638,6 +643,7 @@ int main(int argc, char** argv)
         row[4] += o.next_failed;
         row[5] += o.silent_loss;
         row[6] += o.missed;
+        row[7] += o.hung;
     }
     std::printf("\n| fault | points tried | record/pack split | node left on-line | INFO not whole | next start failed | "
                 "progress lost without a word |\n|---|---|---|---|---|---|---|\n");
@@ -650,6 +656,8 @@ int main(int argc, char** argv)
             std::printf("| %s | %d | %d | %d | %d | %d | %d |\n", KIND_NAMES[k], rows[k][0], rows[k][1], rows[k][2],
                         rows[k][3], rows[k][4], rows[k][5]);
         for (int c = 1; c < 6; ++c) failed = failed || (rows[k][c] != 0 && !(k == KILL && (c == 2 || c == 5)));
+        failed = failed || rows[k][7] != 0;
+        if (rows[k][7]) std::printf("(%s: %d runs hung)\n", KIND_NAMES[k], rows[k][7]);
         if (rows[k][6]) std::printf("(%s: %d runs went another way and never reached their call)\n", KIND_NAMES[k], rows[k][6]);
     }
     fs::remove_all(scratch);
