@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,48 @@ TEST_F(Nodes, ADroppedLineInAMenuStillHandsTheCallerBack)
     for (const char* base : {"QOR_IGMS.2", "ACTION.2", "ACTTEMP.2"})
         EXPECT_FALSE(std::filesystem::exists(board.door(base))) << base;
     EXPECT_TRUE(ann->wait_for("has departed "));
+    EXPECT_EQ(ann->journey_back(), 0);
+}
+
+std::size_t count(const std::string& text, const std::string& part)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
+
+TEST_F(Nodes, ACallerHoldingAKeyDownSeesEveryTelegramAndEveryArrival)
+{
+    constexpr int TELEGRAMS = 12, VISITS = 2, REPEAT_MS = 30;
+    ASSERT_TRUE(live::enter(ann, board, 1));
+    std::thread other_node([&] {
+        for (int visit = 0; visit < VISITS; ++visit) {
+            std::optional<Node> visitor;
+            if (!live::enter(visitor, board, 2)) return;
+            visitor->drain(300);
+            visitor->journey_back();
+        }
+    });
+    // Ann holds cursor-down (the path menu draws itself again for each) while the news comes.
+    int sent = 0;
+    for (int round = 0; round < 2000; ++round) {
+        ann->send("\x1b[B");
+        ann->drain(REPEAT_MS);
+        if (round % 10 == 5 && sent < TELEGRAMS) {
+            ActionRecord r = action(("Telegram number " + std::to_string(++sent) + " for you.").c_str(), 0, 0);
+            ASSERT_TRUE(append_action(board.door("ACTION.1"), r));
+        }
+        if (sent == TELEGRAMS && count(ann->output(), "has departed ") == VISITS) break;
+    }
+    other_node.join();
+    for (int round = 0; round < 30; ++round) {  // what came last is dismissed too
+        ann->send("\x1b[B");
+        ann->drain(REPEAT_MS);
+    }
+    for (int n = 1; n <= TELEGRAMS; ++n)
+        EXPECT_EQ(count(ann->output(), "Telegram number " + std::to_string(n) + " for you."), 1u) << n;
+    EXPECT_EQ(count(ann->output(), "has arrived at "), std::size_t(VISITS));
+    EXPECT_EQ(count(ann->output(), "has departed "), std::size_t(VISITS));
     EXPECT_EQ(ann->journey_back(), 0);
 }
 
