@@ -176,7 +176,7 @@ long syscalls(const std::vector<Line>& group, int seconds, const fs::path& repor
     waitpid(tracer, nullptr, 0);
     std::ifstream in(report);
     std::string line;
-    long total = -1;
+    long total = in ? 0 : -1;  // strace writes no total for a group that made no call
     while (std::getline(in, line))
         if (line.find(" total") != std::string::npos) {
             double pct, secs, usecs;
@@ -395,9 +395,6 @@ bool door_delays(bool poll_forced, int count, Delays& delays)
         delays.ms.push_back(ms);
         ann.child->send(" ");
     }
-    if (!ok && getenv("BENCH_DEBUG"))
-        std::fprintf(stderr, "delivery %zu: ann <<%s>>\nbob <<%s>>\n", delays.ms.size(), ann.out.substr(ann.out.size() > 1500 ? ann.out.size() - 1500 : 0).c_str(),
-                     bob.out.substr(bob.out.size() > 1500 ? bob.out.size() - 1500 : 0).c_str());
     ann.child->stop();
     bob.child->stop();
     fs::remove_all(root);
@@ -463,7 +460,6 @@ int delivery(int count)
 
 int main(int argc, char** argv)
 {
-    if (getenv("BENCH_DELIVERY_ONLY")) return delivery(argc > 2 ? std::atoi(argv[2]) : 10);
     int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
     int telegrams = argc > 2 ? std::max(1, std::atoi(argv[2])) : 150;
     int failed = idle_board(seconds);
