@@ -23,6 +23,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "bench_board.h"
 #include "common/board.h"
 #include "common/pty_child.h"
 #include "igm_sdk/node_actions.h"
@@ -46,27 +47,10 @@ int64_t now_us()
 // A board of n nodes, each with its character and INFO file, the door's files linked in.
 fs::path make_board(const std::string& tag, int n, bool poll_forced)
 {
-    fs::path root = fs::temp_directory_path() / ("thrnwds-" + tag + "-" + std::to_string(getpid()));
-    fs::create_directories(root / "door");
-    fs::create_directories(root / "lord");
-    for (const auto& entry : fs::directory_iterator(std::string(THRNWDS_BUILD_DIR) + "/door"))
-        fs::create_symlink(entry.path(), root / "door" / entry.path().filename());
-    board::BoardConfig config;
-    config.bbs_dir = (root / "lord").string() + "/";
-    config.nodes = n;
-    board::write_config(root / "door", config);
-    if (poll_forced) std::ofstream(root / "door" / "BRISGAL.CFG", std::ios::app) << "PollDoorDirectory\r\n";
-    std::vector<PlayerRecord> players, npcs;
+    std::vector<PlayerRecord> players;
     for (int i = 0; i < n; ++i) players.push_back(board::make_character("Player" + std::to_string(i), "Real " + std::to_string(i), 3));
-    for (int i = 0; i < 10; ++i) npcs.push_back(board::make_character("Npc" + std::to_string(i), "NPC " + std::to_string(i), 3));
-    board::write_records(root / "lord" / "PLAYER.DAT", players);
-    board::write_records(root / "door" / "NPC.DAT", npcs);
-    for (int i = 0; i < n; ++i) {
-        board::InfoFile info;
-        info.account = i;
-        board::write_info(root / "lord", i + 1, info);
-        board::write_node_dat(root / "lord", i + 1);
-    }
+    fs::path root = bench::make_board(tag, players, n);
+    if (poll_forced) std::ofstream(root / "door" / "BRISGAL.CFG", std::ios::app) << "PollDoorDirectory\r\n";
     return root;
 }
 
@@ -106,8 +90,7 @@ std::unique_ptr<pty::Child> door(const fs::path& root, int node)
         std::vector<std::pair<std::string, std::string>>{{"LC_ALL", "C"}, {"TERM", "ansi"}});
 }
 
-// The floors: blocked on the line and a change notice of the directory, or polling the
-// line every tick and looking at one file.
+// The floor: blocked on the line and a change notice of the directory.
 [[noreturn]] void blocked_and_notified(const fs::path& dir)
 {
     int notices = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
@@ -120,21 +103,6 @@ std::unique_ptr<pty::Child> door(const fs::path& root, int node)
         char sink[4096];
         if ((fds[0].revents & POLLIN) && read(0, sink, sizeof sink) <= 0) _exit(0);
         if (fds[1].revents & POLLIN) (void)!read(notices, sink, sizeof sink);
-    }
-}
-
-[[noreturn]] void plain_poller(const fs::path& file)
-{
-    std::printf("ready\r\n");
-    std::fflush(stdout);
-    for (;;) {
-        pollfd in{0, POLLIN, 0};
-        if (poll(&in, 1, POLL_PERIOD_MS) > 0) {
-            char sink[64];
-            if (read(0, sink, sizeof sink) <= 0) _exit(0);
-        }
-        struct stat st;
-        (void)stat(file.c_str(), &st);
     }
 }
 
@@ -156,34 +124,11 @@ Usage usage(const std::vector<Line>& group)
     return u;
 }
 
-// System calls a group makes in seconds, counted by one strace attached to all of it.
 long syscalls(const std::vector<Line>& group, int seconds, const fs::path& report)
 {
-    pid_t tracer = fork();
-    if (tracer == 0) {
-        std::vector<std::string> args{"strace", "-c", "-o", report.string()};
-        for (const Line& l : group) args.insert(args.end(), {"-p", std::to_string(l.child->pid())});
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        int none = open("/dev/null", O_WRONLY);
-        dup2(none, 2);
-        execvp("strace", argv.data());
-        _exit(127);
-    }
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    kill(tracer, SIGINT);
-    waitpid(tracer, nullptr, 0);
-    std::ifstream in(report);
-    std::string line;
-    long total = in ? 0 : -1;  // strace writes no total for a group that made no call
-    while (std::getline(in, line))
-        if (line.find(" total") != std::string::npos) {
-            double pct, secs, usecs;
-            long calls = -1;
-            if (std::sscanf(line.c_str(), "%lf %lf %lf %ld", &pct, &secs, &usecs, &calls) == 4) total = calls;
-        }
-    return total;
+    std::vector<pid_t> pids;
+    for (const Line& l : group) pids.push_back(l.child->pid());
+    return bench::count_syscalls(pids, seconds, report);
 }
 
 struct Figures {
@@ -266,7 +211,7 @@ int idle_board(int seconds)
         fs::path dir = root / "door";
         blocked.push_back({std::make_unique<pty::Child>([dir] { blocked_and_notified(dir); }), {}});
         fs::path file = dir / ("ACTION." + std::to_string(100 + n));
-        pollers.push_back({std::make_unique<pty::Child>([file] { plain_poller(file); }), {}});
+        pollers.push_back({std::make_unique<pty::Child>([file] { bench::plain_poller(POLL_PERIOD_MS, file); }), {}});
     }
     pump(blocked, 300);
     pump(pollers, 300);
