@@ -231,6 +231,7 @@ void InitLord(int first)
     read_lord = 0;
     lordinfo();
     od_init();
+    od_watch_directory(doorpath, ("ACTION." + std::string(node)).c_str());
     ensure_lord_dir_slash();
     set_kit_looks();
     check_lord_dir();
