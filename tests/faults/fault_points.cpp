@@ -284,6 +284,8 @@ RunResult run_visit(const std::vector<std::string>& argv, const fs::path& door_d
             result.finished_script = false;
             break;
         }
+        // News takes only a key pressed after it went out: a caller reads before he types.
+        usleep(60000);
         if (!step.keys.empty()) door.send(step.keys);
         if (step.then) step.then(door_dir);
     }
