@@ -1,4 +1,5 @@
-// The screen model: an ANSI.SYS-style emulator over 80x25 cells of CP437 character and PC attribute.
+// The screen model: an ANSI.SYS-style emulator over 80x25 cells of CP437 character and PC attribute,
+// or one that takes the bytes as VT100/xterm terminals do where the two families part.
 #include "platform/screen_model.h"
 
 #include <algorithm>
@@ -44,6 +45,17 @@ struct Params {
     int at_least_one(int i) const { return std::max(get(i, 1), 1); }
 };
 
+// Whether bytes start with a cursor move to row 1, column 1.
+bool starts_with_home(std::string_view bytes)
+{
+    if (bytes.size() < 3 || bytes[0] != ESC || bytes[1] != '[') return false;
+    std::size_t final = 2;
+    while (final < bytes.size() && bytes[final] >= 0x20 && bytes[final] <= 0x3F) ++final;
+    if (final >= bytes.size() || (bytes[final] != 'H' && bytes[final] != 'f')) return false;
+    Params p(bytes.substr(2, final - 2));
+    return !p.prefix && p.at_least_one(0) == 1 && p.at_least_one(1) == 1;
+}
+
 }  // namespace
 
 bool is_screen_glyph(unsigned char ch)
@@ -69,6 +81,34 @@ std::size_t ansi_complete_length(std::string_view bytes)
     return open ? esc : bytes.size();
 }
 
+std::string with_home_after_clears(std::string_view bytes)
+{
+    std::string out;
+    out.reserve(bytes.size() + 3);
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        std::size_t esc = bytes.find(static_cast<char>(ESC), at);
+        if (esc == std::string_view::npos || esc + 1 >= bytes.size() || bytes[esc + 1] != '[') {
+            std::size_t end = esc == std::string_view::npos ? bytes.size() : esc + 1;
+            out.append(bytes.substr(at, end - at));
+            at = end;
+            continue;
+        }
+        std::size_t final = esc + 2;
+        while (final < bytes.size() && final - esc < MAX_SEQUENCE && bytes[final] >= 0x20 && bytes[final] <= 0x3F) ++final;
+        if (final >= bytes.size()) {
+            out.append(bytes.substr(at));
+            break;
+        }
+        std::string_view params = bytes.substr(esc + 2, final - esc - 2);
+        out.append(bytes.substr(at, final + 1 - at));
+        at = final + 1;
+        if (bytes[final] != 'J' || Params(params).get(0, 0) != 2) continue;
+        if (!starts_with_home(bytes.substr(at))) out += "\x1b[H";
+    }
+    return out;
+}
+
 std::string ansi_cursor(int row, int col)
 {
     return "\x1b[" + std::to_string(clamp_row(row)) + ";" + std::to_string(clamp_col(col)) + "H";
@@ -79,8 +119,9 @@ void ScreenModel::reset()
     cells_.fill(Cell{});
     row_ = col_ = 0;
     saved_row_ = saved_col_ = 0;
-    attr_ = 7;
+    attr_ = saved_attr_ = 7;
     autowrap_ = true;
+    wrap_pending_ = false;
     form_feed_glyph_ = false;
     pending_.clear();
     clears_ = not_understood_ = 0;
@@ -105,6 +146,7 @@ void ScreenModel::feed(std::string_view bytes)
 
 void ScreenModel::control(unsigned char ch)
 {
+    if (ch != 0x00 && ch != 0x07) wrap_pending_ = false;
     switch (ch) {
     case 0x08:
         if (col_ > 0) --col_;
@@ -117,7 +159,8 @@ void ScreenModel::control(unsigned char ch)
         break;
     case 0x0C:
         ++not_understood_;  // a clear on a BBS terminal, a line feed on others
-        erase_display(2);
+        if (family_ == TerminalFamily::Xterm) line_feed();
+        else erase_display(2);
         break;
     case 0x0D:
         col_ = 0;
@@ -154,6 +197,8 @@ void ScreenModel::escape_byte(unsigned char ch)
 void ScreenModel::apply_csi(char final, std::string_view text)
 {
     Params p(text);
+    // Cursor moves, erases and the saved cursor end a waiting wrap; colours and modes do not.
+    if (std::string_view("HfABCDJKsu").find(final) != std::string_view::npos) wrap_pending_ = false;
     switch (final) {
     case 'H':
     case 'f':
@@ -166,14 +211,17 @@ void ScreenModel::apply_csi(char final, std::string_view text)
     case 's':
         saved_row_ = row_;
         saved_col_ = col_;
+        saved_attr_ = attr_;
         break;
     case 'u':
         row_ = saved_row_;
         col_ = saved_col_;
+        if (family_ == TerminalFamily::Xterm) attr_ = saved_attr_;
         break;
     case 'J':
         if (p.get(0, 0) == 2) ++clears_;
-        erase_display(p.get(0, 0));
+        if (p.get(0, 0) > 2) ++not_understood_;
+        else erase_display(p.get(0, 0));
         break;
     case 'K': erase_line(p.get(0, 0)); break;
     case 'm': apply_sgr(text); break;
@@ -222,7 +270,9 @@ bool ScreenModel::same_state(const ScreenModel& other) const
 {
     return cells_ == other.cells_ && row_ == other.row_ && col_ == other.col_ && attr_ == other.attr_ &&
            saved_row_ == other.saved_row_ && saved_col_ == other.saved_col_ && autowrap_ == other.autowrap_ &&
-           pending_ == other.pending_;
+           pending_ == other.pending_ && wrap_pending_ == other.wrap_pending_ &&
+           (saved_attr_ == other.saved_attr_ ||
+            (family_ == TerminalFamily::Dos && other.family_ == TerminalFamily::Dos));
 }
 
 void ScreenModel::fill(int from, int to)
@@ -237,9 +287,9 @@ void ScreenModel::erase_display(int mode)
         fill(here, CELLS - 1);
     } else if (mode == 1) {
         fill(0, here);
-    } else {
+    } else if (mode == 2) {
         fill(0, CELLS - 1);
-        row_ = col_ = 0;
+        if (family_ == TerminalFamily::Dos) row_ = col_ = 0;
     }
 }
 
@@ -253,9 +303,16 @@ void ScreenModel::erase_line(int mode)
 
 void ScreenModel::put_char(unsigned char ch)
 {
+    if (wrap_pending_ && autowrap_) {
+        col_ = 0;
+        line_feed();
+    }
+    wrap_pending_ = false;
     cells_[row_ * SCREEN_COLS + col_] = Cell{ch, attr_};
     if (col_ < SCREEN_COLS - 1) {
         ++col_;
+    } else if (autowrap_ && family_ == TerminalFamily::Xterm) {
+        wrap_pending_ = true;
     } else if (autowrap_) {
         col_ = 0;
         line_feed();
@@ -287,6 +344,7 @@ void ScreenModel::put(int row, int col, Cell cell)
 
 void ScreenModel::set_cursor(int row, int col)
 {
+    wrap_pending_ = false;
     row_ = clamp_row(row) - 1;
     col_ = clamp_col(col) - 1;
 }

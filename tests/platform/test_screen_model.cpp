@@ -108,6 +108,79 @@ TEST(ScreenModel, ScrollsAtTheBottom)
     EXPECT_EQ(s.cursor_col(), 80);
 }
 
+TEST(ScreenModel, TheTwoFamiliesPartWhereTheirTerminalsDo)
+{
+    const std::string line(80, 'x');
+    struct Side {
+        int row, col, attr;
+        int cell_row, cell_col;
+        char cell;
+    };
+    const struct {
+        std::string bytes;
+        Side dos, xterm;
+    } cases[] = {
+        // The clear homes the cursor on DOS only.
+        {"\x1b[5;10H\x1b[2J", {1, 1, 7, 5, 10, ' '}, {5, 10, 7, 5, 10, ' '}},
+        {"ab\f", {1, 1, 7, 1, 1, ' '}, {2, 3, 7, 1, 1, 'a'}},
+        // Column 80: the wrap comes at once on DOS, with the next glyph on an xterm.
+        {line, {2, 1, 7, 1, 80, 'x'}, {1, 80, 7, 1, 80, 'x'}},
+        {line + "yz", {2, 3, 7, 2, 1, 'y'}, {2, 3, 7, 2, 1, 'y'}},
+        {line + "\r\ny", {3, 2, 7, 3, 1, 'y'}, {2, 2, 7, 2, 1, 'y'}},
+        {line + "\ny", {3, 2, 7, 3, 1, 'y'}, {2, 80, 7, 2, 79, ' '}},
+        {line + "\by", {2, 2, 7, 2, 1, 'y'}, {1, 80, 7, 1, 79, 'y'}},
+        {line + "\x1b[K", {2, 1, 7, 1, 80, 'x'}, {1, 80, 7, 1, 80, ' '}},
+        {line + "\x1b[3;5Hy", {3, 6, 7, 3, 5, 'y'}, {3, 6, 7, 3, 5, 'y'}},
+        {"\x1b[?7l" + line + "yz", {1, 80, 7, 1, 80, 'z'}, {1, 80, 7, 1, 80, 'z'}},
+        // The last cell of the screen scrolls at once on DOS, at the next glyph on an xterm.
+        {"top\x1b[25;80HZ", {25, 1, 7, 1, 1, ' '}, {25, 80, 7, 1, 1, 't'}},
+        {"top\x1b[25;80HZ!", {25, 2, 7, 24, 80, 'Z'}, {25, 2, 7, 24, 80, 'Z'}},
+        // The restore gives the saved attribute back on an xterm only.
+        {"\x1b[31m\x1b[2;2H\x1b[s\x1b[32m\x1b[9;9H\x1b[uy", {2, 3, 0x02, 2, 2, 'y'}, {2, 3, 0x04, 2, 2, 'y'}},
+    };
+    for (const auto& c : cases) {
+        for (TerminalFamily family : {TerminalFamily::Dos, TerminalFamily::Xterm}) {
+            const Side& want = family == TerminalFamily::Dos ? c.dos : c.xterm;
+            SCOPED_TRACE(testing::PrintToString(c.bytes) + (family == TerminalFamily::Dos ? " on DOS" : " on an xterm"));
+            ScreenModel s(family);
+            s.feed(c.bytes);
+            EXPECT_EQ(s.cursor_row(), want.row);
+            EXPECT_EQ(s.cursor_col(), want.col);
+            EXPECT_EQ(s.attr(), want.attr);
+            EXPECT_EQ(s.at(want.cell_row, want.cell_col).ch, want.cell);
+        }
+    }
+}
+
+TEST(ScreenModel, AHomeFollowsEveryClear)
+{
+    const struct {
+        const char* bytes;
+        const char* sent;
+    } cases[] = {
+        {"\x1b[2J", "\x1b[2J\x1b[H"},
+        {"\x1b[0m\x1b[2Jtext\x1b[2J", "\x1b[0m\x1b[2J\x1b[Htext\x1b[2J\x1b[H"},
+        {"\x1b[2J\x1b[5;1Hx", "\x1b[2J\x1b[H\x1b[5;1Hx"},
+        {"\x1b[02J\x1b[?1;1H", "\x1b[02J\x1b[H\x1b[?1;1H"},
+        {"x\x1b\x1b[2J", "x\x1b\x1b[2J\x1b[H"},
+        // Already homed, other erases, a clear cut off: as they stand.
+        {"\x1b[2J\x1b[H", "\x1b[2J\x1b[H"},
+        {"\x1b[2J\x1b[1;1H", "\x1b[2J\x1b[1;1H"},
+        {"\x1b[2J\x1b[f", "\x1b[2J\x1b[f"},
+        {"\x1b[2J\x1b[;H", "\x1b[2J\x1b[;H"},
+        {"\x1b[J\x1b[1J\x1b[2K\x1b[12J", "\x1b[J\x1b[1J\x1b[2K\x1b[12J"},
+        {"ab\x1b[2", "ab\x1b[2"},
+    };
+    for (const auto& c : cases) {
+        std::string sent = with_home_after_clears(c.bytes);
+        EXPECT_EQ(sent, c.sent) << testing::PrintToString(c.bytes);
+        ScreenModel dos, xterm(TerminalFamily::Xterm);
+        dos.feed("\x1b[7;7H" + sent);
+        xterm.feed("\x1b[7;7H" + sent);
+        EXPECT_EQ(dos.cursor_row(), xterm.cursor_row()) << testing::PrintToString(c.bytes);
+    }
+}
+
 TEST(ScreenModel, ClearsAndErases)
 {
     ScreenModel s = fed("hello\x1b[10;10Hworld\x1b[44m\x1b[2J");
