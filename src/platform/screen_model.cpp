@@ -45,15 +45,34 @@ struct Params {
     int at_least_one(int i) const { return std::max(get(i, 1), 1); }
 };
 
+// The final byte of the control sequence at the start of bytes, with its parameters;
+// 0 when bytes start with none, or with one not finished.
+char sequence_at(std::string_view bytes, std::string_view& params)
+{
+    if (bytes.size() < 3 || bytes[0] != ESC || bytes[1] != '[') return 0;
+    std::size_t final = 2;
+    while (final < bytes.size() && final < MAX_SEQUENCE && bytes[final] >= 0x20 && bytes[final] <= 0x3F) ++final;
+    if (final >= bytes.size() || bytes[final] < 0x40 || bytes[final] > 0x7E) return 0;
+    params = bytes.substr(2, final - 2);
+    return bytes[final];
+}
+
 // Whether bytes start with a cursor move to row 1, column 1.
 bool starts_with_home(std::string_view bytes)
 {
-    if (bytes.size() < 3 || bytes[0] != ESC || bytes[1] != '[') return false;
-    std::size_t final = 2;
-    while (final < bytes.size() && bytes[final] >= 0x20 && bytes[final] <= 0x3F) ++final;
-    if (final >= bytes.size() || (bytes[final] != 'H' && bytes[final] != 'f')) return false;
-    Params p(bytes.substr(2, final - 2));
-    return !p.prefix && p.at_least_one(0) == 1 && p.at_least_one(1) == 1;
+    std::string_view params;
+    char final = sequence_at(bytes, params);
+    Params p(params);
+    return (final == 'H' || final == 'f') && !p.prefix && p.at_least_one(0) == 1 && p.at_least_one(1) == 1;
+}
+
+// Whether bytes start with a sequence after which both families agree where the cursor
+// stands after a wrap: a colour change (the wrap still waits) or an absolute move.
+bool keeps_wrap_alike(std::string_view bytes)
+{
+    std::string_view params;
+    char final = sequence_at(bytes, params);
+    return final == 'm' || ((final == 'H' || final == 'f') && !Params(params).prefix);
 }
 
 }  // namespace
@@ -81,34 +100,6 @@ std::size_t ansi_complete_length(std::string_view bytes)
     return open ? esc : bytes.size();
 }
 
-std::string with_home_after_clears(std::string_view bytes)
-{
-    std::string out;
-    out.reserve(bytes.size() + 3);
-    std::size_t at = 0;
-    while (at < bytes.size()) {
-        std::size_t esc = bytes.find(static_cast<char>(ESC), at);
-        if (esc == std::string_view::npos || esc + 1 >= bytes.size() || bytes[esc + 1] != '[') {
-            std::size_t end = esc == std::string_view::npos ? bytes.size() : esc + 1;
-            out.append(bytes.substr(at, end - at));
-            at = end;
-            continue;
-        }
-        std::size_t final = esc + 2;
-        while (final < bytes.size() && final - esc < MAX_SEQUENCE && bytes[final] >= 0x20 && bytes[final] <= 0x3F) ++final;
-        if (final >= bytes.size()) {
-            out.append(bytes.substr(at));
-            break;
-        }
-        std::string_view params = bytes.substr(esc + 2, final - esc - 2);
-        out.append(bytes.substr(at, final + 1 - at));
-        at = final + 1;
-        if (bytes[final] != 'J' || Params(params).get(0, 0) != 2) continue;
-        if (!starts_with_home(bytes.substr(at))) out += "\x1b[H";
-    }
-    return out;
-}
-
 std::string ansi_cursor(int row, int col)
 {
     return "\x1b[" + std::to_string(clamp_row(row)) + ";" + std::to_string(clamp_col(col)) + "H";
@@ -122,6 +113,7 @@ void ScreenModel::reset()
     attr_ = saved_attr_ = 7;
     autowrap_ = true;
     wrap_pending_ = false;
+    wrapped_ = Wrap::None;
     form_feed_glyph_ = false;
     pending_.clear();
     clears_ = not_understood_ = 0;
@@ -129,19 +121,61 @@ void ScreenModel::reset()
 
 void ScreenModel::feed(std::string_view bytes)
 {
-    for (char c : bytes) {
-        auto ch = static_cast<unsigned char>(c);
-        // A DOS screen shows these as glyphs; other terminals act on them or drop them.
-        if (pending_.empty() && is_screen_glyph(ch) && (ch < 0x20 || ch == 0x7F)) ++not_understood_;
-        if (!pending_.empty())
-            escape_byte(ch);
-        else if (ch == ESC)
-            pending_.push_back(c);
-        else if (shows(ch))
-            put_char(ch);
-        else
-            control(ch);
+    for (char c : bytes) feed_byte(static_cast<unsigned char>(c));
+}
+
+void ScreenModel::feed_byte(unsigned char ch)
+{
+    // A DOS screen shows these as glyphs; other terminals act on them or drop them.
+    if (pending_.empty() && is_screen_glyph(ch) && (ch < 0x20 || ch == 0x7F)) ++not_understood_;
+    if (pending_.empty() && ch != ESC) wrapped_ = Wrap::None;
+    if (!pending_.empty())
+        escape_byte(ch);
+    else if (ch == ESC)
+        pending_.push_back(static_cast<char>(ch));
+    else if (shows(ch))
+        put_char(ch);
+    else
+        control(ch);
+}
+
+std::string ScreenModel::feed_alike(std::string_view bytes)
+{
+    std::string out;
+    out.reserve(bytes.size() + 8);
+    auto add = [&](std::string_view more) {
+        out += more;
+        feed(more);
+    };
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        auto ch = static_cast<unsigned char>(bytes[i]);
+        std::string_view rest = bytes.substr(i);
+        if (pending_.empty() && !shows(ch)) {
+            // A glyph goes on from a wrap alike on both families; a colour or an absolute
+            // move after a wrap within the screen does too.
+            if (!(wrapped_ == Wrap::Line && ch == ESC && keeps_wrap_alike(rest))) out += settle_wrap();
+            if (ch == 0x0C) {
+                add("\x1b[2J\x1b[H");  // DOS clears on a form feed, an xterm moves a line down
+                continue;
+            }
+        }
+        unsigned long clears = clears_;
+        add(rest.substr(0, 1));
+        if (clears_ != clears && !starts_with_home(rest.substr(1))) add("\x1b[H");
     }
+    return out;
+}
+
+std::string ScreenModel::settle_wrap()
+{
+    std::string bytes;
+    // An xterm still stands in column 80: the cursor goes where DOS has it.
+    if (wrapped_ == Wrap::Line) bytes = ansi_cursor(row_ + 1, col_ + 1);
+    // An xterm has not scrolled yet: a blank where DOS has one at the start of its new
+    // last line scrolls it, and the cursor steps back.
+    if (wrapped_ == Wrap::Screen) bytes = " \b";
+    feed(bytes);
+    return bytes;
 }
 
 void ScreenModel::control(unsigned char ch)
@@ -199,6 +233,7 @@ void ScreenModel::apply_csi(char final, std::string_view text)
     Params p(text);
     // Cursor moves, erases and the saved cursor end a waiting wrap; colours and modes do not.
     if (std::string_view("HfABCDJKsu").find(final) != std::string_view::npos) wrap_pending_ = false;
+    if (final != 'm') wrapped_ = Wrap::None;
     switch (final) {
     case 'H':
     case 'f':
@@ -257,8 +292,6 @@ int sgr_attribute(int attr, std::string_view text, bool& understood)
     return attr & 0xFF;
 }
 
-bool operator==(const Cell& a, const Cell& b) { return a.ch == b.ch && a.attr == b.attr; }
-
 void ScreenModel::apply_sgr(std::string_view text)
 {
     bool understood = true;
@@ -314,6 +347,7 @@ void ScreenModel::put_char(unsigned char ch)
     } else if (autowrap_ && family_ == TerminalFamily::Xterm) {
         wrap_pending_ = true;
     } else if (autowrap_) {
+        wrapped_ = row_ == SCREEN_ROWS - 1 ? Wrap::Screen : Wrap::Line;
         col_ = 0;
         line_feed();
     }
@@ -331,11 +365,6 @@ void ScreenModel::scroll_up()
     fill(CELLS - SCREEN_COLS, CELLS - 1);
 }
 
-const Cell& ScreenModel::at(int row, int col) const
-{
-    return cells_[(clamp_row(row) - 1) * SCREEN_COLS + clamp_col(col) - 1];
-}
-
 void ScreenModel::put(int row, int col, Cell cell)
 {
     if (row < 1 || row > SCREEN_ROWS || col < 1 || col > SCREEN_COLS) return;
@@ -345,6 +374,7 @@ void ScreenModel::put(int row, int col, Cell cell)
 void ScreenModel::set_cursor(int row, int col)
 {
     wrap_pending_ = false;
+    wrapped_ = Wrap::None;
     row_ = clamp_row(row) - 1;
     col_ = clamp_col(col) - 1;
 }

@@ -56,12 +56,28 @@ public:
     // An Xterm model takes the bytes as that family does where it parts from DOS.
     void feed(std::string_view bytes);
 
+    // Feeds bytes as the kit sends them to a caller of either family, and returns what
+    // goes to him: the bytes, with what makes them mean on an xterm what they mean on
+    // DOS: a home after every ESC[2J that no home follows already (in these bytes), a
+    // clear and home for a form feed, and after a wrap at column 80 (which an xterm makes
+    // only at the next glyph) the cursor put where DOS has it before anything but a glyph.
+    std::string feed_alike(std::string_view bytes);
+    // After a wrap that nothing has followed yet, the bytes (fed here too) that bring an
+    // xterm's cursor and screen to DOS's; empty otherwise. The kit sends them before it waits.
+    std::string settle_wrap();
+
     // On a line that shows byte 12 as its glyph (the female sign) instead of taking it
     // as a form feed, the model shows it too, and a redraw sends it. Off by default.
     void set_form_feed_glyph(bool on) { form_feed_glyph_ = on; }
     bool shows(unsigned char ch) const { return is_screen_glyph(ch) || (ch == 0x0C && form_feed_glyph_); }
 
-    const Cell& at(int row, int col) const;  // 1-based
+    // 1-based, clamped; inline, as a repaint asks for every cell many times.
+    const Cell& at(int row, int col) const
+    {
+        row = row < 1 ? 1 : row > SCREEN_ROWS ? SCREEN_ROWS : row;
+        col = col < 1 ? 1 : col > SCREEN_COLS ? SCREEN_COLS : col;
+        return cells_[static_cast<std::size_t>((row - 1) * SCREEN_COLS + col - 1)];
+    }
     void put(int row, int col, Cell cell);   // 1-based, no cursor move
     int cursor_row() const { return row_ + 1; }
     int cursor_col() const { return col_ + 1; }
@@ -99,6 +115,7 @@ public:
     std::string redraw_ansi(int top, int left, int bottom, int right) const;
 
 private:
+    void feed_byte(unsigned char ch);
     void scroll_up();
     void line_feed();
     void put_char(unsigned char ch);
@@ -119,6 +136,9 @@ private:
     unsigned char saved_attr_ = 7;
     bool autowrap_ = true;
     bool wrap_pending_ = false;
+    // A DOS wrap at column 80 (within the screen, or scrolling it) after the last glyph,
+    // and nothing but colours since.
+    enum class Wrap { None, Line, Screen } wrapped_ = Wrap::None;
     TerminalFamily family_;
     bool form_feed_glyph_ = false;
     std::string pending_;  // an escape sequence not yet complete
@@ -126,7 +146,7 @@ private:
     unsigned long not_understood_ = 0;
 };
 
-bool operator==(const Cell& a, const Cell& b);
+inline bool operator==(const Cell& a, const Cell& b) { return a.ch == b.ch && a.attr == b.attr; }
 
 // The attribute an SGR sequence's parameters (the text between ESC[ and m) give from
 // attr, as ANSI.SYS takes them. understood turns false on a parameter it ignores.
@@ -142,11 +162,6 @@ std::string ansi_for_attribute(int attr);
 // with only the parameters that differ; a reset only where brightness or blink must
 // go off. Empty when nothing changes.
 std::string ansi_attribute_change(int from, int to);
-
-// The bytes with a cursor home after every ESC[2J that no home follows already: DOS
-// terminals home on the clear and the others do not, so the home keeps both in step.
-// A clear cut off at the end of bytes is left as it stands.
-std::string with_home_after_clears(std::string_view bytes);
 
 // ESC[row;colH, clamped to the screen.
 std::string ansi_cursor(int row, int col);

@@ -152,32 +152,56 @@ TEST(ScreenModel, TheTwoFamiliesPartWhereTheirTerminalsDo)
     }
 }
 
-TEST(ScreenModel, AHomeFollowsEveryClear)
+TEST(ScreenModel, WhatTheKitSendsMeansTheSameOnBothFamilies)
 {
+    const std::string line = "\x1b[7;1H" + std::string(80, 'x');
+    const std::string bottom = "\x1b[25;79Hxy";
     const struct {
-        const char* bytes;
-        const char* sent;
+        std::string bytes;
+        std::string sent;
     } cases[] = {
+        // A home after every clear not homed already.
         {"\x1b[2J", "\x1b[2J\x1b[H"},
         {"\x1b[0m\x1b[2Jtext\x1b[2J", "\x1b[0m\x1b[2J\x1b[Htext\x1b[2J\x1b[H"},
         {"\x1b[2J\x1b[5;1Hx", "\x1b[2J\x1b[H\x1b[5;1Hx"},
         {"\x1b[02J\x1b[?1;1H", "\x1b[02J\x1b[H\x1b[?1;1H"},
         {"x\x1b\x1b[2J", "x\x1b\x1b[2J\x1b[H"},
-        // Already homed, other erases, a clear cut off: as they stand.
         {"\x1b[2J\x1b[H", "\x1b[2J\x1b[H"},
         {"\x1b[2J\x1b[1;1H", "\x1b[2J\x1b[1;1H"},
         {"\x1b[2J\x1b[f", "\x1b[2J\x1b[f"},
         {"\x1b[2J\x1b[;H", "\x1b[2J\x1b[;H"},
         {"\x1b[J\x1b[1J\x1b[2K\x1b[12J", "\x1b[J\x1b[1J\x1b[2K\x1b[12J"},
         {"ab\x1b[2", "ab\x1b[2"},
+        // A form feed clears only on DOS.
+        {"ab\f", "ab\x1b[2J\x1b[H"},
+        // After a wrap at column 80, the cursor where DOS has it before anything but a glyph.
+        {line + "yz", line + "yz"},
+        {line + "\x1b[32my", line + "\x1b[32my"},
+        {line + "\x1b[3;3Hy", line + "\x1b[3;3Hy"},
+        {line + "\r\ny", line + "\x1b[8;1H\r\ny"},
+        {line + "\x1b[32m\by", line + "\x1b[32m\x1b[8;1H\by"},
+        {line + "\x1b[K", line + "\x1b[8;1H\x1b[K"},
+        {line, line + "\x1b[8;1H"},
+        // After the last cell of the screen, a scroll where DOS has made one.
+        {bottom + "z", bottom + "z"},
+        {bottom + "\r\n", bottom + " \b\r\n"},
+        {bottom + "\x1b[31mz", bottom + " \b\x1b[31mz"},
+        {bottom, bottom + " \b"},
+        {"\x1b[?7l" + bottom + "\r\n", "\x1b[?7l" + bottom + "\r\n"},
     };
     for (const auto& c : cases) {
-        std::string sent = with_home_after_clears(c.bytes);
-        EXPECT_EQ(sent, c.sent) << testing::PrintToString(c.bytes);
-        ScreenModel dos, xterm(TerminalFamily::Xterm);
-        dos.feed("\x1b[7;7H" + sent);
-        xterm.feed("\x1b[7;7H" + sent);
-        EXPECT_EQ(dos.cursor_row(), xterm.cursor_row()) << testing::PrintToString(c.bytes);
+        SCOPED_TRACE(testing::PrintToString(c.bytes));
+        ScreenModel kit, dos, xterm(TerminalFamily::Xterm);
+        for (ScreenModel* s : {&kit, &dos, &xterm}) s->feed("\x1b[2J\x1b[H\x1b[2;2Hpicture\x1b[12;7H");
+        // As the kit sends them: piece by piece, and what settles a wrap before it waits.
+        std::string sent = kit.feed_alike(c.bytes);
+        sent += kit.settle_wrap();
+        EXPECT_EQ(sent, c.sent);
+        dos.feed(sent);
+        xterm.feed(sent);
+        EXPECT_TRUE(kit.same_state(dos));
+        EXPECT_TRUE(dos.same_state(xterm)) << "cursor " << dos.cursor_row() << "," << dos.cursor_col() << " vs "
+                                           << xterm.cursor_row() << "," << xterm.cursor_col();
     }
 }
 
