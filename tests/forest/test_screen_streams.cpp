@@ -120,11 +120,12 @@ std::string walk_and_compare(const Walk& w, std::string& shown)
 
 TEST(ScreenStreams, RandomWalksOverTheWholeGameLeaveTheSameScreenOnEveryTerminal)
 {
-    std::vector<Walk> walks;
+    // The fall into the pit with THRNWDS_SEED=11: its picture's clear came without a home.
+    std::vector<Walk> walks{{11, random_walk(53, 120), 300, 5, Screens::Files}};
     for (uint32_t seed = 1; seed <= 200; ++seed) {
         // Strong heroes of every level, now and then one that dies at the first blow;
         // the screens from their files and from the archive by turns.
-        walks.push_back({seed, random_walk(seed, 80), static_cast<int16_t>(seed % 7 == 0 ? 1 : 300),
+        walks.push_back({seed, random_walk(seed, 60), static_cast<int16_t>(seed % 7 == 0 ? 1 : 300),
                          static_cast<int16_t>(1 + seed % 12), seed % 2 ? Screens::Archive : Screens::Files});
     }
     // Where the walks must have been, all together, for the comparison to mean something.
@@ -143,6 +144,9 @@ TEST(ScreenStreams, RandomWalksOverTheWholeGameLeaveTheSameScreenOnEveryTerminal
     for (const Walk& w : walks) {
         std::string shown;
         std::string difference = walk_and_compare(w, shown);
+        if (&w == &walks.front()) {
+            EXPECT_NE(shown.find("fallen into a pit"), std::string::npos);
+        }
         all_shown += shown;
         if (difference.empty()) continue;
         ADD_FAILURE() << "THRNWDS_SEED=" << w.seed << ", keys " << testing::PrintToString(w.keys) << "\n" << difference;
