@@ -218,6 +218,9 @@ TEST(ScreenModel, ClearsAndErases)
     EXPECT_EQ(s.row_text(10), std::string(80, ' '));
     EXPECT_EQ(s.cursor_row(), 1);
 
+    s = fed("abcdef\x1b[1;3H\x1b[1K");  // to the cursor, the cursor's cell included
+    EXPECT_EQ(s.row_text(1).substr(0, 6), "   def");
+
     s = fed("abcdef\r\nline two\x1b[1;3H\x1b[K");
     EXPECT_EQ(s.row_text(1).substr(0, 6), "ab    ");
     EXPECT_EQ(s.row_text(2).substr(0, 8), "line two");
@@ -259,6 +262,8 @@ TEST(ScreenModel, BrokenSequencesDoNotSwallowText)
 {
     ScreenModel s = fed("\x1bXok");  // not a control sequence: the ESC is dropped
     EXPECT_EQ(s.row_text(1).substr(0, 3), "Xok");
+    s = fed("\x1b[@ok");  // '@' ends a sequence, one the emulator ignores
+    EXPECT_EQ(s.row_text(1).substr(0, 2), "ok");
     s = fed("\x1b[12\r\nok");  // cut by a control byte
     EXPECT_EQ(s.at(2, 1).ch, 'o');
     s = fed("\x1b[" + std::string(200, '1') + "mok");  // too long for a sequence: given up
