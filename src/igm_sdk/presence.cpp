@@ -61,6 +61,7 @@ bool hold_presence(const PresenceRecord& r)
     FILE* f = dos_fopen(fresh, DOS_RDWR | DOS_CREAT | DOS_TRUNC, Share::DenyWrite, "r+b", &error);
     if (!f) {
         log_line("ERROR Opening: " + fresh + " (" + std::strerror(error) + ")");
+        if (error != EACCES) dos_remove(fresh);  // held: another start of this node is writing it
         return false;
     }
     uint8_t bytes[PRESENCE_RECORD_SIZE];
