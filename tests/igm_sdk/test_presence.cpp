@@ -87,6 +87,16 @@ TEST_F(Leftover, AFileAnotherReaderHoldsThisMomentIsLeftForTheNextCheck)
     EXPECT_TRUE(board.exists("ACTION.2"));
 }
 
+TEST_F(Leftover, OneThatCannotBeRemovedIsLoggedWithTheReasonNotAsCleared)
+{
+    std::filesystem::create_directories(board.dir.path() / "QOR_IGMS.4" / "in");  // unlink refuses it
+    board.start("");
+    EXPECT_FALSE(node_online(4));
+    EXPECT_NE(board.log().find("ERROR Removing: " + board.path("QOR_IGMS.4") + " (Is a directory)"), std::string::npos)
+        << board.log();
+    EXPECT_EQ(board.log().find("Node 4 was left on-line"), std::string::npos);
+}
+
 TEST(OwnPresence, HeldWhileTheDoorRunsReadableByAllAndGoneAtRelease)
 {
     Board board(2, 4);
