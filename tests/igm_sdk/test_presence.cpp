@@ -4,6 +4,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "igm_sdk/node_actions.h"
 #include "igm_sdk/node_board.h"
@@ -79,12 +80,20 @@ TEST_F(Leftover, WhoeverMeetsItFirstClearsItAndQueuesNothing)
     EXPECT_EQ(board.queue(3).size(), 1u);  // the live node got the announcement
 }
 
-TEST_F(Leftover, AFileAnotherReaderHoldsThisMomentIsLeftForTheNextCheck)
+TEST_F(Leftover, AFileSomeoneHoldsThisMomentIsLeftForTheNextCheck)
 {
-    board.start("");
-    board.hold("QOR_IGMS.2");  // as a reader of that instant holds it
-    EXPECT_TRUE(node_online(2));
-    EXPECT_TRUE(board.exists("ACTION.2"));
+    for (Share holder : {Share::DenyWrite, Share::DenyReadWrite}) {  // a reader; the node's next door replacing it
+        SetUp();
+        board.start("");
+        int error = 0;
+        int fd = dos_open(board.path("QOR_IGMS.2"), DOS_RDWR, holder, &error);
+        ASSERT_GE(fd, 0);
+        EXPECT_TRUE(node_online(2));
+        EXPECT_TRUE(board.exists("QOR_IGMS.2"));
+        EXPECT_TRUE(board.exists("ACTION.2"));
+        close(fd);
+    }
+    EXPECT_FALSE(node_online(2));  // let go: now it is a leftover
 }
 
 TEST_F(Leftover, OneThatCannotBeRemovedIsLoggedWithTheReasonNotAsCleared)
