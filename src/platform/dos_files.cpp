@@ -412,6 +412,21 @@ int64_t dos_file_size(std::string_view path)
 
 bool dos_same_file(FILE* f, std::string_view path) { return f && dos_same_file(fileno(f), path); }
 
+bool dos_locked_by_other(FILE* f)
+{
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    // The own description's locks never conflict with themselves, so only others show.
+    if (::fcntl(fileno(f), F_OFD_GETLK, &fl) != 0) return true;  // cannot tell: as if held
+    return fl.l_type != F_UNLCK;
+}
+
+bool dos_truncate(FILE* f, int64_t size)
+{
+    return std::fflush(f) == 0 && ::ftruncate(fileno(f), static_cast<off_t>(size)) == 0;
+}
+
 std::string dos_current_dir()
 {
     char cwd[PATH_MAX];

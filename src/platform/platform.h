@@ -328,6 +328,11 @@ FILE* dos_fopen(std::string_view path, int flags, Share share, const char* mode,
 bool dos_same_file(int fd, std::string_view path);
 
 bool dos_same_file(FILE* f, std::string_view path);
+// True when another open file of any process holds a lock on f's file that a write
+// lock would meet: a door keeping the file as its presence, or a reader of the moment.
+bool dos_locked_by_other(FILE* f);
+// Cuts an open file to size bytes.
+bool dos_truncate(FILE* f, int64_t size);
 
 // Positioned access to an open file, whatever its stream has read so far: the reads
 // and writes of whole records. dos_read_at returns the bytes read (fewer at the end of
