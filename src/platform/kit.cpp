@@ -145,7 +145,9 @@ void kit_emit(std::string_view bytes)
     // The model sees the full drawing, so that a redraw from it is true.
     std::string wire = with_cr(bytes, state.last_out_cr);
     kit_screen().set_form_feed_glyph(kit_form_feed_is_glyph());
-    kit_screen().feed(wire);
+    // An ANSI caller's terminal may be of either family; a plain one is sent no sequences.
+    if (kit_caller_has_ansi()) wire = kit_screen().feed_alike(wire);
+    else kit_screen().feed(wire);
     kit_hold(wire);
     kit_check_line();
 }
