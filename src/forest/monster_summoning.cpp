@@ -9,6 +9,7 @@
 #include "forest/locations.h"
 #include "igm_sdk/codecs.h"
 #include "igm_sdk/dice.h"
+#include "igm_sdk/event_log.h"
 #include "igm_sdk/prompts.h"
 #include "igm_sdk/shared_open.h"
 
@@ -103,5 +104,7 @@ void SummonMonster()
         pause();
         return;
     }
+    log_event("summons %s, level %d, into USERMADE.MO%d for %ld gold", monster.monster_name.c_str(),
+              monster.monster_level, monster.monster_level, static_cast<long>(amount));
     PromptBox("`red`\"Your monster now inhabits this forest!\"", "Press any key", "ANY", 0);
 }

@@ -22,8 +22,9 @@ std::unique_ptr<KitBackend> select_backend()
 void log_start()
 {
     char line[200];
-    std::snprintf(line, sizeof line, "%s entering %s on node %d", od_control.user_name.c_str(),
-                  od_control.od_prog_name.c_str(), od_control.od_node);
+    std::snprintf(line, sizeof line, "arrives in %s (%s, %ld baud, %d minutes left)", od_control.od_prog_name.c_str(),
+                  od_control.user_rip ? "RIP" : od_control.user_ansi ? "ANSI" : "plain", od_control.baud,
+                  od_control.user_timelimit);
     od_log_write(line);
 }
 
@@ -62,9 +63,10 @@ void leave_local_screen(KitState& state)
 [[noreturn]] void finish_exit(int errorlevel)
 {
     KitState& state = kit_state();
-    char line[80];
-    std::snprintf(line, sizeof line, "Exiting with errorlevel %d", errorlevel);
-    od_log_write(line);
+    // A signal or a write that failed while the module ended the visit itself.
+    if (state.line_lost && state.departure.empty()) state.departure = "dropped the line";
+    std::string how = state.departure.empty() ? std::string("leaves") : "leaves: " + state.departure;
+    od_log_write((how + ", errorlevel " + std::to_string(errorlevel)).c_str());
     bool headless = state.backend && state.backend->is_headless();
     kit_close_windows();
     if (state.backend) {
@@ -108,6 +110,7 @@ void od_init()
     if (!od_control.od_config_filename.empty())
         od_read_config(od_control.od_config_filename.c_str(), od_control.od_config_function);
     kit_install_signal_handlers();
+    log_start();  // before the line opens: its probe of the terminal logs what it found
     // A headless kit set up by a test keeps its script, and a line that output from the
     // configuration handler opened stays open (opening it again would save the raw
     // terminal as the one to give back).
@@ -116,7 +119,12 @@ void od_init()
     if (!state.backend || stale) state.backend = select_backend();
     state.started = true;
     kit_start_clocks();
-    log_start();
+}
+
+void od_set_departure(const char* how)
+{
+    std::string& departure = kit_state().departure;
+    if (departure.empty() && how) departure = how;
 }
 
 void od_exit(int errorlevel, bool /*term_call*/)
