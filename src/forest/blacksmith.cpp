@@ -210,7 +210,8 @@ void BuyWeapon()
     place_show("THRN0023");
     od_printf("`grey`\"What are you interested in buying today?\"\n\r\n\r");
     print_menu();
-    od_printf("\n\r`green`Choose a weapon (`bright green`A`green`-`bright green`Z`green`): ");
+    od_printf("\n\r`green`Choose a weapon (`bright green`A`green`-`bright green`Z`green`, `bright green`Enter`green` "
+              "leaves): ");
     char key = od_get_answer("ABCDEFGHIJKLMNOPQRSTUVWXYZ\n\r");
     Weapon w = weapon_for_letter(key);
     if (w.number == 0) return;

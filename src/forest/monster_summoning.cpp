@@ -87,7 +87,7 @@ void SummonMonster()
         return;
     }
     int32_t amount = GetAmount("`red`\"How much gold are you willing to spend?  (Level 1 : 1000 gold, ",
-                               "`red`Level 2 : 2000 gold, etc...)\"", 1);
+                               "`red`Level 2 : 2000 gold, etc...)\"  `bright red`", 1);
     if (amount < SUMMON_GOLD_PER_LEVEL) return;  // what was paid stays paid
     summoned_statistics(amount, monster);
     monster.monster_sex = 0;

@@ -118,7 +118,7 @@ void place_troops()
 
 void reward()
 {
-    PromptBox("CONGRATULATIONS!! You won the battle, gaining experience and strength.", "Press any key to continue",
+    PromptBox("CONGRATULATIONS!! You won the battle: more experience and strength.", "Press any key to continue",
               "ANY", 0);
     int32_t level = player.level;
     player.experience = add32(player.experience, l_rand(level * level * 10));

@@ -44,15 +44,16 @@ std::string with_cr(std::string_view in, bool& last_was_cr)
     return out;
 }
 
-// The sysop's shell prompt comes next on a local screen: plain colours, and a line of
-// its own below the picture rather than inside it.
-void leave_local_screen(KitState& state)
+// Whatever comes next on the terminal (LORD's screens, the sysop's shell prompt) starts
+// in plain colours; on a local screen also on a line of its own below the picture.
+void leave_screen(KitState& state)
 {
-    if (!state.initialised || !state.started || !state.backend->is_local_screen()) return;
+    if (!state.initialised || !state.started || state.line_lost) return;
+    bool local = state.backend->is_local_screen();
     std::string bytes;
     if (kit_caller_has_ansi())
-        bytes = "\x1b[0m" + ansi_cursor(SCREEN_ROWS, 1) + "\r\n";
-    else if (kit_screen().cursor_col() != 1)
+        bytes = "\x1b[0m" + (local ? ansi_cursor(SCREEN_ROWS, 1) + "\r\n" : "");
+    else if (local && kit_screen().cursor_col() != 1)
         bytes = "\r\n";
     // After the last flush and past the model: the door no longer owns the screen.
     state.output.full_log += bytes;
@@ -71,7 +72,7 @@ void leave_local_screen(KitState& state)
     kit_close_windows();
     if (state.backend) {
         kit_flush();  // the last lines before the exit
-        leave_local_screen(state);
+        leave_screen(state);
         state.backend->restore();
     }
     std::fflush(stdout);

@@ -294,7 +294,7 @@ TEST_F(Wagon, TheWagonAndTheSmithsBoard)
         EXPECT_EQ(kit_screen_row(at[i]), rows[i] + std::string(80 - rows[i].size(), ' ')) << at[i];
     EXPECT_EQ(kit_screen_attr(3, 3), 0x0F);
     EXPECT_EQ(kit_screen_attr(3, 6), 0x07);
-    EXPECT_NE(kit_screen_row(19).find("Choose a weapon (A-Z):"), std::string::npos);
+    EXPECT_NE(kit_screen_row(19).find("Choose a weapon (A-Z, Enter leaves):"), std::string::npos);
 }
 
 }  // namespace

@@ -437,6 +437,7 @@ TEST_F(Lines, EachCallerGetsTheCharsetHisTerminalAnswersFor)
             level = line->wait_exit(500);
         }
         EXPECT_EQ(level, 0);
+        EXPECT_TRUE(line->raw().ends_with("\x1b[0m"));  // LORD's screen comes next, in plain colours
     }
     std::string ann_log = fixture::read_file(board.door_dir() / "thrn001.LOG");
     std::string bob_log = fixture::read_file(board.door_dir() / "thrn002.LOG");
