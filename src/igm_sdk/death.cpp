@@ -26,7 +26,11 @@ bool fall_announced = false;
 // What dealt the last harm, for the log's line of a fall.
 std::string harm = "unknown causes";
 
-void log_fall() { log_event("is killed by %s (level %d)", harm.c_str(), player.level); }
+void log_fall()
+{
+    log_event("is killed by %s (level %d)", harm.c_str(), player.level);
+    harm = "unknown causes";  // the next fall names its own
+}
 
 void announce(const char* keyword)
 {

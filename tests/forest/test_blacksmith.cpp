@@ -149,6 +149,18 @@ TEST_F(Wagon, Buying)
     }
 }
 
+TEST_F(Wagon, PurchasesAndSalesAreLoggedWithTheirGold)
+{
+    player.gold = 200;
+    visit("BAyR", {5, 5});
+    player.strength = 2000;
+    visit("SyR", {5, 5});
+    std::string log = fixture::read_file(board.door() + "thrn001.LOG");
+    std::size_t bought = log.find("] buys the Dart from the blacksmith for 200 gold\n");
+    EXPECT_NE(bought, std::string::npos) << log;
+    EXPECT_NE(log.find("] sells the Dart to the blacksmith for ", bought), std::string::npos) << log;
+}
+
 TEST_F(Wagon, OwnerOfAWeaponWhoCannotPayHearsOnlyAboutMoney)
 {
     player.gold = 100;
