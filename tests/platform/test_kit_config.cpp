@@ -160,7 +160,8 @@ TEST_F(KitConfig, TheLogTurnsOverAtItsLimitAndNamesNodeAndCaller)
     ASSERT_TRUE(od_log_write(text.c_str()));
     const std::size_t line = log().size();
     EXPECT_EQ(log().substr(19), " node 3 [Ann Smith] " + text + "\n");
-    const std::size_t per_log = 2048 / line;
+    const std::size_t per_log = 3;
+    od_control.od_log_limit = static_cast<long>(per_log * line);  // three lines fill it to the byte
     for (std::size_t n = 1; n < per_log; ++n) od_log_write(text.c_str());
     EXPECT_EQ(log().size(), per_log * line);
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "THRN001.OLD"));
