@@ -8,6 +8,7 @@
 
 #include "forest/locations.h"
 #include "igm_sdk/codecs.h"
+#include "igm_sdk/event_log.h"
 #include "igm_sdk/prompts.h"
 #include "igm_sdk/shared_open.h"
 
@@ -100,7 +101,7 @@ void SummonMonster()
         return;
     }
     int32_t amount = GetAmount("`red`\"How much gold are you willing to spend?  (Level 1 : 1000 gold, ",
-                               "`red`Level 2 : 2000 gold, etc...)\"", 1);
+                               "`red`Level 2 : 2000 gold, etc...)\"  `bright red`", 1);
     if (amount < SUMMON_GOLD_PER_LEVEL) return;  // what was paid stays paid
     summoned_statistics(amount, monster);
     monster.monster_sex = 0;
@@ -117,5 +118,7 @@ void SummonMonster()
         pause();
         return;
     }
+    log_event("summons %s, level %d, into USERMADE.MO%d for %ld gold", monster.monster_name.c_str(),
+              monster.monster_level, monster.monster_level, static_cast<long>(amount));
     PromptBox("`red`\"Your monster now inhabits this forest!\"", "Press any key", "ANY", 0);
 }

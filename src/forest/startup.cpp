@@ -316,5 +316,6 @@ int thrnwds_main(int argc, char** argv)
     exit_on_death = 1;
     talisman_plays = attackedtrainee = challengeplays = 0;
     Title();
+    od_set_departure("journeyed back");
     od_exit(0);
 }

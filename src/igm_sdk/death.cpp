@@ -8,6 +8,7 @@
 #include <string>
 
 #include "igm_sdk/dice.h"
+#include "igm_sdk/event_log.h"
 #include "igm_sdk/field_math.h"
 #include "igm_sdk/node_actions.h"
 #include "igm_sdk/player_record.h"
@@ -21,6 +22,15 @@ constexpr uint8_t UNLIMITED = 255;
 
 // Whether the other nodes have heard of the fall the caller is in now.
 bool fall_announced = false;
+
+// What dealt the last harm, for the log's line of a fall.
+std::string harm = "unknown causes";
+
+void log_fall()
+{
+    log_event("is killed by %s (level %d)", harm.c_str(), player.level);
+    harm = "unknown causes";  // the next fall names its own
+}
 
 void announce(const char* keyword)
 {
@@ -38,6 +48,8 @@ void lose_gold_and_experience()
 
 [[noreturn]] void final_death()
 {
+    log_event("is dead for the day, losing %ld gold", static_cast<long>(player.gold));
+    od_set_departure("dead for the day");
     lose_gold_and_experience();
     player.dead = LORD_YES;
     od_printf("\n\r`Dark green`Press any key to enter the after life...\n\r");
@@ -58,6 +70,9 @@ void show_fall()
 {
     show_fall();
     announce("DEAD!USER");
+    log_fall();
+    log_event("is dead for the day: no resurrection left today, losing %ld gold", static_cast<long>(player.gold));
+    od_set_departure("dead for the day");
     player.dead = LORD_YES;
     lose_gold_and_experience();
     if (od_control.user_ansi || od_control.user_rip) {
@@ -87,6 +102,7 @@ void fairy_rescue()
     player.hit_points = player.hit_max;
     player.dead = 0;
     announce("FAIRYALIVE");
+    log_event("is saved by the fairy");
     lord.fairy = 0;
     WritePlayerInfo(player, lord.account, SOURCE_PLAYERS);
     pause();
@@ -133,6 +149,8 @@ void minerva()
         od_printf("`Bright Blue` your bank.  You should feel lucky to escape death so easily\" `dark green` - "
                   "Minerva\n\r\n\r");
         UpdateGypsy(clamp32(int64_t(player.gold) + price), 0);
+        log_event("is raised by Minerva for %ld gold from the bank and %ld on hand", static_cast<long>(price),
+                  static_cast<long>(player.gold));
         player.gold = 0;
         player.bank -= price;
         revive();
@@ -142,6 +160,7 @@ void minerva()
         od_printf("`Bright Blue`your gems.  You should feel lucky to escape death so cheaply\" `dark green` - "
                   "Minerva\n\r\n\r");
         int16_t taken = g_rand(player.gems);
+        log_event("is raised by Minerva for %d gems and %ld gold on hand", taken, static_cast<long>(player.gold));
         UpdateGypsy(player.gold, taken);
         player.gold = 0;
         player.gems = static_cast<int16_t>(player.gems - taken);
@@ -155,6 +174,11 @@ void minerva()
 }
 
 }  // namespace
+
+void harmed_by(const char* what)
+{
+    if (what && *what) harm = what;
+}
 
 int32_t minerva_price(int16_t level, int16_t hit_max)
 {
@@ -182,14 +206,19 @@ bool settle_death_at_exit()
 {
     if (player.hit_points > 0 || player.dead == LORD_YES) return false;
     // The line dropped before the fall was told (at the grave screen's key).
-    if (!fall_announced) announce("DEAD!USER");
+    if (!fall_announced) {
+        announce("DEAD!USER");
+        log_fall();
+    }
     bool rescue_left = max_resurrections == UNLIMITED || player.resurrections < max_resurrections;
     if (rescue_left && lord.fairy == 1) {
         player.hit_points = player.hit_max;
         player.dead = 0;
         lord.fairy = 0;
         announce("FAIRYALIVE");
+        log_event("is saved by the fairy as the line drops");
     } else {
+        log_event("is dead for the day as the line drops, losing %ld gold", static_cast<long>(player.gold));
         lose_gold_and_experience();
         player.dead = LORD_YES;
     }
@@ -208,6 +237,7 @@ void Alive()
     show_fall();
     g_clr_scr();
     announce("DEAD!USER");
+    log_fall();
     od_printf("`Bright Red`You have been killed!!!\n\r\n\r");
     if (lord.fairy == 1) {
         fairy_rescue();

@@ -7,6 +7,8 @@
 
 void Alive();
 void UpdateGypsy(int32_t gold, int16_t gems);
+// Names what dealt the caller's last harm, for the log's line should he fall of it.
+void harmed_by(const char* what);
 
 // A visit that ends while the caller is dying (no hit points, not yet dead) ends in
 // the fall's outcome without its dialogue: the fairy saves him when the fall would

@@ -40,6 +40,7 @@ struct DoorControl {
     FixedString<128> info_path;          // door-information path (the LORD directory), 127 characters
     FixedString<128> logfile_name;
     bool od_logfile_disable = false;     // DisableLogging
+    long od_log_limit = 1024L * 1024;    // LogLimit: bytes a log may reach before it becomes the older copy
     FixedString<41> sysop_name;
     FixedString<41> system_name;
     unsigned char od_box_chars[8] = {0xDA, 0xC4, 0xBF, 0xB3, 0xC0, 0xD9, 0xC4, 0xB3};
@@ -92,15 +93,23 @@ bool od_carrier();
 // Starts the inactivity clock again, as a key would: for a long show the caller only watches.
 void od_restart_inactivity();
 
-// Appends "YYYY-MM-DD HH:MM:SS text" to logfile_name, opening and closing the file
-// each time. False when nothing was written (logging disabled, no name, an error).
+// Appends "YYYY-MM-DD HH:MM:SS node N [caller] text" to logfile_name, opening and
+// closing the file each time; the caller is user_name ("-" before it is known). A log
+// that the line would take past od_log_limit is first renamed to its older copy (one
+// kept, the one before it replaced). False when nothing was written (logging
+// disabled, no name, an error).
 bool od_log_write(const char* text);
+// The older copy of a log: THRN001.LOG becomes THRN001.OLD.
+std::string od_log_older_copy(std::string_view log_path);
+// How the visit ends, for the log's departure line, when the module ends it itself
+// (the kit names its own ways out: dropped line, signal, time limit, inactivity).
+void od_set_departure(const char* how);
 
 // Reads a configuration file with the kit's rules: a ';' starts a comment, the first
 // word is the keyword (any case), the rest without surrounding blanks is the value.
 // The kit's own keywords: SysopName, SystemName, BBSDir, DisableLogging, FullRepaint
 // (every ANSI screen in full, never only its changed cells), Charset (CP437, UTF8 or
-// AUTO), InactivityTimeout (seconds, 0 = off; a value that is not a number keeps the
+// AUTO), LogLimit (kilobytes, at least 1; anything else keeps the old limit), InactivityTimeout (seconds, 0 = off; a value that is not a number keeps the
 // old one); every other line goes to handler. BBSDir sets info_path with
 // a trailing '/'; an empty or over-long value keeps the path already set. Lines that
 // hold control characters or run over 1024 bytes are skipped. Returns false if the

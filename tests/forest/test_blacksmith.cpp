@@ -149,6 +149,18 @@ TEST_F(Wagon, Buying)
     }
 }
 
+TEST_F(Wagon, PurchasesAndSalesAreLoggedWithTheirGold)
+{
+    player.gold = 200;
+    visit("BAyR", {5, 5});
+    player.strength = 2000;
+    visit("SyR", {5, 5});
+    std::string log = fixture::read_file(board.door() + "thrn001.LOG");
+    std::size_t bought = log.find("] buys the Dart from the blacksmith for 200 gold\n");
+    EXPECT_NE(bought, std::string::npos) << log;
+    EXPECT_NE(log.find("] sells the Dart to the blacksmith for ", bought), std::string::npos) << log;
+}
+
 TEST_F(Wagon, OwnerOfAWeaponWhoCannotPayHearsOnlyAboutMoney)
 {
     player.gold = 100;
@@ -294,7 +306,7 @@ TEST_F(Wagon, TheWagonAndTheSmithsBoard)
         EXPECT_EQ(kit_screen_row(at[i]), rows[i] + std::string(80 - rows[i].size(), ' ')) << at[i];
     EXPECT_EQ(kit_screen_attr(3, 3), 0x0F);
     EXPECT_EQ(kit_screen_attr(3, 6), 0x07);
-    EXPECT_NE(kit_screen_row(19).find("Choose a weapon (A-Z):"), std::string::npos);
+    EXPECT_NE(kit_screen_row(19).find("Choose a weapon (A-Z, Enter leaves):"), std::string::npos);
 }
 
 }  // namespace

@@ -363,10 +363,12 @@ TEST_F(Editor, FieldsMoveForwardBackAndTheCommandsStayInRange)
         const char* weapon;
         const char* armour;
     } cases[] = {
-        // typing replaces; Enter goes on; the help menu after the last field stops
-        {"Wyrm" + NEXT + "Scaly" + forward(10) + "S", "Wyrm", "Scaly", "Unknown", "Unknown"},
+        // typing replaces; Enter goes on; the help menu after the last field stops, once confirmed
+        {"Wyrm" + NEXT + "Scaly" + forward(10) + "S" "Y", "Wyrm", "Scaly", "Unknown", "Unknown"},
+        // Enter in the menu picks its stop, and Enter at the question goes on editing; a typed /S asks nothing
+        {"Wyrm" + NEXT + "Scaly" + forward(10) + "\r\r" "/S\r", "Wyrm", "Scaly", "Unknown", ""},
         // D on the armour stays there: the next text lands in the armour
-        {forward(10) + "/D\r" "Mail\r" "S", "Unknown", "Describe the monster here, in detail.", "Unknown", "Mail"},
+        {forward(10) + "/D\r" "Mail\r" "SY", "Unknown", "Describe the monster here, in detail.", "Unknown", "Mail"},
         // U on the name stays on the name
         {"/U\r" "Imp\r" "/s\r", "Imp", "", "Unknown", "Unknown"},
         // up arrow goes back a field
@@ -374,9 +376,9 @@ TEST_F(Editor, FieldsMoveForwardBackAndTheCommandsStayInRange)
         // Esc keeps the text as it was and the field
         {NEXT + "Bob\x1b" + UP + "/S\r", "", "Describe the monster here, in detail.", "Unknown", "Unknown"},
         // "/?" asks the menu, whose Stop Editing stops
-        {"/?\r" "S", "", "Describe the monster here, in detail.", "Unknown", "Unknown"},
+        {"/?\r" "SY", "", "Describe the monster here, in detail.", "Unknown", "Unknown"},
         // the menu's Next Line is the D command
-        {forward(9) + "/?\r" "D" "Club\r" "S", "Unknown", "Describe the monster here, in detail.", "", "Club"},
+        {forward(9) + "/?\r" "D" "Club\r" "SY", "Unknown", "Describe the monster here, in detail.", "", "Club"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);

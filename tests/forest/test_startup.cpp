@@ -79,7 +79,8 @@ TEST(Startup, JourneyBackHandsTheCallerBackAndCleansTheNode)
     EXPECT_TRUE(dos_exists(b.lord() + "OUT.0"));
     EXPECT_EQ(b.info(), board::info_text({.account = 1, .minutes = 30}));
     EXPECT_TRUE(dos_exists(b.door() + "PLAYERS.INV"));
-    EXPECT_NE(fixture::read_file(b.door() + "thrn001.LOG").find("Exiting with errorlevel 0"), std::string::npos);
+    std::string log = fixture::read_file(b.door() + "thrn001.LOG");
+    EXPECT_NE(log.find(" node 1 [Board Keeper] leaves: journeyed back, errorlevel 0\n"), std::string::npos) << log;
 }
 
 TEST(Startup, TerminalThatAnswersCtrlEIsWarnedOnce)

@@ -239,7 +239,7 @@ TEST_F(Grounds, TheBattleWonPaysExperienceAndStrength)
         ASSERT_EQ(draw_log().size(), 6u * ARMY_SIZE + 2);
         EXPECT_EQ(draw_log()[6 * ARMY_SIZE], c.level * c.level * 10);
         EXPECT_EQ(draw_log()[6 * ARMY_SIZE + 1], c.level * 2);
-        EXPECT_TRUE(shown("CONGRATULATIONS!! You won the battle, gaining experience and strength."));
+        EXPECT_TRUE(shown("CONGRATULATIONS!! You won the battle: more experience and strength."));
         EXPECT_EQ(player.experience, 500 + c.experience_gain);
         EXPECT_EQ(player.strength, 20 + c.strength_gain);
         EXPECT_EQ(player.hit_points, 100);

@@ -192,6 +192,9 @@ TEST(DataTool, SmallSourceTreeBuildsAndValidates)
     build_and_validate(valid_sources(), b);
     ASSERT_EQ(b.build.status, 0) << b.build.output;
     EXPECT_EQ(b.validate.status, 0) << b.validate.output;
+    EXPECT_EQ(b.validate.output, (b.tmp.path() / "door").string() +
+                                     ": all is well: SPECIAL.DAT and TREASURE.DAT, 2 monster files, 9 maps with their "
+                                     "paths and links, and every screen checked\n");
     for (const char* f : {"SPECIAL.DAT", "TREASURE.DAT", "FOREST.MON", "UNDEAD.MON", "MAPS0005.BIN", "MAPS0005.ANS",
                           "MAPS0005.ASC", "EMPTY.ANS"})
         EXPECT_TRUE(fs::exists(b.tmp.path() / "door" / f)) << f;
