@@ -239,6 +239,71 @@ TEST_F(Summoning, APaidMonsterJoinsItsBandAsAMale)
     EXPECT_TRUE(shown("Your monster now inhabits this forest!"));
 }
 
+// Each band at the least and the most gold that buys it, and the record as its file holds it,
+// every field: the summoner's own values over whatever the record held before.
+TEST_F(Summoning, EveryBandAtItsGoldBoundsAndEveryFieldOfItsRecord)
+{
+    struct Case {
+        int32_t amount;
+        int32_t draw;  // g_rand(40)
+        int16_t band, hit_points, defence;
+        int32_t gold, experience;
+    } cases[] = {
+        {1000, 0, 1, 9, 7, 108, 4},
+        {3999, 40, 1, 37, 25, 616, 35},
+        {4000, 0, 2, 52, 34, 949, 60},
+        {5999, 40, 2, 117, 69, 2610, 207},
+        {6000, 0, 3, 165, 93, 4024, 351},
+        {7999, 40, 3, 366, 188, 11057, 1198},
+        {8000, 0, 4, 515, 255, 17052, 2028},
+        {9999, 40, 4, 1144, 515, 46849, 6920},
+        {10000, 0, 5, 1610, 697, 72245, 11710},
+        {11999, 40, 5, 3572, 1410, 198486, 39952},
+        {12000, 0, 6, 5026, 1906, 306082, 67601},
+        {12001, 40, 6, 6311, 2331, 408549, 95992},
+    };
+    int16_t in_band[MONSTER_BANDS + 1] = {};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount);
+        player.gold = 20000;
+        monster.monster_reserved = 77;
+        monster.monster_picture = 5;
+        monster.monster_sex = 5;
+        keys(GRUE + "Y" + std::to_string(c.amount) + "\r" "x");
+        int16_t gems = c.draw == 0 ? 0 : c.band;
+        force_draws({c.draw, gems});
+        start_draw_log();
+        EXPECT_TRUE(returned(SummonMonster));
+        EXPECT_EQ(draw_log(), (std::vector<int32_t>{40, c.band}));
+        EXPECT_EQ(player.gold, 20000 - c.amount);
+        EXPECT_TRUE(shown("Your monster now inhabits this forest!"));
+        std::string f = usermade(c.band);
+        ++in_band[c.band];
+        ASSERT_EQ(f.size(), MONSTER_HEADER_SIZE + std::size_t(in_band[c.band]) * MONSTER_RECORD_SIZE);
+        for (int band = 1; band <= MONSTER_BANDS; ++band) EXPECT_EQ(count_at(f, band), band == c.band ? in_band[c.band] : 0);
+        MonsterRecord m = record_at(f, std::size_t(in_band[c.band] - 1));
+        EXPECT_EQ(m.monster_name, "Grue");
+        EXPECT_EQ(m.monster_description[0], "Dark");
+        for (int line = 1; line < DESCRIPTION_LINES; ++line) EXPECT_EQ(m.monster_description[line], "");
+        EXPECT_EQ(m.monster_death_text, "It fades");
+        EXPECT_EQ(m.monster_kill_text, "It eats you");
+        EXPECT_EQ(m.monster_weapon, "Teeth");
+        EXPECT_EQ(m.monster_armour, "Shadow");
+        EXPECT_EQ(m.monster_sex, 0);
+        EXPECT_EQ(m.monster_picture, 0);
+        EXPECT_EQ(m.monster_reserved, 0);
+        EXPECT_EQ(m.monster_level, c.band);
+        EXPECT_EQ(m.monster_hit_points, c.hit_points);
+        EXPECT_EQ(m.monster_hit_max, c.hit_points);
+        EXPECT_EQ(m.monster_defence, c.defence);
+        EXPECT_EQ(m.monster_strength, c.defence);
+        EXPECT_EQ(m.monster_gold, c.gold);
+        EXPECT_EQ(m.monster_gems, gems);
+        EXPECT_EQ(m.monster_experience, c.experience);
+        clear_forced_draws();
+    }
+}
+
 TEST_F(Summoning, WhatIsPaidOrRefusedWhenNothingIsSummoned)
 {
     struct Case {
