@@ -78,14 +78,24 @@ TEST(FairyVaults, CageIsOfferedOnlyToACallerWithAFairy)
 TEST(FairyVaults, AFindTakesOneFairyOutAndEndsTheStay)
 {
     for (int16_t had : {0, 1}) {
-        PlaceVisit v;
-        v.write("CELLINFO.DAT", vault_file({{4, 2}}));
-        v.start("L22x");
-        lord.fairy = had;
-        EXPECT_TRUE(v.run(CenterCave));
-        EXPECT_EQ(lord.fairy, 1);
-        EXPECT_EQ(v.read("CELLINFO.DAT"), vault_file({{4, 1}}));
+        for (int8_t fairies : {1, 2}) {
+            SCOPED_TRACE(had * 10 + fairies);
+            PlaceVisit v;
+            v.write("CELLINFO.DAT", vault_file({{4, fairies}, {45, 3}}));
+            v.start("L22x");
+            lord.fairy = had;
+            EXPECT_TRUE(v.run(CenterCave));
+            EXPECT_EQ(lord.fairy, 1);
+            EXPECT_EQ(v.read("CELLINFO.DAT"), vault_file({{4, int8_t(fairies - 1)}, {45, 3}}));
+        }
     }
+    // The last vault of the table, row 5 and column 9.
+    PlaceVisit v;
+    v.write("CELLINFO.DAT", vault_file({{45, 1}}));
+    v.start("L59x");
+    EXPECT_TRUE(v.run(CenterCave));
+    EXPECT_EQ(lord.fairy, 1);
+    EXPECT_EQ(v.read("CELLINFO.DAT"), vault_file({}));
 }
 
 TEST(FairyVaults, TheFourthEmptySearchEndsTheStay)
@@ -134,8 +144,10 @@ TEST(FairyVaultsFile, AMissingFileIsStockedOnTheFirstSearch)
     PlaceVisit v;
     v.start("L11xE");
     for (int i = 0; i < 46; ++i) force_draws({4});  // every vault empty
+    start_draw_log();
     EXPECT_TRUE(v.run(CenterCave));
     EXPECT_EQ(v.read("CELLINFO.DAT"), vault_file({}));
+    EXPECT_EQ(draw_log(), std::vector<int32_t>(FAIRY_VAULTS, 4));  // one draw for each vault, the last too
 }
 
 TEST(FairyVaultsFile, AnUnopenableFileFindsNothingAndKeepsTheCallersFairy)
@@ -221,6 +233,11 @@ TEST(CaveWalk, WallsTakeTheWholeMoveBackAndTheNearCountIsForTheSquareHeStaysOn)
         {"8" "8x", {2, 5}},        // up against the top wall
         {"7" "9x", {2, 4}},        // a diagonal into the wall: both coordinates go back
         {"1" "4" "4" "4x", {4, 2}},  // the left wall
+        // The bottom wall, past the columns where the other mages wait below it.
+        {"6666666666666666666666666666666666666666" "2222222222222222222" "2x", {22, 45}},
+        {"6666666666666666666666666666666666666666" "2222222222222222222" "1x", {22, 45}},
+        {"666666666666666666666666666666666666666666666666666666666" "6x", {3, 62}},  // the right wall
+        {"666666666666666666666666666666666666666666666666666666666" "9x", {3, 62}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -266,6 +283,25 @@ TEST(CaveWalk, NearCountsTheNineSquaresAroundTheCaller)
     EXPECT_EQ(mages_near(mages.data(), int(mages.size()), {10, 10}), 8);
     EXPECT_EQ(mages_near(mages.data(), int(mages.size()), {22, 62}), 1);  // below the wall, still near
     EXPECT_EQ(mages_near(mages.data(), int(mages.size()), {9, 10}), 6);   // includes his own square
+}
+
+// One mage at each square two rows and two columns around the caller: near only on the nine.
+TEST(CaveWalk, TheNearCountStopsOneSquareOutOnEverySide)
+{
+    const CaveSquare at{10, 20};
+    for (int dr = -2; dr <= 2; ++dr) {
+        for (int dc = -2; dc <= 2; ++dc) {
+            SCOPED_TRACE(dr * 10 + dc);
+            CaveSquare mage{at.row + dr, at.col + dc};
+            bool near = dr >= -1 && dr <= 1 && dc >= -1 && dc <= 1;
+            EXPECT_EQ(mages_near(&mage, 1, at), near ? 1 : 0);
+        }
+    }
+    // Every mage of the list counts, the first and the last.
+    std::vector<CaveSquare> mages(CAVE_MAGES, CaveSquare{24, 64});
+    mages.front() = {9, 19};
+    mages.back() = {11, 21};
+    EXPECT_EQ(mages_near(mages.data(), CAVE_MAGES, at), 2);
 }
 
 TEST(CaveWalk, ASpottedCallerGoesBackToTheStartWithOneChanceLess)
