@@ -62,7 +62,7 @@ TEST(Castle, DrawbridgeJumpAndSlapCostHalfTheHitPointsPlusADrawOfHalf)
 
 TEST(Castle, HallAndChamberLeaveOnTheirKeysAndOnEnter)
 {
-    for (const char* keys : {"R", "\r", "WTR", "W\r\r"}) {
+    for (const char* keys : {"R", "\r", "WTR", "W\r\r", "WLT\r\r", "WL\r\r\r", "WAT\r\r", "WA\r\r\r"}) {
         PlaceVisit v;
         v.start(keys);
         EXPECT_TRUE(v.run(Castle)) << keys;
@@ -175,6 +175,8 @@ TEST(SpellLessons, TheScrollShowsTheRecipeOfTheCallersLevel)
             EXPECT_EQ(cells(11 + int(i), 10, line.size()), line);
             EXPECT_EQ(kit_screen_attr(11 + int(i), 10), 0x60);
         }
+        EXPECT_NE(cells(11 + int(l.lines.size()), 10, 4), "  - ");  // the scroll ends with its last line
+        EXPECT_EQ(PlaceVisit::count(PlaceVisit::seen(), "  - "), int(l.lines.size()));
         EXPECT_EQ(cells(21, 1, 20), "T)hank her and leave");
     }
 }
@@ -183,11 +185,11 @@ TEST(SpellLessons, ALevelOutsideTheScrollsShowsNoRecipe)
 {
     for (int16_t level : {0, 13}) {
         PlaceVisit v;
-        v.start("T");
+        v.start("xT");  // another key shows the scroll again
         player.level = level;
         EXPECT_TRUE(v.run(LearnSpell));
         std::string seen = PlaceVisit::seen();
-        EXPECT_NE(seen.find("Each time you prove yourself, I will teach you a new spell."), std::string::npos);
+        EXPECT_EQ(PlaceVisit::count(seen, "Each time you prove yourself, I will teach you a new spell."), 2);
         EXPECT_EQ(seen.find("Mix the following"), std::string::npos);
         EXPECT_EQ(seen.find("ready to learn"), std::string::npos);
     }
