@@ -61,6 +61,17 @@ TEST_F(Hut, EachReagentKeyBuysItsGoodWithTheRecordsPriceAndUses)
     }
 }
 
+// The shop's C shows the pack to look at: there is no forest cell to drop anything on.
+TEST_F(Hut, TheShopShowsThePackWithoutADropChoice)
+{
+    start("C\rT", 0);
+    EXPECT_TRUE(v.run(BuyReagents));
+    EXPECT_TRUE(said("You carefully open your pack to examine your belongings."));
+    EXPECT_TRUE(said("1) Use an item"));
+    EXPECT_FALSE(said("Drop an item"));
+    EXPECT_EQ(PlaceVisit::count(PlaceVisit::seen(), "You see the following items:"), 2);  // the shop again after the pack
+}
+
 TEST_F(Hut, APurchaseNeedsTheGoldAndARoomySack)
 {
     struct Case {
