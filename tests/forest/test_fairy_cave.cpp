@@ -369,6 +369,7 @@ TEST(CaveWalk, TheCentreShowsEveryMageEvenOneStandingOnTheEntrance)
         force_square({10, 30});
         place_mages({{5, 50}}, 2);
         EXPECT_FALSE(v.run(CaveWandering));
+        EXPECT_EQ(forced_draws_left(), 0u);  // both refused squares drawn again, no more
         EXPECT_EQ(PlaceVisit::seen().find("spotted"), std::string::npos);
         EXPECT_NE(PlaceVisit::seen().find("You have found the center cavern! Mage locations"), std::string::npos);
         for (CaveSquare m : {CaveSquare{10, 30}, CaveSquare{5, 50}}) {
