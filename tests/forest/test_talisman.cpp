@@ -118,6 +118,19 @@ TEST_F(Talisman, CoordinatesOffTheFloorAskAgainWithoutUsingAGuess)
     EXPECT_EQ(talisman_plays, 1);
 }
 
+// A coordinate is two digits at most: a third one typed is not taken.
+TEST_F(Talisman, ACoordinateTakesTwoDigits)
+{
+    for (bool ansi : {true, false}) {
+        SCOPED_TRACE(ansi);
+        talisman_plays = 0;
+        EXPECT_TRUE(wager(18, 10, "YN" "187\r" "109\r" " ", 5, ansi));
+        EXPECT_TRUE(shown("I can't believe it!!!  How did you find it?!?!"));
+        EXPECT_FALSE(shown("The top coordinate must be 1-18"));
+        EXPECT_EQ(player.gems, 5);
+    }
+}
+
 TEST_F(Talisman, FoundWithAFullPackStillWinsTheWager)
 {
     visit.start("Y\r3\r4\r  ");
