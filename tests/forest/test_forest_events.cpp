@@ -198,6 +198,28 @@ TEST_F(Event, TheSmithsWagonOpensOnTheSpot)
     EXPECT_TRUE(shown("The black smith's wagon is a small and very cluttered contraption."));
 }
 
+// The traveller who fights strikes first on one draw of 0 to 15: the draw after the fight's picture.
+TEST_F(Event, TheTravellerStrikesFirstOnOneChanceInSixteen)
+{
+    std::vector<int32_t> zeros(100, 0);
+    zeros[0] = 3;  // the traveller
+    start_draw_log();
+    play(zeros, "f ");
+    std::vector<int32_t> log = draw_log();
+    std::size_t at = 0;
+    while (at + 1 < log.size() && !(log[at] == 3 && log[at + 1] == 15)) ++at;
+    ASSERT_LT(at + 1, log.size()) << testing::PrintToString(log);
+    for (int32_t draw : {0, 1, 2, 15}) {
+        SCOPED_TRACE(draw);
+        clear_forced_draws();
+        std::vector<int32_t> draws(at + 1, 0);
+        draws[0] = 3;
+        draws.push_back(draw);
+        play(draws, "f ");
+        EXPECT_EQ(shown("You are surprised by"), draw == 1);
+    }
+}
+
 TEST_F(Event, TravellerTalksUnlessALowerCaseFChoosesTheFight)
 {
     PlayerRecord before_npc;
