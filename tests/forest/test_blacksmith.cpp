@@ -7,6 +7,7 @@
 
 #include "forest/blacksmith.h"
 #include "forest/locations.h"
+#include "forest/place_visit.h"
 #include "igm_sdk/dice.h"
 #include "support/fixture.h"
 
@@ -299,6 +300,37 @@ TEST_F(Wagon, NothingToSell)
     visit("SnR", {5, 5});
     EXPECT_EQ(player.gold, 10);
     EXPECT_EQ(player.weapon_number, 2);
+}
+
+// Every box of the wagon stands in the middle of the screen.
+TEST_F(Wagon, EveryBoxInTheMiddle)
+{
+    struct Case {
+        const char* keys;
+        int32_t gold;
+        int16_t weapon, gems;
+        const char* text;
+        int row;  // 11 for a box's first line, 12 for its second
+    } cases[] = {
+        {"BA R", 100, 0, 0, "Come back when you have more money!", 12},
+        {"BA R", 500, 2, 0, "You need to sell your weapon before you buy this one!", 11},
+        {"BAnR", 500, 0, 0, "Buy the weapon (", 12},
+        {"BAynR", 500, 0, 5, "Pay for the upgrade (", 12},
+        {"SnR", 0, 2, 0, "Sell the weapon (", 12},
+        {"S R", 0, 0, 0, "You do not have a weapon to sell!", 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        SetUp();
+        player.gold = c.gold;
+        player.weapon_number = c.weapon;
+        player.gems = c.gems;
+        board.enter(c.keys);
+        od_control.user_ansi = true;
+        force_draws({5, 5});
+        EXPECT_NO_THROW(BlackSmith());
+        EXPECT_EQ(PlaceVisit::row_of(c.text), c.row);
+    }
 }
 
 TEST_F(Wagon, TheWagonAndTheSmithsBoard)

@@ -115,6 +115,11 @@ TEST(FairyVaults, TheFourthEmptySearchEndsTheStay)
         std::string seen = PlaceVisit::seen();
         EXPECT_EQ(PlaceVisit::count(seen, "You did not find a fairy in the cell."), c.searches);
         EXPECT_EQ(seen.find("You made to much noise, the mages are coming!") != std::string::npos, c.chased);
+        EXPECT_EQ(PlaceVisit::row_of("You did not find a fairy in the cell."), 11);
+        EXPECT_EQ(PlaceVisit::row_of("Look in which cell?"), 11);
+        if (c.chased) {
+            EXPECT_EQ(PlaceVisit::row_of("You made to much noise, the mages are coming!"), 11);
+        }
         EXPECT_EQ(v.read("CELLINFO.DAT"), vault_file({{9, 5}}));
     }
 }
@@ -247,6 +252,7 @@ TEST(CaveWalk, WallsTakeTheWholeMoveBackAndTheNearCountIsForTheSquareHeStaysOn)
         place_mages(mages);
         EXPECT_FALSE(v.run(CaveWandering));
         EXPECT_NE(PlaceVisit::seen().find("You can't walk through walls!"), std::string::npos);
+        EXPECT_EQ(PlaceVisit::row_of("You can't walk through walls!"), 21);  // low on the screen
         EXPECT_EQ(kit_screen_char(c.stays.row, c.stays.col), PLAYER);
         EXPECT_EQ(players_on_field(), 1);
         char near[16];
@@ -311,6 +317,7 @@ TEST(CaveWalk, ASpottedCallerGoesBackToTheStartWithOneChanceLess)
     place_mages({{5, 7}, {4, 6}});
     EXPECT_FALSE(v.run(CaveWandering));
     EXPECT_NE(PlaceVisit::seen().find("You were spotted by a mage!"), std::string::npos);
+    EXPECT_EQ(PlaceVisit::row_of("You were spotted by a mage!"), 21);
     EXPECT_EQ(kit_screen_char(CAVE_START.row, CAVE_START.col), PLAYER);
     EXPECT_EQ(kit_screen_char(4, 6), ' ');
     EXPECT_EQ(players_on_field(), 1);
@@ -337,6 +344,7 @@ TEST(CaveWalk, TheFourthSpottingEndsTheWalkAtOnce)
     std::string seen = PlaceVisit::seen();
     EXPECT_EQ(PlaceVisit::count(seen, "Press <enter> to continue or Q)uit"), 3);
     EXPECT_EQ(PlaceVisit::count(seen, "You failed to find your way to the exit!"), 1);
+    EXPECT_EQ(PlaceVisit::row_of("You failed to find your way to the exit!"), 11);  // in the middle
 }
 
 // From the start to the centre entrance: down-right to row 22, then right.
@@ -372,6 +380,7 @@ TEST(CaveWalk, TheCentreShowsEveryMageEvenOneStandingOnTheEntrance)
         EXPECT_EQ(forced_draws_left(), 0u);  // both refused squares drawn again, no more
         EXPECT_EQ(PlaceVisit::seen().find("spotted"), std::string::npos);
         EXPECT_NE(PlaceVisit::seen().find("You have found the center cavern! Mage locations"), std::string::npos);
+        EXPECT_EQ(PlaceVisit::row_of("You have found the center cavern! Mage locations"), 21);
         for (CaveSquare m : {CaveSquare{10, 30}, CaveSquare{5, 50}}) {
             EXPECT_EQ(kit_screen_char(m.row, m.col), c.face) << m.row << "," << m.col;
             EXPECT_EQ(kit_screen_attr(m.row, m.col), 0x09);
