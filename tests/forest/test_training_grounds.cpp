@@ -143,7 +143,11 @@ TEST_F(Grounds, ATraineeStrikesFirstOnOneChanceInSixteen)
         keys("A", true);
         returned([] { AttackTrainee(); });
         EXPECT_EQ(shown("You are surprised by"), draw == 1);
+        EXPECT_EQ(PlaceVisit::row_of("Press a key to begin the battle."), 12);  // the box in the middle
     }
+    keys(" ", true);
+    returned([] { AttackTrainee(); });
+    EXPECT_EQ(PlaceVisit::row_of("You got away with that once today, you shouldn't"), 11);
 }
 
 TEST_F(Grounds, RefusalsChangeNothing)
@@ -155,6 +159,7 @@ TEST_F(Grounds, RefusalsChangeNothing)
     challengeplays = 3;
     EXPECT_TRUE(challenge(" "));
     EXPECT_TRUE(shown("Sorry, but you have tried the challenge enough today."));
+    EXPECT_EQ(PlaceVisit::row_of("Sorry, but you have tried the challenge enough today."), 11);
     EXPECT_EQ(challengeplays, 3);
     EXPECT_EQ(player.hit_points, 100);
 }
@@ -320,6 +325,8 @@ TEST_F(Grounds, TheBattleWonPaysExperienceAndStrength)
         EXPECT_EQ(draw_log()[6 * ARMY_SIZE], c.level * c.level * 10);
         EXPECT_EQ(draw_log()[6 * ARMY_SIZE + 1], c.level * 2);
         EXPECT_TRUE(shown("CONGRATULATIONS!! You won the battle, gaining experience and strength."));
+        EXPECT_EQ(PlaceVisit::row_of("CONGRATULATIONS!!"), 11);
+        EXPECT_EQ(PlaceVisit::row_of("All troops are set and ready for battle."), 11);
         EXPECT_EQ(player.experience, 500 + c.experience_gain);
         EXPECT_EQ(player.strength, 20 + c.strength_gain);
         EXPECT_EQ(player.hit_points, 100);
@@ -347,6 +354,7 @@ TEST_F(Grounds, TheBattleLostCostsHitPoints)
         ASSERT_EQ(draw_log().size(), 6u * ARMY_SIZE + 1);
         EXPECT_EQ(draw_log().back(), c.hit_points);
         EXPECT_TRUE(shown("ARRGGGHHHH!! You lost the battle and really felt their pain."));
+        EXPECT_EQ(PlaceVisit::row_of("ARRGGGHHHH!! You lost the battle and really felt their pain."), 11);
         EXPECT_EQ(player.hit_points, c.left);
         EXPECT_EQ(player.experience, 500);
         clear_forced_draws();
