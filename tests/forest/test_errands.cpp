@@ -70,6 +70,7 @@ TEST(Errands, EachLevelWantsItsItemAndPaysItsReward)
         ASSERT_EQ(e->text_lines, c.lines);
         EXPECT_TRUE(std::string(e->text[c.lines - 1]).ends_with("\"\n\r\n\r"));
         EXPECT_NE(seen.find(std::to_string(c.reward) + " gold?\" Y)es or n)o?"), std::string::npos);
+        EXPECT_EQ(PlaceVisit::row_of("\"I see you have found what I desire, will you give it to me for"), 21);  // low
         EXPECT_EQ(player.gold, 77 + c.reward);
         PlayerRecord stored;
         ASSERT_EQ(GetPlayerInfo(stored, c.level, SOURCE_PLAYERS), 0);
@@ -162,6 +163,9 @@ TEST(Errands, TurnedAwayOnlyWhileStillAtTheLevelOfTheLastErrand)
         std::string seen = PlaceVisit::seen();
         EXPECT_EQ(seen.find("\"You have already completed my errand, see me when you") != std::string::npos,
                   c.turned_away);
+        if (c.turned_away) {
+            EXPECT_EQ(PlaceVisit::row_of("\"You have already completed my errand, see me when you"), 11);
+        }
         EXPECT_EQ(seen.find("Each time you gain a level, you can run an errand for me.") != std::string::npos,
                   !c.turned_away);
     }
