@@ -281,6 +281,10 @@ TEST_F(Summoning, EveryBandAtItsGoldBoundsAndEveryFieldOfItsRecord)
         ++in_band[c.band];
         ASSERT_EQ(f.size(), MONSTER_HEADER_SIZE + std::size_t(in_band[c.band]) * MONSTER_RECORD_SIZE);
         for (int band = 1; band <= MONSTER_BANDS; ++band) EXPECT_EQ(count_at(f, band), band == c.band ? in_band[c.band] : 0);
+        for (int earlier = 0; earlier + 1 < in_band[c.band]; ++earlier) {  // untouched by the append
+            EXPECT_EQ(record_at(f, std::size_t(earlier)).monster_name, "Grue");
+            EXPECT_EQ(record_at(f, std::size_t(earlier)).monster_level, c.band);
+        }
         MonsterRecord m = record_at(f, std::size_t(in_band[c.band] - 1));
         EXPECT_EQ(m.monster_name, "Grue");
         EXPECT_EQ(m.monster_description[0], "Dark");
