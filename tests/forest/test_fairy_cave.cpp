@@ -155,6 +155,17 @@ TEST(FairyVaultsFile, AMissingFileIsStockedOnTheFirstSearch)
     EXPECT_EQ(draw_log(), std::vector<int32_t>(FAIRY_VAULTS, 4));  // one draw for each vault, the last too
 }
 
+// A file of one byte holds vault 0 only: every vault searched is empty, and nothing is restocked.
+TEST(FairyVaultsFile, AShortFileCountsItsMissingVaultsEmpty)
+{
+    PlaceVisit v;
+    v.write("CELLINFO.DAT", std::string(1, '\x02'));
+    v.start("L11xE");
+    EXPECT_TRUE(v.run(CenterCave));
+    EXPECT_NE(PlaceVisit::seen().find("You did not find a fairy in the cell."), std::string::npos);
+    EXPECT_EQ(v.read("CELLINFO.DAT"), std::string(1, '\x02'));
+}
+
 TEST(FairyVaultsFile, AnUnopenableFileFindsNothingAndKeepsTheCallersFairy)
 {
     PlaceVisit v;

@@ -11,6 +11,7 @@
 #include "forest/forest_board.h"
 #include "forest/locations.h"
 #include "forest/monster_summoning.h"
+#include "forest/place_visit.h"
 #include "igm_sdk/codecs.h"
 #include "igm_sdk/dice.h"
 
@@ -148,6 +149,14 @@ TEST_F(UserMadeFile, ANegativeCountNeverPutsTheRecordOverTheHeader)
     std::string f = file(2);
     EXPECT_EQ(count_at(f, 2), 1);
     EXPECT_EQ(record_at(f, 0).monster_name, "Fresh");
+}
+
+TEST_F(UserMadeFile, ABandOutsideOneToSixIsRefused)
+{
+    for (int16_t band : {0, 7}) {
+        EXPECT_FALSE(append_user_monster(path(band).c_str(), named("Nowhere", band))) << band;
+        EXPECT_FALSE(std::filesystem::exists(path(band))) << band;
+    }
 }
 
 TEST_F(UserMadeFile, AFileHeldByAnotherNodeIsLeftAlone)
@@ -333,6 +342,21 @@ TEST_F(Summoning, WhatIsPaidOrRefusedWhenNothingIsSummoned)
             EXPECT_TRUE(shown(c.said));
         }
     }
+}
+
+// On a caller's ANSI screen every box of the summoning stands in the middle.
+TEST_F(Summoning, TheBoxesStandInTheMiddle)
+{
+    player.gold = 5000;
+    keys("/S\r" "N" "x", true);
+    EXPECT_TRUE(returned(SummonMonster));
+    EXPECT_EQ(PlaceVisit::row_of("Do you wish me to summon this monster?"), 11);
+    EXPECT_EQ(PlaceVisit::row_of("Very well, come back when you are ready."), 11);
+
+    keys("/S\r" "Y" "1000\r" "x", true);
+    EXPECT_TRUE(returned(SummonMonster));
+    EXPECT_EQ(PlaceVisit::row_of("Your monster now inhabits this forest!"), 11);
+    EXPECT_EQ(count_at(usermade(1), 1), 1);
 }
 
 TEST_F(Summoning, AFileThatCannotBeOpenedKeepsTheGoldPaid)
