@@ -39,6 +39,10 @@ TEST(FairyVaults, CellsWithTheSameProductShareAVault)
         lord.fairy = 1;
         EXPECT_TRUE(v.run(CenterCave));
         EXPECT_NE(PlaceVisit::seen().find("You found a fairy in the cell!"), std::string::npos);
+        EXPECT_EQ(PlaceVisit::row_of("You found a fairy in the cell!"), 11);  // every box in the middle
+        EXPECT_EQ(PlaceVisit::row_of("Put the fairy in which cell?"), 11);
+        EXPECT_EQ(PlaceVisit::row_of("Row (1-5) : "), 12);
+        EXPECT_EQ(PlaceVisit::row_of("Column (1-9) : "), 12);
         EXPECT_EQ(lord.fairy, 1);
         EXPECT_EQ(v.read("CELLINFO.DAT"), vault_file({}));
     }

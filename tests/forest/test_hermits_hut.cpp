@@ -97,7 +97,10 @@ TEST_F(Hut, APurchaseNeedsTheGoldAndARoomySack)
         EXPECT_EQ(CheckInventoryItem(-17) >= 0, c.bought);
         if (c.heard) {
             EXPECT_TRUE(said(c.heard));
+            EXPECT_EQ(PlaceVisit::row_of(c.heard), 11);  // the box in the middle
         }
+        EXPECT_EQ(PlaceVisit::row_of(" will cost you "), 11);
+        EXPECT_FALSE(said("You carefully open your pack"));  // a full sack is not opened to make room
     }
 }
 
