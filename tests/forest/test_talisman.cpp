@@ -131,6 +131,18 @@ TEST_F(Talisman, ACoordinateTakesTwoDigits)
     }
 }
 
+// The guess is asked in its window at the foot of the floor, from column 5, row 19 to column 75, row 22.
+TEST_F(Talisman, TheGuessWindowAndItsQuestions)
+{
+    EXPECT_FALSE(wager(3, 3, "YN"));  // looked at while the first answer is awaited
+    EXPECT_EQ(kit_screen_char(19, 5), 0xDA);
+    EXPECT_EQ(kit_screen_char(19, 75), 0xBF);
+    EXPECT_EQ(kit_screen_char(22, 5), 0xC0);
+    EXPECT_EQ(kit_screen_char(22, 75), 0xD9);
+    EXPECT_NE(kit_screen_row(19).find("Which coodinates do you choose?"), std::string::npos);
+    EXPECT_EQ(kit_screen_row(20).substr(6, 33), "Guess 1: Enter Top Coordinate  : ");
+}
+
 TEST_F(Talisman, FoundWithAFullPackStillWinsTheWager)
 {
     visit.start("Y\r3\r4\r  ");
