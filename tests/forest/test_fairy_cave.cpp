@@ -41,6 +41,7 @@ TEST(FairyVaults, CellsWithTheSameProductShareAVault)
         EXPECT_NE(PlaceVisit::seen().find("You found a fairy in the cell!"), std::string::npos);
         EXPECT_EQ(PlaceVisit::row_of("You found a fairy in the cell!"), 11);  // every box in the middle
         EXPECT_EQ(PlaceVisit::row_of("Put the fairy in which cell?"), 11);
+        EXPECT_NE(PlaceVisit::seen().find("C)age the fairy you have"), std::string::npos);
         EXPECT_EQ(PlaceVisit::row_of("Row (1-5) : "), 12);
         EXPECT_EQ(PlaceVisit::row_of("Column (1-9) : "), 12);
         EXPECT_EQ(lord.fairy, 1);

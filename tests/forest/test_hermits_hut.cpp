@@ -213,6 +213,24 @@ TEST_F(Hut, AChantIsPaidOnlyWithGoldToSpare)
     }
 }
 
+// One who cannot pay is shown the destinations again; every refusal is a box in the middle.
+TEST_F(Hut, TheChantsRefusalsAndTheMenuAgain)
+{
+    start("BY" "x" "\r", 100);
+    player.level = 1;
+    EXPECT_EQ(ForestTeleport(), 0);
+    EXPECT_EQ(PlaceVisit::count(PlaceVisit::seen(), "Where would you like to go?"), 2);
+    EXPECT_EQ(PlaceVisit::row_of("Come back when you can pay me for my services."), 11);
+
+    start("BN" "x", 5000);
+    EXPECT_EQ(ForestTeleport(), 0);
+    EXPECT_EQ(PlaceVisit::row_of("Maybe a few hours of aimless wandering will change your mind."), 11);
+
+    start("N" "x", 5000);
+    EXPECT_EQ(AskHermit(), 0);
+    EXPECT_EQ(PlaceVisit::row_of("OK.  Maybe next time."), 11);
+}
+
 TEST_F(Hut, AskingTheHermitLeadsToTheChants)
 {
     struct Case {
