@@ -205,14 +205,12 @@ TEST_F(Event, TheTravellerStrikesFirstOnOneChanceInSixteen)
     zeros[0] = 3;  // the traveller
     start_draw_log();
     play(zeros, "f ");
-    std::vector<int32_t> log = draw_log();
-    std::size_t at = 0;
-    while (at + 1 < log.size() && !(log[at] == 3 && log[at + 1] == 15)) ++at;
-    ASSERT_LT(at + 1, log.size()) << testing::PrintToString(log);
+    std::size_t at = forest_board::first_strike_draw(draw_log());
+    ASSERT_LT(at, draw_log().size()) << testing::PrintToString(draw_log());
     for (int32_t draw : {0, 1, 2, 15}) {
         SCOPED_TRACE(draw);
         clear_forced_draws();
-        std::vector<int32_t> draws(at + 1, 0);
+        std::vector<int32_t> draws(at, 0);
         draws[0] = 3;
         draws.push_back(draw);
         play(draws, "f ");

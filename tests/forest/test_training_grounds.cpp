@@ -130,14 +130,12 @@ TEST_F(Grounds, ATraineeStrikesFirstOnOneChanceInSixteen)
     start_draw_log();
     keys("A", true);
     returned([] { AttackTrainee(); });
-    std::vector<int32_t> log = draw_log();
-    std::size_t at = 0;
-    while (at + 1 < log.size() && !(log[at] == 3 && log[at + 1] == 15)) ++at;
-    ASSERT_LT(at + 1, log.size()) << testing::PrintToString(log);
+    std::size_t at = forest_board::first_strike_draw(draw_log());
+    ASSERT_LT(at, draw_log().size()) << testing::PrintToString(draw_log());
     for (int32_t draw : {0, 1, 2, 15}) {
         SCOPED_TRACE(draw);
         clear_forced_draws();
-        for (std::size_t i = 0; i <= at; ++i) force_draws({0});
+        for (std::size_t i = 0; i < at; ++i) force_draws({0});
         force_draws({draw});
         attackedtrainee = 0;
         keys("A", true);
