@@ -96,6 +96,8 @@ TEST_F(Talisman, EveryMissTellsTheStepsAway)
     EXPECT_TRUE(shown("That wasn't it, you were 4 tiles away!"));
     EXPECT_TRUE(shown("That wasn't it, you were 17 tiles away!"));
     EXPECT_EQ(PlaceVisit::count(PlaceVisit::seen(), "Guess again! "), 4);
+    EXPECT_EQ(PlaceVisit::row_of("Guess again! "), 12);  // the boxes in the middle
+    EXPECT_EQ(PlaceVisit::row_of("That was your last guess! I get your gems! :)"), 12);
     EXPECT_EQ(kit_screen_row(13).substr(23, 3), "  2");  // top 6, side 6
     EXPECT_EQ(kit_screen_row(19).substr(19, 3), "  4");  // top 5, side 9
     EXPECT_EQ(kit_screen_row(3).substr(71, 3), " 17");   // top 18, side 1
@@ -141,6 +143,13 @@ TEST_F(Talisman, TheGuessWindowAndItsQuestions)
     EXPECT_EQ(kit_screen_char(22, 75), 0xD9);
     EXPECT_NE(kit_screen_row(19).find("Which coodinates do you choose?"), std::string::npos);
     EXPECT_EQ(kit_screen_row(20).substr(6, 33), "Guess 1: Enter Top Coordinate  : ");
+    EXPECT_EQ(kit_screen_attr(19, 5), 0x09);   // the border in bright blue
+    EXPECT_EQ(kit_screen_attr(19, 41), 0x0B);  // the title in bright cyan
+    EXPECT_EQ(kit_screen_attr(21, 60), 0x00);  // the inside black
+    EXPECT_EQ(kit_screen_row(23).rfind("The floor is arranged as shown above (18x10 grid).", 0), 0u);
+
+    EXPECT_FALSE(wager(3, 3, "YN" "7\r"));  // at the second answer
+    EXPECT_EQ(kit_screen_row(21).substr(6, 33), "       : Enter Side Coordinate : ");
 }
 
 TEST_F(Talisman, FoundWithAFullPackStillWinsTheWager)
@@ -154,6 +163,9 @@ TEST_F(Talisman, FoundWithAFullPackStillWinsTheWager)
     force_draws({2, 3});
     EXPECT_TRUE(visit.run([] { LookForTalisman(); }));
     EXPECT_TRUE(shown("Guess I get to keep it! :) "));
+    EXPECT_EQ(PlaceVisit::row_of("I can't believe it!!!  How did you find it?!?!"), 11);  // the boxes in the middle
+    EXPECT_EQ(PlaceVisit::row_of("Guess I get to keep it! :) "), 12);
+    EXPECT_FALSE(shown("You carefully open your pack"));  // no room is made
     EXPECT_EQ(CheckInventoryItem(ITEM_TALISMAN), -1);
     EXPECT_EQ(player.gems, 7);
 }
