@@ -111,6 +111,7 @@ TEST_F(Talisman, CoordinatesOffTheFloorAskAgainWithoutUsingAGuess)
     EXPECT_TRUE(wager(1, 10, "Y\r0\r5\r 19\r1\r 1\r11\r \r\r 1\r10\r "));
     std::string seen = PlaceVisit::seen();
     EXPECT_EQ(PlaceVisit::count(seen, "The top coordinate must be 1-18, and the side must be 1-10"), 4);
+    EXPECT_EQ(PlaceVisit::row_of("The top coordinate must be 1-18, and the side must be 1-10"), 21);  // low
     EXPECT_EQ(PlaceVisit::count(seen, "Guess 1: Enter Top Coordinate"), 5);
     EXPECT_EQ(PlaceVisit::count(seen, "Guess 2"), 0);
     int16_t slot = CheckInventoryItem(ITEM_TALISMAN);
@@ -189,6 +190,7 @@ TEST_F(Talisman, ThePlainFormWithoutGraphics)
     std::string seen = PlaceVisit::seen();
     EXPECT_NE(seen.find("The challenge is simple really, there are 180 tiles on my floor and\n\r"), std::string::npos);
     EXPECT_NE(seen.find("tiles up and 6 across, or 9 in a straight line or 4 down 5 across.\n\r\n\r"), std::string::npos);
+    EXPECT_NE(seen.find("never across corners.  So 9 away could be 3\n\rtiles up"), std::string::npos);
     EXPECT_NE(seen.find("The floor is arranged as shown above (18x10 grid).\n\rGuess 1"), std::string::npos);
     EXPECT_NE(seen.find("\n\r       : Enter Side Coordinate : "), std::string::npos);
     EXPECT_TRUE(shown("you were 14 tiles away!"));
@@ -209,6 +211,8 @@ TEST_F(Talisman, TheRulesInTheirWindow)
     // While the window stands, each rule keeps a blank column inside either border.
     visit.start("");
     EXPECT_FALSE(visit.run([] { TalismanInstructions(); }));
+    EXPECT_EQ(kit_screen_char(7, 5), 0xDA);  // from column 5, row 7 to column 75, row 15
+    EXPECT_EQ(kit_screen_char(15, 75), 0xD9);
     for (int row = 8; row <= 14; ++row) {
         SCOPED_TRACE(row);
         std::string inside = kit_screen_row(row).substr(4, 71);  // columns 5 to 75, the borders
