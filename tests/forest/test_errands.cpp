@@ -257,6 +257,22 @@ TEST(ErrandsFile, EntriesPastTheEndReadAsZeroAndAreAppended)
     EXPECT_EQ(entry(file, 100), 0);
 }
 
+// An account past the end of the file has done no errand: his first is paid and recorded.
+TEST(ErrandsFile, AnAccountPastTheEndIsPaidForItsFirstErrand)
+{
+    PlaceVisit v;
+    v.write("ERRANDS.DAT", errands_file({}, 4));
+    v.start("YT");
+    player.account = 200;
+    player.level = 1;
+    player.inv_item[0] = ITEM_MAP;
+    player.inv_data[0] = 1;
+    EXPECT_TRUE(v.run(SmallQuests));
+    EXPECT_EQ(player.gold, 1000);
+    EXPECT_EQ(player.inv_item[0], 0);
+    EXPECT_EQ(entry(v.read("ERRANDS.DAT"), 200), 1);
+}
+
 TEST(ErrandsFile, AnUnopenableFileIsReportedAndTheErrandStillOffered)
 {
     PlaceVisit v;

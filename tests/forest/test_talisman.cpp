@@ -85,6 +85,14 @@ TEST_F(Talisman, GemsFirstThenTheLimit)
         EXPECT_TRUE(shown(c.message));
         EXPECT_EQ(player.gems, c.gems_after);
         EXPECT_EQ(talisman_plays, c.plays_after);
+        // Every box of the wager in the middle.
+        EXPECT_EQ(PlaceVisit::row_of("So you know of my challenge, I'll give you the talisman if"), 11);
+        if (c.plays_after == c.plays && c.gems_after == c.gems && *c.script == 'Y') {  // a refusal
+            EXPECT_EQ(PlaceVisit::row_of(c.message), 11);
+        }
+        if (c.plays_after > c.plays) {
+            EXPECT_EQ(PlaceVisit::row_of("Do you need me to explain the challenge in detail ("), 11);
+        }
     }
 }
 
