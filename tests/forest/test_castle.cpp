@@ -97,7 +97,18 @@ TEST(SnakeScales, StrengthIsTheScalesOverLevelPlusOneAndAllScalesGo)
         EXPECT_EQ(player.inv_item[4], 0);
         EXPECT_EQ(player.inv_data[4], 0);
         EXPECT_NE(PlaceVisit::seen().find("She takes the scales and adds them to a potion"), std::string::npos);
+        EXPECT_EQ(PlaceVisit::row_of("She takes the scales and adds them to a potion"), 11);  // boxes in the middle
+        EXPECT_EQ(PlaceVisit::row_of("\"If you will give them to me, I can increase your"), 11);
     }
+}
+
+// A damaged record's level never divides by nothing: below 1 the scales count whole.
+TEST(SnakeScales, WhatTheScalesGiveAtEveryLevelAndCount)
+{
+    struct Case {
+        int16_t uses, level, strength;
+    } cases[] = {{4, 1, 2}, {1, 0, 1}, {0, 0, 0}, {-3, 1, 0}, {5, -1, 5}, {5, -5, 5}, {26, 12, 2}};
+    for (const Case& c : cases) EXPECT_EQ(scale_strength(c.uses, c.level), c.strength) << c.uses << " " << c.level;
 }
 
 TEST(SnakeScales, RefusedOrMissingScalesChangeNothing)
@@ -116,6 +127,7 @@ TEST(SnakeScales, RefusedOrMissingScalesChangeNothing)
     EXPECT_TRUE(v.run(AskAboutSnakeScales));
     EXPECT_EQ(player.strength, 40);
     EXPECT_NE(PlaceVisit::seen().find("\"You do not have any scales.  Go to the caves of Brisgal"), std::string::npos);
+    EXPECT_EQ(PlaceVisit::row_of("\"You do not have any scales.  Go to the caves of Brisgal"), 11);
     EXPECT_EQ(PlaceVisit::seen().find("Give her the scales"), std::string::npos);
 }
 
