@@ -27,9 +27,10 @@ TEST(Castle, VerneIsInOnlyWhenTheMinutesLeftAreAMultipleOfFive)
         od_control.user_timelimit = c.minutes;
         v.run(Castle);
         std::string seen = PlaceVisit::seen();
-        if (c.heard)
+        if (c.heard) {
             EXPECT_NE(seen.find(c.heard), std::string::npos) << seen;
-        else  // the smith's own place took over: the hall was not drawn again
+            EXPECT_EQ(PlaceVisit::row_of(" will be back in "), 11);  // in the middle
+        } else  // the smith's own place took over: the hall was not drawn again
             EXPECT_EQ(PlaceVisit::count(seen, "You enter the great castle"), 1) << seen;
     }
 }
@@ -75,6 +76,7 @@ TEST(Castle, HallAndChamberLeaveOnTheirKeysAndOnEnter)
     EXPECT_TRUE(v.run(Castle));
     EXPECT_EQ(player.hit_points, 100);
     EXPECT_EQ(player.gold, 5000 - 1200);
+    EXPECT_NE(PlaceVisit::seen().find("< Press any key to continue >"), std::string::npos);  // her heal in its window
 }
 
 TEST(SnakeScales, StrengthIsTheScalesOverLevelPlusOneAndAllScalesGo)
