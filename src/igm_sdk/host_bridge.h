@@ -20,7 +20,8 @@ void check_lord_dir();
 // Rewrites INFO.<node> from `lord` and the kit; errorlevel 1 when it cannot.
 void WriteLordInfo();
 
-// This node's QOR_IGMS.<node>: the caller's plain name, the program name, the account.
+// This node's QOR_IGMS.<node>: the caller's plain name, the program name, the account;
+// held by the door until its exit (presence.h).
 bool WritePresenceFile();
 
 // Ends a start that cannot go on, before anything of the caller was changed: the
