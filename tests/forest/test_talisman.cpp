@@ -221,6 +221,9 @@ TEST_F(Talisman, TheRulesInTheirWindow)
     EXPECT_FALSE(visit.run([] { TalismanInstructions(); }));
     EXPECT_EQ(kit_screen_char(7, 5), 0xDA);  // from column 5, row 7 to column 75, row 15
     EXPECT_EQ(kit_screen_char(15, 75), 0xD9);
+    EXPECT_EQ(kit_screen_attr(7, 5), 0x09);   // the border in bright blue
+    EXPECT_EQ(kit_screen_attr(7, 30), 0x0B);  // the title in bright cyan
+    EXPECT_EQ(kit_screen_attr(9, 74), 0x00);  // the inside black
     for (int row = 8; row <= 14; ++row) {
         SCOPED_TRACE(row);
         std::string inside = kit_screen_row(row).substr(4, 71);  // columns 5 to 75, the borders
