@@ -11,6 +11,7 @@
 
 #include "forest/information.h"
 #include "forest/path_menu.h"
+#include "igm_sdk/commits.h"
 #include "igm_sdk/config_program.h"
 #include "igm_sdk/death.h"
 #include "igm_sdk/dice.h"
@@ -258,7 +259,6 @@ void BeforeExitFunction()
     ChatAction(player.plain_name.c_str(), "LOGOFFNOW!", ALL_NODES, 0, 0);
     RemoveTempFiles();
     if (od_control.od_error == ERR_NOREMOTE || (!od_carrier() && od_control.baud != 0)) player.on_now = 0;
-    WritePlayerInfo(player, lord.account, SOURCE_PLAYERS);
     WriteLordInfo();
 }
 
@@ -298,6 +298,12 @@ int thrnwds_main(int argc, char** argv)
         return 1;
     }
     majorbbs = argc == 4 ? 1 : 0;
+    // A visit of this node killed while handing back is completed before anything is read.
+    if (!recover_commit()) {
+        printf("ERROR: the writes of an earlier visit on node %s could not be completed (%s); see the log\n", node,
+               commit_journal().c_str());
+        return 1;
+    }
     RemoveTempFiles();
     InitLord(1);
     InitNPC();

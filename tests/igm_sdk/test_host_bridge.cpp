@@ -187,7 +187,7 @@ TEST(HostBridge, InfoThatCannotBeRewrittenEndsWithErrorlevelOne)
         level = e.errorlevel;
     }
     EXPECT_EQ(level, 1);
-    EXPECT_NE(fixture::read_file(b.door() + "thrn001.LOG").find("Error opening the INFO.[NODE] file for update"),
+    EXPECT_NE(fixture::read_file(b.door() + "thrn001.LOG").find("Error writing the caller's record and the INFO.[NODE] file"),
               std::string::npos);
 }
 
