@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cerrno>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 
 #include "forest/locations.h"
@@ -68,9 +71,37 @@ void summoned_statistics(int32_t amount, MonsterRecord& m)
     m.monster_gems = g_rand(m.monster_level);
 }
 
+namespace {
+
+enum class Creation { Made, Exists, Failed };
+
+// A band's first monster makes its file whole, header and record, or not at all; a file
+// cut inside its header is made again around the new monster.
+Creation create_user_monsters(const char* path, const MonsterRecord& m)
+{
+    int64_t size = dos_file_size(path);
+    if (size >= int64_t(MONSTER_HEADER_SIZE)) return Creation::Exists;
+    MonsterFileHeader h;
+    h.band_count[m.monster_level - 1] = 1;
+    std::vector<uint8_t> bytes(monster_record_offset(1));
+    encode_monster_header(h, std::span<uint8_t, MONSTER_HEADER_SIZE>(bytes.data(), MONSTER_HEADER_SIZE));
+    encode_monster_record(m, std::span<uint8_t, MONSTER_RECORD_SIZE>(bytes.data() + MONSTER_HEADER_SIZE, MONSTER_RECORD_SIZE));
+    int error = 0;
+    if (size < 0) {
+        if (!dos_create_whole(path, bytes.data(), bytes.size(), &error)) return Creation::Failed;
+        return error == EEXIST ? Creation::Exists : Creation::Made;  // another node's came first
+    }
+    od_log_write((std::string(path) + " held " + std::to_string(size) + " bytes, less than its header; made again").c_str());
+    return dos_replace_file(path, bytes.data(), bytes.size()) ? Creation::Made : Creation::Failed;
+}
+
+}  // namespace
+
 bool append_user_monster(const char* path, const MonsterRecord& m)
 {
     if (m.monster_level < 1 || m.monster_level > MONSTER_BANDS) return false;
+    Creation c = create_user_monsters(path, m);
+    if (c != Creation::Exists) return c == Creation::Made;
     FILE* f = gopen(path, DOS_RDWR, GOPEN_DENY_ALL);
     if (!f) return false;
     bool appended = append_open(f, m);

@@ -479,12 +479,15 @@ bool dos_commit(std::string_view journal_path, const std::vector<DosWrite>& writ
     }
     // The intent first, whole and synced: from here a kill is completed by the next start.
     std::vector<uint8_t> bytes = encode_journal(entries);
-    if (!dos_replace_file(journal, bytes.data(), bytes.size(), &e)) return set_error(error, e);
+    if (!dos_replace_file(journal, bytes.data(), bytes.size(), &e)) {
+        ::unlink(journal.c_str());  // renamed in but not synced: it must not be completed later
+        return set_error(error, e);
+    }
     std::size_t done = 0;
     for (; done < entries.size(); ++done)
         if (!put_entry(entries[done], fds[done], true)) break;
     if (done == entries.size()) {
-        if (!remove_journal(journal)) return set_error(error, errno);
+        remove_journal(journal);  // one left behind finds every write made, and goes
         if (error) *error = 0;
         return true;
     }

@@ -331,7 +331,8 @@ bool dos_sync(FILE* f, int* error = nullptr);
 // Replaces the whole file at once: a temporary file in the same directory, written,
 // synced, given the old file's permissions, renamed over it, and the directory synced.
 // A reader sees the old file or the new one, never a short one. A symbolic link stays
-// and its target is replaced. False, with *error set, when nothing was changed.
+// and its target is replaced. False, with *error set, when it was not made: the old
+// file stands (or, when only the directory's sync failed, the new one not surely).
 bool dos_replace_file(std::string_view path, const void* data, std::size_t size, int* error = nullptr);
 // Creates a file whole, or not at all: never in part, and never over a file that
 // exists (another node's stands; *error is then EEXIST and the result true).
