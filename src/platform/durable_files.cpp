@@ -282,6 +282,7 @@ struct Entry {
     int64_t offset = 0;  // DOS_WHOLE_FILE for a replacement
     bool existed = true;
     std::vector<uint8_t> before, after;
+    int64_t old_size = 0;  // for an undo in the same process: where a short file ended
 };
 
 void put32(std::vector<uint8_t>& out, uint32_t v)
@@ -408,11 +409,11 @@ std::vector<uint8_t> read_range(int fd, int64_t offset, std::size_t size)
     return out;
 }
 
-// A positioned write of bytes; a before-image shorter than the write was the end of the file.
-bool put_range(int fd, int64_t offset, const std::vector<uint8_t>& bytes, std::size_t span)
+// A positioned write of bytes; a file that held less than the write is cut back to end.
+bool put_range(int fd, int64_t offset, const std::vector<uint8_t>& bytes, std::size_t span, int64_t end)
 {
     if (!write_all(fd, bytes.data(), bytes.size(), offset)) return false;
-    if (bytes.size() < span && ::ftruncate(fd, static_cast<off_t>(offset + bytes.size())) != 0) return false;
+    if (bytes.size() < span && ::ftruncate(fd, static_cast<off_t>(end)) != 0) return false;
     return sync_fd(fd);
 }
 
@@ -427,7 +428,8 @@ bool put_whole(const Entry& e, bool to_after)
 bool put_entry(const Entry& e, int fd, bool to_after)
 {
     if (e.offset == DOS_WHOLE_FILE) return put_whole(e, to_after);
-    return put_range(fd, e.offset, to_after ? e.after : e.before, e.after.size());
+    if (to_after) return put_range(fd, e.offset, e.after, e.after.size(), 0);
+    return put_range(fd, e.offset, e.before, e.after.size(), e.old_size);
 }
 
 int open_for_recovery(const std::string& path)
@@ -466,6 +468,8 @@ bool dos_commit(std::string_view journal_path, const std::vector<DosWrite>& writ
             if (fd < 0 || w.offset < 0) return set_error(error, EBADF);
             e.path = absolute(dos_path(w.path));
             e.before = read_range(fd, w.offset, w.bytes.size());
+            struct stat st;
+            e.old_size = ::fstat(fd, &st) == 0 ? st.st_size : w.offset + int64_t(e.before.size());
         }
         entries.push_back(std::move(e));
         fds.push_back(fd);
