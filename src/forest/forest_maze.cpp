@@ -357,13 +357,9 @@ int16_t encounter_area()
 void fight_a_monster()
 {
     int16_t area = encounter_area();
-    if (player.level <= 10) {
-        MakeMonster(static_cast<int16_t>(g_rand(static_cast<int16_t>(player.level / 2)) + 1), area);
-        AttackOpponent(5, FOE_MONSTER);
-    } else {
-        MakeMonster(static_cast<int16_t>(g_rand(1) + 5), area);
-        AttackOpponent(2, FOE_MONSTER);
-    }
+    ForestEncounter e = forest_encounter(player.level);
+    MakeMonster(draw_forest_band(e), area);
+    AttackOpponent(e.surprise, FOE_MONSTER);
 }
 
 void meet_the_forest(Walk& walk)

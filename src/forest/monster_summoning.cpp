@@ -2,7 +2,6 @@
 #include "forest/monster_summoning.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -11,20 +10,10 @@
 
 #include "forest/locations.h"
 #include "igm_sdk/codecs.h"
-#include "igm_sdk/dice.h"
 #include "igm_sdk/prompts.h"
 #include "igm_sdk/shared_open.h"
 
 namespace {
-
-constexpr int TOP_LEVEL = 12;
-
-// A 16-bit statistic that wrapped negative is replaced by a strong one.
-int16_t statistic16(double value)
-{
-    auto whole = static_cast<int16_t>(static_cast<int32_t>(value));
-    return whole < 0 ? static_cast<int16_t>(32000 + g_rand(2500)) : whole;
-}
 
 bool write_at(FILE* fd, const uint8_t* bytes, std::size_t size, std::size_t offset)
 {
@@ -56,20 +45,6 @@ bool append_open(FILE* fd, const MonsterRecord& m)
 }
 
 }  // namespace
-
-void summoned_statistics(int32_t amount, MonsterRecord& m)
-{
-    int level = amount > TOP_LEVEL * SUMMON_GOLD_PER_LEVEL ? TOP_LEVEL : amount / SUMMON_GOLD_PER_LEVEL;
-    auto t = static_cast<float>(level - 0.2 + g_rand(40) / 100.0);
-    m.monster_level = static_cast<int16_t>(std::clamp(level / 2, 1, MONSTER_BANDS));
-    m.monster_hit_max = statistic16(6.0845212284 * std::exp(0.569215969839 * t));
-    m.monster_hit_points = m.monster_hit_max;
-    m.monster_defence = statistic16(5.05128930585 * std::exp(0.502844675667 * t));
-    m.monster_strength = statistic16(5.05128930585 * std::exp(0.502844675667 * t));
-    m.monster_gold = static_cast<int32_t>(61.1458701501 * std::exp(0.721893902198 * t));
-    m.monster_experience = static_cast<int32_t>(2.17653674455 * std::exp(0.876581006215 * t));
-    m.monster_gems = g_rand(m.monster_level);
-}
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "igm_sdk/igm_sdk.h"
+#include "igm_sdk/monsters.h"
 
 // The editor of the summoned monster's texts; it fills `monster` and returns when editing stops.
 void ForestMakeMonsterDesc();
@@ -13,10 +14,6 @@ char EditorHelp(int16_t mode);
 // The colour-code help page; the screen below comes back afterwards.
 void ColorHelp();
 
-constexpr int32_t SUMMON_GOLD_PER_LEVEL = 1000;
-// Band and statistics of a monster summoned for this much gold (at least 1000): the
-// draws are g_rand(40) for its strength, then g_rand(band) for its gems.
-void summoned_statistics(int32_t amount, MonsterRecord& m);
 // Appends m to the user-made monster file at path, the file of band m.monster_level,
 // and counts it in the band's header entry, all under one exclusive open. False when
 // the file cannot be opened or written; the band's count is then unchanged.

@@ -51,12 +51,11 @@ void foe_hits(const Foe& foe, const Blow& b, const char* end)
     od_printf("   `red`** `Bright green`%s`dark green` hits with its `bright green`%s`Dark Green` for "
               "`bright green`%d`dark green` damage! `red`**\n\r%s",
               foe.name, foe.weapon, b.damage, end);
-    player.hit_points = take_damage(player.hit_points, b.damage);
 }
 
 void foe_strikes(const Foe& foe)
 {
-    Blow b = draw_blow(foe.strength, player.defence);
+    Blow b = strike(foe.strength, player.defence, player.hit_points);
     if (b.damage > 0)
         foe_hits(foe, b, "\n\r");
     else
@@ -66,7 +65,7 @@ void foe_strikes(const Foe& foe)
 
 void caller_strikes(const Foe& foe)
 {
-    Blow b = draw_blow(player.strength, foe.defence);
+    Blow b = strike(player.strength, foe.defence, *foe.hit_points);
     if (b.damage <= 0) {
         od_printf("   `Dark Green`You missed `Bright green`%s!\n\r\n\r", foe.name);
         return;
@@ -74,7 +73,6 @@ void caller_strikes(const Foe& foe)
     if (b.power) power_move("\n\r");
     od_printf("   `Dark Green`You hit `Bright green`%s`dark green` for `bright green`%d`dark green` damage!\n\r%s",
               foe.name, b.damage, b.power ? "\n\r" : "");
-    *foe.hit_points = take_damage(*foe.hit_points, b.damage);
 }
 
 // The caller has fallen: the monster's boast, then death is Alive's to judge.
@@ -158,7 +156,7 @@ int16_t run_away(const Foe& foe)
 {
     if (g_rand(5) != 1) {
         od_printf("   `green`You escape with your life...\n\r");
-    } else if (Blow b = draw_blow(foe.strength, player.defence); b.damage > 0) {
+    } else if (Blow b = strike(foe.strength, player.defence, player.hit_points); b.damage > 0) {
         od_printf("   `red`** `Bright green`%s`dark green` hits you as you try to escape! `red`**\n\r", foe.name);
         foe_hits(foe, b, "");
     } else {
@@ -230,11 +228,23 @@ int16_t take_damage(int16_t hit_points, int16_t damage)
     return clamp16(hit_points - damage);
 }
 
+Blow strike(int16_t strength, int16_t defence, int16_t& hit_points)
+{
+    Blow b = draw_blow(strength, defence);
+    if (b.damage > 0) hit_points = take_damage(hit_points, b.damage);
+    return b;
+}
+
+bool foe_surprises(int16_t surprise)
+{
+    return g_rand(surprise) == 1;
+}
+
 int16_t AttackOpponent(int16_t surprise, int16_t kind)
 {
     const Foe foe = foe_of(kind);
     int picture = g_rand(3) + 1;
-    if (g_rand(surprise) == 1 && killed_by_surprise(foe)) return FIGHT_DIED;
+    if (foe_surprises(surprise) && killed_by_surprise(foe)) return FIGHT_DIED;
     for (;;) {
         int16_t potion = potion_slot();
         show_round(foe, picture, potion >= 0);

@@ -30,3 +30,7 @@ Blow blow_from_draws(int16_t strength, int16_t defence, int16_t spread_draw, int
 Blow draw_blow(int16_t strength, int16_t defence);
 // Hit points after a blow, held within 16 bits.
 int16_t take_damage(int16_t hit_points, int16_t damage);
+// A blow drawn and, when it lands, taken off the struck side's hit points.
+Blow strike(int16_t strength, int16_t defence, int16_t& hit_points);
+// Whether the foe strikes first: one chance in surprise + 1.
+bool foe_surprises(int16_t surprise);

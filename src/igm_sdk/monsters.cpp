@@ -1,6 +1,7 @@
 // Monsters: one record drawn from a monster file and varied a little, or made by formula.
 #include "igm_sdk/monsters.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -116,6 +117,30 @@ CreatureStats creature_stats(float t)
     s.gold = fit32(61.1458701501 * std::exp(0.721893902198 * t));
     s.experience = fit32(2.17653674455 * std::exp(0.876581006215 * t));
     return s;
+}
+
+void summoned_statistics(int32_t amount, MonsterRecord& m)
+{
+    constexpr int top_level = 12;
+    int level = amount > top_level * SUMMON_GOLD_PER_LEVEL ? top_level : amount / SUMMON_GOLD_PER_LEVEL;
+    CreatureStats s = creature_stats(static_cast<float>(level - 0.2 + g_rand(40) / 100.0));
+    m.monster_level = static_cast<int16_t>(std::clamp(level / 2, 1, int(MONSTER_BANDS)));
+    m.monster_hit_max = m.monster_hit_points = s.hit_max;
+    m.monster_defence = m.monster_strength = s.defence;
+    m.monster_gold = s.gold;
+    m.monster_experience = s.experience;
+    m.monster_gems = g_rand(m.monster_level);
+}
+
+ForestEncounter forest_encounter(int16_t level)
+{
+    if (level <= 10) return {1, static_cast<int16_t>(level / 2 + 1), 5};
+    return {5, 6, 2};
+}
+
+int16_t draw_forest_band(const ForestEncounter& e)
+{
+    return static_cast<int16_t>(e.first_band + g_rand(static_cast<int16_t>(e.last_band - e.first_band)));
 }
 
 void DefaultMonster(int16_t level)

@@ -20,3 +20,19 @@ struct CreatureStats {
     int32_t experience = 0;
 };
 CreatureStats creature_stats(float t);
+
+constexpr int32_t SUMMON_GOLD_PER_LEVEL = 1000;
+// Band and statistics of a monster summoned for this much gold (at least 1000): the
+// draws are g_rand(40) for its strength, then g_rand(band) for its gems.
+struct MonsterRecord;
+void summoned_statistics(int32_t amount, MonsterRecord& m);
+
+// Which bands a caller of this level meets in the forest (each as often, from first_band
+// to last_band) and the surprise his fights there are started with.
+struct ForestEncounter {
+    int16_t first_band;
+    int16_t last_band;
+    int16_t surprise;
+};
+ForestEncounter forest_encounter(int16_t level);
+int16_t draw_forest_band(const ForestEncounter& e);

@@ -46,5 +46,7 @@ struct MapColours {
 
 int command_build(const fs::path& src, const fs::path& out);
 int command_validate(const fs::path& dir);
+// fights: per level and band; the same seed plays the same fights.
+int command_balance(const fs::path& dir, int fights, uint32_t seed);
 // as: read the file as the data file of that name (a copy or a backup), else by its own name.
 int command_dump(const fs::path& file, const std::optional<fs::path>& inv, const std::string& as);

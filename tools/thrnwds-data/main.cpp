@@ -21,10 +21,19 @@ int main(int argc, char** argv)
     dump->add_option("--inv", inv, "The .INV file for PLAYER.DAT or NPC.DAT (default: found beside it)");
     dump->add_option("--as", as, "Read FILE as the data file of this name (for copies and backups)");
 
+    int fights = 2000;
+    uint32_t seed = 1;
+    auto* balance = app.add_subcommand("balance", "Fights of typical LORD characters of levels 1 to 12 against the "
+                                                  "monsters of a door directory, level by band");
+    balance->add_option("DIR", dir, "A door directory")->required();
+    balance->add_option("--fights", fights, "Fights for each level and band")->check(CLI::Range(1, 1000000));
+    balance->add_option("--seed", seed, "Seed of the fights' draws");
+
     CLI11_PARSE(app, argc, argv);
     try {
         if (*build) return command_build(src, out);
         if (*validate) return command_validate(dir);
+        if (*balance) return command_balance(dir, fights, seed);
         return command_dump(file, inv.empty() ? std::nullopt : std::optional<fs::path>(inv), as);
     } catch (const std::exception& e) {
         std::cerr << "thrnwds-data: " << e.what() << '\n';
