@@ -122,14 +122,14 @@ bool write_all(int fd, const void* data, std::size_t size, int64_t at)
     return true;
 }
 
+// Counted and failed by the hook even when not durable, so that tests need not wait on the disk.
 bool sync_fd(int fd)
 {
-    if (!g_durable) return true;
     if (int e = dos_fault_before("fsync")) {
         errno = e;
         return false;
     }
-    bool ok = ::fsync(fd) == 0;
+    bool ok = !g_durable || ::fsync(fd) == 0;
     dos_fault_after("fsync");
     return ok;
 }
@@ -142,7 +142,6 @@ std::string directory_of(const std::string& path)
 
 bool sync_directory(const std::string& path)
 {
-    if (!g_durable) return true;
     int fd = ::open(directory_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
     bool ok = sync_fd(fd);
@@ -220,7 +219,6 @@ bool write_temporary(const std::string& target, const void* data, std::size_t si
 }  // namespace
 
 void dos_set_durable(bool on) { g_durable = on; }
-bool dos_durable() { return g_durable; }
 
 bool dos_sync(FILE* f, int* error)
 {

@@ -322,9 +322,9 @@ int64_t dos_file_size(std::string_view path);
 // Writes that survive a failure, a kill or a power cut.
 // ---------------------------------------------------------------------------
 
-// Syncs at the commit points (on by default; the benchmark compares without them).
+// Syncs at the commit points (on by default; the benchmark compares without them, and
+// tests spare the disk: the fault hook still sees every sync asked for).
 void dos_set_durable(bool on);
-bool dos_durable();
 // Flushes the stream and syncs its file to the disk (a no-op when not durable).
 bool dos_sync(FILE* f, int* error = nullptr);
 

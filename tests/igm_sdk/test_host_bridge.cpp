@@ -231,6 +231,7 @@ void hand_back_with(const fixture::Board& b, const std::string& fault)
 // next start finds the record, the pack and INFO all as before or all new.
 TEST(HostBridge, AHandBackKilledAnywhereIsWholeAfterTheNextStart)
 {
+    dos_set_durable(false);  // a kill loses nothing the kernel holds: no need to wait on the disk
     fixture::Board reference;
     board::write_info(reference.lord(), 1, board::InfoFile{.account = 1});
     HandBack before = handed_back(reference);
@@ -261,12 +262,14 @@ TEST(HostBridge, AHandBackKilledAnywhereIsWholeAfterTheNextStart)
     }
     EXPECT_GT(olds, 0);
     EXPECT_GT(news, 0);
+    dos_set_durable(true);
 }
 
 // Each write, sync and rename of the hand-back failed in turn: all of it is as before
 // and the door ends with errorlevel 1, or all of it is new.
 TEST(HostBridge, AHandBackThatFailsAnywhereChangesNothingAndEndsWithErrorlevelOne)
 {
+    dos_set_durable(false);
     fixture::Board reference;
     board::write_info(reference.lord(), 1, board::InfoFile{.account = 1});
     HandBack before = handed_back(reference);
@@ -296,6 +299,7 @@ TEST(HostBridge, AHandBackThatFailsAnywhereChangesNothingAndEndsWithErrorlevelOn
             if (n > calls) break;
         }
     }
+    dos_set_durable(true);
 }
 
 }  // namespace

@@ -27,13 +27,19 @@ int entries_in(const fs::path& dir)
 
 class Durable : public ::testing::Test {
 protected:
+    // The calls are made and counted, but nothing waits on the disk: the tests run many.
     void SetUp() override
     {
+        dos_set_durable(false);
         fixture::write_file(at("RECORDS.DAT"), "aaaaBBBBcccc");
         fixture::write_file(at("PACK.DAT"), "1111");
         fixture::write_file(at("INFO.1"), "old info\r\n");
     }
-    void TearDown() override { dos_set_fault(""); }
+    void TearDown() override
+    {
+        dos_set_fault("");
+        dos_set_durable(true);
+    }
     std::string at(const std::string& name) const { return tmp.dir() + name; }
 
     // Record 1 of RECORDS.DAT, the second record of PACK.DAT (past its end: the file grows)
@@ -201,15 +207,6 @@ TEST_F(Durable, RecoveryDiscardsAJournalCutShortAndLeavesAlonePlacesChangedSince
     EXPECT_EQ(fixture::read_file(at("PACK.DAT")), "11112222");
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_NE(notes[0].find("RECORDS.DAT changed since"), std::string::npos);
-}
-
-TEST_F(Durable, WithoutSyncsACommitStillMakesEveryWriteAndSyncsNothing)
-{
-    dos_set_durable(false);
-    ASSERT_TRUE(commit());
-    dos_set_durable(true);
-    EXPECT_EQ(state(), "new");
-    EXPECT_EQ(dos_fault_calls("fsync"), 0);
 }
 
 }  // namespace
