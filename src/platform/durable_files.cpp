@@ -13,7 +13,8 @@
 
 namespace {
 
-bool g_durable = true;
+// THRNWDS_NOSYNC in the environment turns the syncs off from the start (the test suite).
+bool g_durable = std::getenv("THRNWDS_NOSYNC") == nullptr;
 
 // ---------------------------------------------------------------------------
 // Fault injection: "CALL:N[:WHAT]" fails the Nth CALL (write, fsync, rename, open,

@@ -209,9 +209,14 @@ HandBack handed_back(const fixture::Board& b)
     return {fixture::read_file(b.lord() + "PLAYER.DAT").substr(HOST_RECORD_SIZE, HOST_RECORD_SIZE), pack, b.info()};
 }
 
+struct Ending {
+    int errorlevel = 0;
+    long calls = 0;  // of the call the fault names
+};
+
 // A visit of account 1 that found gold, used a pack item and spent time, handed back
-// with the fault given (none: "").
-void hand_back_with(const fixture::Board& b, const std::string& fault)
+// with the fault given ("CALL:N:WHAT", or none: "").
+Ending hand_back_with(const fixture::Board& b, const std::string& fault)
 {
     board::write_info(b.lord(), 1, board::InfoFile{.account = 1});
     b.enter();
@@ -220,11 +225,15 @@ void hand_back_with(const fixture::Board& b, const std::string& fault)
     player.inv_item[0] = 3;
     od_control.user_timelimit -= 5;
     dos_set_fault(fault);
+    Ending end;
     try {
         WriteLordInfo();
-    } catch (const DoorExit&) {
+    } catch (const DoorExit& e) {
+        end.errorlevel = e.errorlevel;
     }
+    end.calls = dos_fault_calls(fault.substr(0, fault.find(':')));
     dos_set_fault("");
+    return end;
 }
 
 // The door killed right after each write, sync and rename of the hand-back in turn: the
@@ -279,24 +288,10 @@ TEST(HostBridge, AHandBackThatFailsAnywhereChangesNothingAndEndsWithErrorlevelOn
         for (long n = 1; n < 40; ++n) {
             fixture::Board b;
             std::string fault = std::string(call) + ":" + std::to_string(n) + ":ENOSPC";
-            board::write_info(b.lord(), 1, board::InfoFile{.account = 1});
-            b.enter();
-            lordinfo();
-            player.gold += 87;
-            player.inv_item[0] = 3;
-            od_control.user_timelimit -= 5;
-            dos_set_fault(fault);
-            int level = 0;
-            try {
-                WriteLordInfo();
-            } catch (const DoorExit& e) {
-                level = e.errorlevel;
-            }
-            long calls = dos_fault_calls(call);
-            dos_set_fault("");
+            Ending end = hand_back_with(b, fault);
             HandBack found = handed_back(b);
-            EXPECT_TRUE(level == 1 ? found == before : found == after) << fault << " errorlevel " << level;
-            if (n > calls) break;
+            EXPECT_TRUE(end.errorlevel == 1 ? found == before : found == after) << fault << " errorlevel " << end.errorlevel;
+            if (n > end.calls) break;
         }
     }
     dos_set_durable(true);
