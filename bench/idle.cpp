@@ -49,52 +49,11 @@ double cpu_ns(pid_t pid)
     return ns;
 }
 
-// System calls the process makes in seconds, counted by strace attached to it.
-long syscalls(pid_t pid, int seconds, const fs::path& report)
-{
-    pid_t tracer = fork();
-    if (tracer == 0) {
-        std::string target = std::to_string(pid);
-        int none = open("/dev/null", O_WRONLY);
-        dup2(none, 2);
-        execlp("strace", "strace", "-c", "-f", "-o", report.c_str(), "-p", target.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    kill(tracer, SIGINT);
-    int status = 0;
-    waitpid(tracer, &status, 0);
-    std::ifstream in(report);
-    std::string line;
-    long total = -1;
-    while (std::getline(in, line))
-        if (line.find(" total") != std::string::npos) {
-            double pct, secs, usecs;
-            long calls = -1;
-            if (std::sscanf(line.c_str(), "%lf %lf %lf %ld", &pct, &secs, &usecs, &calls) == 4) total = calls;
-        }
-    return total;
-}
-
-// The plain program: poll the line at the door's period, nothing else.
-[[noreturn]] void plain_poller()
-{
-    std::printf("polling\r\n");
-    std::fflush(stdout);
-    for (;;) {
-        pollfd in{0, POLLIN, 0};
-        if (poll(&in, 1, POLL_PERIOD_MS) > 0) {
-            char sink[64];
-            if (read(0, sink, sizeof sink) <= 0) _exit(0);
-        }
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc > 1 && std::strcmp(argv[1], "--plain") == 0) plain_poller();
+    if (argc > 1 && std::strcmp(argv[1], "--plain") == 0) bench::plain_poller(POLL_PERIOD_MS);
     int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
     fs::path root = make_board();
     pty::Child door({(root / "door" / "thrnwds").string(), "1", (root / "lord").string() + "/"}, {{"LC_ALL", "C"}});
@@ -113,8 +72,8 @@ int main(int argc, char** argv)
     double door_cpu = (cpu_ns(door.pid()) - door_before) / 1e9, plain_cpu = (cpu_ns(plain.pid()) - plain_before) / 1e9;
 
     long door_calls = -1, plain_calls = -1;
-    std::thread tracing([&] { plain_calls = syscalls(plain.pid(), seconds, root / "plain.strace"); });
-    door_calls = syscalls(door.pid(), seconds, root / "door.strace");
+    std::thread tracing([&] { plain_calls = bench::count_syscalls({plain.pid()}, seconds, root / "plain.strace"); });
+    door_calls = bench::count_syscalls({door.pid()}, seconds, root / "door.strace");
     tracing.join();
 
     std::printf("idle for %d s, polling every %d ms, side by side:\n", seconds, POLL_PERIOD_MS);

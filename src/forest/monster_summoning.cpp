@@ -4,20 +4,46 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
-
 
 #include "forest/locations.h"
 #include "igm_sdk/codecs.h"
 #include "igm_sdk/prompts.h"
 #include "igm_sdk/shared_open.h"
 
+int user_monsters = USER_MONSTERS_DEFAULT;
+
 namespace {
 
 bool write_at(FILE* fd, const uint8_t* bytes, std::size_t size, std::size_t offset)
 {
     return dos_write_at(fd, bytes, size, static_cast<int64_t>(offset));
+}
+
+// A full file keeps its newest monsters: the oldest (the first records) go, the others
+// move up, before the new one is written after them.
+bool drop_oldest(FILE* fd, int16_t& before)
+{
+    if (before < user_monsters) return true;
+    std::size_t kept = std::size_t(user_monsters - 1);
+    std::size_t first = std::size_t(before) - kept;
+    std::vector<uint8_t> records(kept * MONSTER_RECORD_SIZE);
+    if (kept > 0) {
+        long got = dos_read_at(fd, records.data(), records.size(), int64_t(monster_record_offset(first)));
+        if (got != static_cast<long>(records.size())) return false;
+        if (!write_at(fd, records.data(), records.size(), monster_record_offset(0))) return false;
+    }
+    before = static_cast<int16_t>(kept);
+    return true;
+}
+
+bool only_band(const MonsterFileHeader& h, int band)
+{
+    for (int b = 1; b <= MONSTER_BANDS; ++b)
+        if (b != band && h.band_count[b - 1] != 0) return false;
+    return true;
 }
 
 // The record goes in before the count that makes readers see it, so a failed write never
@@ -30,18 +56,24 @@ bool append_open(FILE* fd, const MonsterRecord& m)
     MonsterFileHeader h;
     if (got < 0 || !decode_monster_header(head, h)) return false;
     int16_t before = std::max<int16_t>(h.band_count[band - 1], 0);
-    if (before == INT16_MAX) return false;
+    if (!drop_oldest(fd, before)) return false;
     h.band_count[band - 1] = static_cast<int16_t>(before + 1);
 
     uint8_t record[MONSTER_RECORD_SIZE];
     encode_monster_record(m, record);
     if (!write_at(fd, record, sizeof record, monster_record_offset(std::size_t(before)))) return false;
     encode_monster_header(h, head);
+    bool counted;
     if (got == static_cast<long>(sizeof head)) {
         std::size_t at = monster_band_count_offset(band);
-        return write_at(fd, head + at, 2, at);
+        counted = write_at(fd, head + at, 2, at);
+    } else {
+        counted = write_at(fd, head, sizeof head, 0);  // a new file gets the other bands' counts as 0
     }
-    return write_at(fd, head, sizeof head, 0);  // a new file gets the other bands' counts as 0
+    // What lay beyond the kept records of a file that held more goes too.
+    if (counted && only_band(h, band))
+        dos_truncate(fd, int64_t(monster_record_offset(std::size_t(before) + 1)));
+    return counted;
 }
 
 }  // namespace
@@ -71,6 +103,12 @@ Creation create_user_monsters(const char* path, const MonsterRecord& m)
 }
 
 }  // namespace
+
+void set_user_monsters(const char* value)
+{
+    long n = std::strtol(value, nullptr, 10);
+    user_monsters = n >= 1 && n <= INT16_MAX ? static_cast<int>(n) : USER_MONSTERS_DEFAULT;
+}
 
 bool append_user_monster(const char* path, const MonsterRecord& m)
 {

@@ -11,18 +11,12 @@
 #include "igm_sdk/codecs.h"
 #include "igm_sdk/commits.h"
 #include "igm_sdk/player_record.h"
+#include "igm_sdk/presence.h"
 #include "igm_sdk/shared_open.h"
 
 namespace {
 
 constexpr int INFO_LINES = 14;
-
-bool presence_written = false;  // this start created QOR_IGMS.<node>
-
-std::string presence_path()
-{
-    return std::string(doorpath) + "QOR_IGMS." + node;
-}
 
 // The hand-back writes PLAYER.DAT and INFO.<node> there: a directory that is missing
 // or cannot be written must be found before the caller plays, not when his visit ends.
@@ -201,8 +195,7 @@ std::string lord_dir()
 {
     fflush(stdout);
     // Other nodes would see a caller who never came in.
-    if (presence_written) dos_remove(presence_path());
-    presence_written = false;
+    release_presence();
     // Nothing of the caller was read for sure: the hand-back must not write it.
     od_control.od_before_exit = nullptr;
     od_exit(1);
@@ -210,24 +203,15 @@ std::string lord_dir()
 
 bool WritePresenceFile()
 {
-    std::string path = presence_path();
-    if (dos_exists(path)) dos_remove(path);
-    FILE* f = gopen(path.c_str(), DOS_RDWR, GOPEN_DENY_ALL);
-    if (!f) return false;
-    presence_written = true;
     PresenceRecord r;
     memcpy(r.presence_name, player.plain_name.raw(), sizeof r.presence_name);
     snprintf(r.presence_title, sizeof r.presence_title, "%s", od_control.od_prog_name.c_str());
     r.presence_account = lord.account;
-    uint8_t bytes[PRESENCE_RECORD_SIZE];
-    encode_presence_record(r, bytes);
-    bool ok = dos_write_at(f, bytes, sizeof bytes, 0);
-    return fclose(f) == 0 && ok;
+    return hold_presence(r);
 }
 
 void lordinfo()
 {
-    presence_written = false;
     lord.fairy = lord.clean_mode = lord.account = 0;
     lord.status_line.clear();
     od_control.od_node = atoi(node);

@@ -24,7 +24,8 @@ std::string lord_info_text();
 // commit, all new or (on a failure, logged, errorlevel 1) all as they were.
 void WriteLordInfo();
 
-// This node's QOR_IGMS.<node>: the caller's plain name, the program name, the account.
+// This node's QOR_IGMS.<node>: the caller's plain name, the program name, the account;
+// held by the door until its exit (presence.h).
 bool WritePresenceFile();
 
 // Ends a start that cannot go on, before anything of the caller was changed: the

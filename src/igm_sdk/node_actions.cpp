@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "igm_sdk/player_record.h"
+#include "igm_sdk/presence.h"
 #include "igm_sdk/prompts.h"
 #include "igm_sdk/screens.h"
 #include "igm_sdk/shared_open.h"
@@ -63,7 +64,7 @@ int own_node_number()
 
 bool node_online(int n)
 {
-    return dos_exists(node_file("QOR_IGMS", n));
+    return node_present(n);
 }
 
 bool read_presence(int n, PresenceRecord& out)
@@ -124,6 +125,7 @@ namespace {
 bool ask_quick_heal_answer()
 {
     od_printf("`Dark Green`Do you want to Quick Heal (`Bright Green`Y`dark green`/`bright green`n`dark green`)? : ");
+    od_clear_type_ahead();
     char answer = od_get_answer("YN\r");
     od_printf("`Bright Green`%c\n\r", answer);
     return answer != 'N';
@@ -168,6 +170,8 @@ void show_action()
         }
         od_set_cursor(14, 26);
         od_printf("`dark green`< `bright green`Press any key to continue`dark green` >");
+        // Only a key pressed once the window is on his screen takes it away.
+        od_clear_type_ahead();
         od_get_key(true);
         od_window_remove(w);
         return;
@@ -181,6 +185,7 @@ void show_action()
         std::string text = clean_remote_line(line, &ended);
         od_printf("%s%s", text.c_str(), ended ? "\n\r" : "");
     }
+    od_clear_type_ahead();
     pause();
     od_restore_screen(screen);
 }

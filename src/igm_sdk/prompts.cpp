@@ -75,6 +75,25 @@ void check_own_queue()
 void (*menu_action_check)() = check_own_queue;
 void (*menu_death_check)() = Alive;
 
+namespace {
+
+// The poll's passes, each woken by what it looks for rather than by the clock: the
+// queue is looked at on the first pass and whenever it changed, death on every pass.
+int wait_for_a_reason()
+{
+    bool look = true;
+    for (;;) {
+        int key = od_get_key(false);
+        if (look) menu_action_check();
+        menu_death_check();
+        if (key) return key;
+        if (!od_directory_watched()) return 0;
+        look = od_wait_for_change() == Wake::Change;
+    }
+}
+
+}  // namespace
+
 int GetMenuAsTyped()
 {
     od_clear_keybuffer();
@@ -84,6 +103,8 @@ int GetMenuAsTyped()
         menu_death_check();
         return key;
     }
+    if (od_directory_watched())
+        if (int key = wait_for_a_reason()) return key;
     int key = 0;
     for (int pass = 0; key == 0; ++pass) {
         key = od_get_key(false);

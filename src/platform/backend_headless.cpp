@@ -2,6 +2,9 @@
 #include <algorithm>
 #include <string>
 
+#include <poll.h>
+
+#include "platform/dir_watch.h"
 #include "platform/kit_core.h"
 #include "platform/kit_internal.h"
 #include "platform/platform.h"
@@ -39,6 +42,19 @@ public:
         // A dry script: a key wait ends the visit as a dropped line would.
         bool key_wait = kind == ReadKind::Key && timeout_ms != 0;
         return key_wait ? ReadStatus::Lost : ReadStatus::Timeout;
+    }
+
+    // The notices are real (a test's directory); a waiting read takes the next key at
+    // once, and with the script dry the clock runs on to the deadline.
+    ReadStatus read_or_notice(std::string& into, int timeout_ms, int notice_fd, bool& noticed) override
+    {
+        kit_note_wait();
+        pollfd notice{notice_fd, POLLIN, 0};
+        noticed = ::poll(&notice, 1, 0) > 0;
+        if (noticed) return ReadStatus::Timeout;
+        if (next_ < script_.size()) return read(into, timeout_ms, ReadKind::Key);
+        if (timeout_ms > 0) kit_state().virtual_ms += static_cast<uint64_t>(timeout_ms);
+        return ReadStatus::Timeout;
     }
 
     bool sleep_until(uint64_t deadline_ms, std::string& /*into*/) override
@@ -101,6 +117,7 @@ void kit_use_headless(std::string_view keys)
     od_control = DoorControl{};
     od_control.od_backend = Backend::Headless;
     kit_clear_signal_flags();
+    dir_watch_stop();
     kit_screen().reset();
     kit_close_windows();
     state.backend = make_headless_backend(keys);

@@ -118,6 +118,23 @@ public:
         return take_arrived(into);
     }
 
+    ReadStatus read_or_notice(std::string& into, int timeout_ms, int notice_fd, bool& noticed) override
+    {
+        noticed = false;
+        quiet_ = false;
+        if (eof_) return ReadStatus::Lost;
+        pollfd both[2] = {{IN_FD, POLLIN, 0}, {notice_fd, POLLIN, 0}};
+        int ready = kit_poll(both, 2, timeout_ms);
+        if (ready < 0) return errno == EINTR ? ReadStatus::Timeout : lost();
+        noticed = both[1].revents != 0;
+        if (both[0].revents & POLLNVAL) return lost();
+        if (both[0].revents == 0) {
+            quiet_ = true;
+            return ReadStatus::Timeout;
+        }
+        return take_arrived(into);
+    }
+
     ReadStatus absorb(std::string& into) override
     {
         ReadStatus status = ReadStatus::Data;

@@ -1,12 +1,14 @@
 // DOS file services on POSIX: names matched without regard to case, sharing kinds as OFD locks.
 #include "platform/platform.h"
+#include "platform/dir_watch.h"
 
 #include <cerrno>
 #include <climits>
 #include <ctime>
+#include <iterator>
 #include <optional>
+#include <set>
 #include <unordered_map>
-#include <unordered_set>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -20,7 +22,9 @@ namespace {
 
 // A listing read this long after the directory last changed is trusted until its
 // stamp changes. Closer to the change, a second change in the same clock tick (or by
-// a machine whose clock runs a little ahead) might leave the stamp as it was.
+// a machine whose clock runs a little ahead) might leave the stamp as it was: such a
+// listing answers only for other spellings than the one asked (which a stat answers)
+// and is read once more when it has become old enough.
 constexpr long TRUST_AFTER_S = 2;
 constexpr std::size_t CACHED_DIRECTORIES = 32;
 
@@ -44,14 +48,22 @@ bool path_exists(const std::string& path)
 
 bool same_time(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
-// What a directory held when it was last read, and the stamp it bore then.
+long now_seconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return now.tv_sec;
+}
+
+// What a directory holds: read whole once, then kept up to date by its change notices
+// where it has them, or read again when its stamp changes.
 struct Listing {
     dev_t dev = 0;
     ino_t ino = 0;
     timespec mtime{}, ctime{};
     bool trusted = false;
-    std::unordered_set<std::string> names;
-    std::unordered_map<std::string, std::string> smallest;  // by lower-case name
+    // Every spelling on disk by its lower-case name; std::set keeps the smallest first.
+    std::unordered_map<std::string, std::set<std::string>> spellings;
 
     bool stamped(const struct stat& st) const
     {
@@ -59,14 +71,28 @@ struct Listing {
     }
 
     // The exact spelling when it is there; otherwise, of several (FOO and foo), the
-    // smallest, so that every node picks the same file.
-    std::optional<std::string> find(std::string_view name) const
+    // smallest, so that every node picks the same file. Without exact, name itself is
+    // known to be absent.
+    std::optional<std::string> find(std::string_view name, bool exact = true) const
     {
+        auto it = spellings.find(lower(name));
+        if (it == spellings.end()) return std::nullopt;
         std::string spelled(name);
-        if (names.count(spelled)) return spelled;
-        auto it = smallest.find(lower(name));
-        if (it == smallest.end()) return std::nullopt;
-        return it->second;
+        if (it->second.count(spelled)) {
+            if (exact) return spelled;
+            if (it->second.size() == 1) return std::nullopt;
+        }
+        return spelled == *it->second.begin() ? *std::next(it->second.begin()) : *it->second.begin();
+    }
+
+    void add(std::string_view name) { spellings[lower(name)].insert(std::string(name)); }
+
+    void remove(std::string_view name)
+    {
+        auto it = spellings.find(lower(name));
+        if (it == spellings.end()) return;
+        it->second.erase(std::string(name));
+        if (it->second.empty()) spellings.erase(it);
     }
 };
 
@@ -77,16 +103,8 @@ bool read_listing(const std::string& dir, const struct stat& st, Listing& into)
     DIR* d = ::opendir(dir.c_str());
     if (!d) return false;
     ++g_directory_reads;
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
-    into = Listing{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim, now.tv_sec - st.st_mtim.tv_sec >= TRUST_AFTER_S, {}, {}};
-    while (const dirent* e = ::readdir(d)) {
-        std::string entry(e->d_name);
-        std::string key = lower(entry);
-        auto it = into.smallest.find(key);
-        if (it == into.smallest.end() || entry < it->second) into.smallest[key] = entry;
-        into.names.insert(std::move(entry));
-    }
+    into = Listing{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim, now_seconds() - st.st_mtim.tv_sec >= TRUST_AFTER_S, {}};
+    while (const dirent* e = ::readdir(d)) into.add(e->d_name);
     ::closedir(d);
     return true;
 }
@@ -97,33 +115,80 @@ std::unordered_map<std::string, Listing>& listings()
     return cache;
 }
 
+Listing* read_into_cache(const std::string& where, const struct stat& st)
+{
+    auto& cache = listings();
+    if (cache.size() >= CACHED_DIRECTORIES && !cache.count(where)) cache.clear();
+    Listing fresh;
+    if (!read_listing(where, st, fresh)) return nullptr;
+    return &cache.insert_or_assign(where, std::move(fresh)).first->second;
+}
+
 enum class Lookup { Found, Absent, NoDirectory };
 
-// The entry of dir spelled like name in any case. A trusted listing answers with the
-// directory's stat alone, so a file that is usually absent (a node's action queue)
-// costs one system call per look.
-Lookup find_any_case(const std::string& dir, std::string_view name, std::string& found)
+Lookup answer(const Listing* listing, std::string_view name, bool exact, std::string& found)
 {
-    std::string where = dir.empty() ? "." : dir;
-    struct stat st;
-    if (::stat(where.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return Lookup::NoDirectory;
-    auto& cache = listings();
-    auto it = cache.find(where);
-    if (it == cache.end() || !it->second.trusted || !it->second.stamped(st)) {
-        if (path_exists(dir + std::string(name))) {
-            found = name;
-            return Lookup::Found;
-        }
-        if (cache.size() >= CACHED_DIRECTORIES) cache.clear();
-        Listing fresh;
-        if (!read_listing(where, st, fresh)) return Lookup::Absent;
-        it = cache.insert_or_assign(where, std::move(fresh)).first;
-    }
-    auto match = it->second.find(name);
+    auto match = listing ? listing->find(name, exact) : std::nullopt;
     if (!match) return Lookup::Absent;
     found = *match;
     return Lookup::Found;
 }
+
+// A watched directory's listing follows its notices: no system call but the read of
+// the notices that have come.
+Lookup find_watched(const std::string& where, std::string_view name, std::string& found)
+{
+    auto& cache = listings();
+    auto it = cache.find(where);
+    Listing* listing = it == cache.end() ? nullptr : &it->second;
+    if (!listing) {
+        struct stat st;
+        if (::stat(where.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return Lookup::NoDirectory;
+        listing = read_into_cache(where, st);
+    }
+    return answer(listing, name, true, found);
+}
+
+// The entry of dir spelled like name in any case. A trusted listing answers with the
+// directory's stat alone, so a file that is usually absent (a node's action queue)
+// costs one system call per look; the directory is read again only when it changed.
+Lookup find_any_case(const std::string& dir, std::string_view name, std::string& found)
+{
+    std::string where = dir.empty() ? "." : dir;
+    if (dir_watch_covers(where)) return find_watched(where, name, found);
+    struct stat st;
+    if (::stat(where.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return Lookup::NoDirectory;
+    auto& cache = listings();
+    auto it = cache.find(where);
+    Listing* listing = it == cache.end() ? nullptr : &it->second;
+    if (listing && listing->trusted && listing->stamped(st)) return answer(listing, name, true, found);
+    if (path_exists(dir + std::string(name))) {
+        found = name;
+        return Lookup::Found;
+    }
+    bool changed = !listing || !listing->stamped(st);
+    bool now_trustable = !changed && now_seconds() - st.st_mtim.tv_sec >= TRUST_AFTER_S;
+    if (changed || now_trustable) listing = read_into_cache(where, st);
+    return answer(listing, name, false, found);
+}
+
+}  // namespace
+
+void listing_added(const std::string& dir, std::string_view name)
+{
+    auto it = listings().find(dir);
+    if (it != listings().end()) it->second.add(name);
+}
+
+void listing_removed(const std::string& dir, std::string_view name)
+{
+    auto it = listings().find(dir);
+    if (it != listings().end()) it->second.remove(name);
+}
+
+void listing_forget(const std::string& dir) { listings().erase(dir); }
+
+namespace {
 
 // The path as it lies on disk; exists tells whether its last component was found.
 std::string resolve(std::string_view path, bool& exists)
@@ -338,6 +403,21 @@ int64_t dos_file_size(std::string_view path)
 }
 
 bool dos_same_file(FILE* f, std::string_view path) { return f && dos_same_file(fileno(f), path); }
+
+bool dos_locked_by_other(FILE* f)
+{
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    // The own description's locks never conflict with themselves, so only others show.
+    if (::fcntl(fileno(f), F_OFD_GETLK, &fl) != 0) return true;  // cannot tell: as if held
+    return fl.l_type != F_UNLCK;
+}
+
+bool dos_truncate(FILE* f, int64_t size)
+{
+    return std::fflush(f) == 0 && ::ftruncate(fileno(f), static_cast<off_t>(size)) == 0;
+}
 
 std::string dos_current_dir()
 {

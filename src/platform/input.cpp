@@ -183,6 +183,12 @@ void od_input_str(char* buffer, int max_len, unsigned char min_char, unsigned ch
     if (!kit_caller_has_ansi()) kit_emit("\r\n");
 }
 
+void od_clear_type_ahead()
+{
+    kit_before_wait();
+    od_clear_keybuffer();
+}
+
 void od_clear_keybuffer()
 {
     KitState& state = kit_state();

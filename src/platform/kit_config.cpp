@@ -74,6 +74,7 @@ void apply_line(std::string_view line, Handler handler)
     else if (same_word(keyword, "BBSDir")) set_info_path(value);
     else if (same_word(keyword, "DisableLogging")) od_control.od_logfile_disable = true;
     else if (same_word(keyword, "FullRepaint")) od_control.od_full_repaint = true;
+    else if (same_word(keyword, "PollDoorDirectory")) od_control.od_poll_directory = true;
     else if (same_word(keyword, "Charset")) set_charset(value);
     else if (same_word(keyword, "InactivityTimeout")) set_inactivity(value);
     else if (handler) handler(std::string(keyword).c_str(), std::string(value).c_str());

@@ -25,6 +25,9 @@ public:
     // Appends CP437 input to into, waiting at most timeout_ms (0: no wait, -1: no limit).
     // Timeout also covers a wait cut short by a signal or input that held no key bytes.
     virtual ReadStatus read(std::string& into, int timeout_ms, ReadKind kind) = 0;
+    // Waits as read does for a key's first bytes, and also wakes when notice_fd is
+    // readable (noticed then set; nothing is read from it).
+    virtual ReadStatus read_or_notice(std::string& into, int timeout_ms, int notice_fd, bool& noticed) = 0;
     // Sleeps until the monotonic deadline, waking early only when the line drops or a
     // signal arrives; input that arrives meanwhile is taken into into. False when the
     // line dropped.

@@ -48,6 +48,7 @@ struct DoorControl {
     int od_inactivity = 0;               // seconds without a key before the visit ends; 0 = off
     bool od_page_pausing = true;         // the module turns it off; the kit's file display never pauses
     bool od_full_repaint = false;        // FullRepaint: ANSI screens always in full, never only their changes
+    bool od_poll_directory = false;      // PollDoorDirectory: no change notices, the menu polls
     Charset od_charset = Charset::Auto;  // what the wire speaks: CP437, or UTF-8 on request
     Backend od_backend = Backend::Auto;  // Auto: Local when baud is 0, else Remote
     int od_error = ERR_NONE;             // last error
@@ -169,6 +170,24 @@ int direction_digit(int key);
 // echoed (the caller moves to the next line).
 void od_input_str(char* buffer, int max_len, unsigned char min_char, unsigned char max_char);
 void od_clear_keybuffer();                  // drops every key that has already arrived
+// Sends everything held for the caller, then drops every key that arrived before it
+// went: the next key wait takes only a key pressed once he could see the screen.
+void od_clear_type_ahead();
+
+// Change notices of the door directory. od_watch_directory starts them and names the
+// file in it (any case) whose appearing or being written ends od_wait_for_change; false,
+// and no notices, where none can be had: a file system that other machines change
+// (NFS, SMB, FUSE...), inotify unavailable or out of watches, PollDoorDirectory in the
+// configuration, the headless kit. A watch that goes (the directory moved or removed)
+// ends od_directory_watched.
+bool od_watch_directory(const char* dir, const char* file);
+bool od_directory_watched();
+enum class Wake { Key, Change, Deadline };
+// Sends what is held and sleeps until a key arrives, the watched file changes (or may
+// have: notices lost, the watch gone) or the kit's next deadline (time limit minute,
+// inactivity warning and time-out, a signal); other changes of the directory only keep
+// its listing. Returns at once when one of them has already come.
+Wake od_wait_for_change();
 
 // Field editor at row/col for ANSI callers (an error for others), buffer of
 // strlen(format) + 1 bytes. format: one character per position; '#' accepts a digit,
@@ -258,6 +277,9 @@ const std::vector<KitFlush>& kit_flushes();
 // Key waits and sleeps that began with output still held back (there should be none).
 int kit_waits_with_output_held();
 bool kit_exit_hook_ran();
+// Starts change notices of dir even on the headless kit (which od_watch_directory
+// leaves polling); kit_use_headless ends them.
+bool kit_watch_directory(const char* dir, const char* file);
 
 // ---------------------------------------------------------------------------
 // Clock
@@ -306,6 +328,11 @@ FILE* dos_fopen(std::string_view path, int flags, Share share, const char* mode,
 bool dos_same_file(int fd, std::string_view path);
 
 bool dos_same_file(FILE* f, std::string_view path);
+// True when another open file of any process holds a lock on f's file that a write
+// lock would meet: a door keeping the file as its presence, or a reader of the moment.
+bool dos_locked_by_other(FILE* f);
+// Cuts an open file to size bytes.
+bool dos_truncate(FILE* f, int64_t size);
 
 // Positioned access to an open file, whatever its stream has read so far: the reads
 // and writes of whole records. dos_read_at returns the bytes read (fewer at the end of

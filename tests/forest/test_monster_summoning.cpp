@@ -215,6 +215,50 @@ TEST_F(UserMadeFile, TwoNodesAppendingAtOnceLoseNothing)
     EXPECT_EQ(names.size(), std::size_t(mine + theirs));
 }
 
+TEST_F(UserMadeFile, AFullFileKeepsItsNewestMonstersAndItsSize)
+{
+    struct Case {
+        int held;                        // monsters in the file before the summoning
+        std::vector<std::string> after;  // oldest first
+    } cases[] = {
+        {2, {"m0", "m1", "New"}},  // room left
+        {3, {"m1", "m2", "New"}},  // full: the oldest goes
+        {5, {"m3", "m4", "New"}},  // fuller than allowed (made under a higher limit)
+    };
+    user_monsters = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.held);
+        std::string bytes(MONSTER_HEADER_SIZE, '\0');
+        bytes[monster_band_count_offset(4)] = char(c.held);
+        for (int i = 0; i < c.held; ++i) {
+            uint8_t r[MONSTER_RECORD_SIZE];
+            encode_monster_record(named(("m" + std::to_string(i)).c_str(), 4), r);
+            bytes.append(reinterpret_cast<char*>(r), sizeof r);
+        }
+        fixture::write_file(path(4), bytes);
+        ASSERT_TRUE(append_user_monster(path(4).c_str(), named("New", 4)));
+        std::string f = file(4);
+        EXPECT_EQ(count_at(f, 4), 3);
+        EXPECT_EQ(f.size(), MONSTER_HEADER_SIZE + 3 * MONSTER_RECORD_SIZE);
+        for (std::size_t i = 0; i < c.after.size(); ++i) EXPECT_EQ(record_at(f, i).monster_name, c.after[i]) << i;
+    }
+    user_monsters = USER_MONSTERS_DEFAULT;
+}
+
+TEST(UserMonstersKeyword, TakesACountThatFitsTheHeaderElseTheDefault)
+{
+    struct Case {
+        const char* value;
+        int kept;
+    } cases[] = {{"1", 1}, {"250", 250}, {"32767", 32767}, {"32768", USER_MONSTERS_DEFAULT},
+                 {"0", USER_MONSTERS_DEFAULT}, {"-5", USER_MONSTERS_DEFAULT}, {"many", USER_MONSTERS_DEFAULT}};
+    for (const Case& c : cases) {
+        set_user_monsters(c.value);
+        EXPECT_EQ(user_monsters, c.kept) << c.value;
+    }
+    user_monsters = USER_MONSTERS_DEFAULT;
+}
+
 // The whole summoning on a board, the caller's gold written back by the amount prompt.
 class Summoning : public forest_board::Forest {
 protected:

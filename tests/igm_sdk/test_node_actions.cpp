@@ -293,6 +293,19 @@ TEST_F(PickUp, TwoRecordsEachShownWithAKeyDeltasAppliedOnceAndStored)
     EXPECT_EQ(player.gold, 1250);
 }
 
+TEST_F(PickUp, KeysThatArrivedBeforeTheNewsWentOutNeverAnswerIt)
+{
+    for (bool graphics : {true, false}) {
+        SCOPED_TRACE(graphics);
+        queue("Ann waves at you.\n\r", ActionDeltas{});
+        board.start("x", graphics);  // the one key pressed once the news was on his screen
+        kit_type_ahead("\x1b[B\x1b[B ");  // a held cursor key and a blank, already arrived
+        ProcessIGMAction(0);
+        EXPECT_NE(kit_sent().find("Ann waves at you."), std::string::npos);  // down the line, not just drawn
+        EXPECT_THROW(od_get_key(true), DoorExit);  // his key went to the news, the type-ahead nowhere
+    }
+}
+
 TEST_F(PickUp, OtherProgramsLinesAreTextNotFormats)
 {
     ActionRecord r;

@@ -1,6 +1,10 @@
 // Prompts and the menu key wait: type-ahead, key sets, amounts that check and take.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "common/board.h"
 #include "igm_sdk/player_record.h"
 #include "igm_sdk/prompts.h"
@@ -85,6 +89,65 @@ TEST_F(MenuPasses, ActionsOnEveryThirdPassDeathOnEveryPassKeyAfterItsPass)
         EXPECT_EQ(action_checks, c.action_checks);
         EXPECT_EQ(death_checks, c.death_checks);
         EXPECT_GE(kit_now_ms() - start, static_cast<uint64_t>(c.death_checks) * 50);  // one poll interval a pass
+    }
+}
+
+// What another node does during the pass given: write the caller's queue or another file.
+std::string change_at, changed_file;
+int change_pass = -1;
+uint64_t changed_ms = 0;
+std::vector<uint64_t> checked_ms;
+
+void note_action_check()
+{
+    checked_ms.push_back(kit_now_ms());
+}
+
+void change_during_death_check()
+{
+    if (death_checks++ != change_pass) return;
+    fixture::write_file(change_at + changed_file, "");
+    changed_ms = kit_now_ms();
+}
+
+TEST_F(MenuPasses, WithNoticesTheQueueIsLookedAtWhenItChangesAndOnlyThen)
+{
+    struct Case {
+        const char* file;
+        bool notices;
+        std::size_t checks;  // the first pass's, and one for the change when the menu heeds it
+        int passes_after;    // the passes from the change to the next look
+    } cases[] = {
+        {"ACTION.1", true, 2, 0},
+        {"action.1", true, 2, 0},
+        {"QOR_IGMS.2", true, 1, 0},  // another file: no look, no pass
+        {"ACTION.1", false, 2, 3},   // polling: within the third pass
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.notices ? " notices" : " polling"));
+        enter("");
+        od_control.user_timelimit = 1;
+        std::filesystem::remove(b.door() + "ACTION.1");
+        std::filesystem::remove(b.door() + "action.1");
+        if (c.notices) {
+            ASSERT_TRUE(kit_watch_directory(b.door().c_str(), "ACTION.1"));
+        }
+        EXPECT_EQ(od_directory_watched(), c.notices);
+        menu_action_check = note_action_check;
+        menu_death_check = change_during_death_check;
+        checked_ms.clear();
+        death_checks = 0;
+        change_at = b.door();
+        changed_file = c.file;
+        change_pass = 0;
+        EXPECT_THROW(GetMenu(), DoorExit);  // no key comes: the time limit ends the visit
+        ASSERT_GE(checked_ms.size(), c.checks);
+        if (c.notices) {
+            EXPECT_EQ(checked_ms.size(), c.checks);
+        }
+        if (c.checks > 1) {
+            EXPECT_EQ(checked_ms[1] - changed_ms, uint64_t(c.passes_after) * 55);
+        }
     }
 }
 

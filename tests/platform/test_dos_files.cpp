@@ -215,6 +215,47 @@ TEST_F(DosFiles, AKeptListingStillSeesWhatOtherNodesCreateAndRemove)
     EXPECT_EQ(dos_path(at("door/action.1")), at("Door/action.1"));
 }
 
+// Other nodes change the directory all the time: a file appears or goes, then many looks.
+void busy_door_looks(const std::string& door, const std::filesystem::path& dir, std::vector<uint64_t>& reads)
+{
+    for (int change = 0; change < 4; ++change) {
+        std::filesystem::path made = dir / ("CHANGE." + std::to_string(change));
+        fixture::write_file(made, "");
+        uint64_t before = dos_directory_reads();
+        for (int look = 0; look < 6; ++look) {
+            EXPECT_FALSE(dos_exists(door + "ACTION.1"));
+            EXPECT_TRUE(dos_exists(door + "change." + std::to_string(change)));
+            EXPECT_TRUE(dos_exists(door + "THRNANS.ART"));
+        }
+        reads.push_back(dos_directory_reads() - before);
+        std::filesystem::remove(made);
+        EXPECT_FALSE(dos_exists(door + "change." + std::to_string(change)));
+    }
+    fixture::write_file(dir / "action.1", "queued");
+    EXPECT_EQ(dos_path(door + "ACTION.1"), door + "action.1");
+    std::filesystem::rename(dir / "action.1", dir / "ACTION.1");
+    EXPECT_EQ(dos_path(door + "action.1"), door + "ACTION.1");
+    std::filesystem::remove(dir / "ACTION.1");
+    EXPECT_FALSE(dos_exists(door + "Action.1"));
+}
+
+TEST_F(DosFiles, AChangingDirectoryIsReadOncePerChangeOrNeverWithNotices)
+{
+    for (bool notices : {false, true}) {
+        SCOPED_TRACE(notices ? "notices" : "stamps");
+        kit_use_headless("");
+        std::string door = at("Door/");
+        if (notices) {
+            ASSERT_TRUE(kit_watch_directory(door.c_str(), "ACTION.1"));
+            EXPECT_FALSE(dos_exists(door + "ACTION.1"));  // read once when the watch begins
+        }
+        std::vector<uint64_t> reads;
+        busy_door_looks(door, tmp.path() / "Door", reads);
+        for (uint64_t r : reads) EXPECT_EQ(r, notices ? 0u : 1u);
+    }
+    kit_use_headless("");
+}
+
 TEST_F(DosFiles, ACreatingOpenTakesTheFileInAnyCaseBeforeMakingANewOne)
 {
     for (bool aged : {false, true}) {

@@ -109,6 +109,16 @@ TEST_F(KitConfig, CharsetAndDisableLogging)
     EXPECT_EQ(od_control.od_charset, Charset::Cp437);
 }
 
+TEST_F(KitConfig, PollDoorDirectoryForcesThePollOverChangeNotices)
+{
+    EXPECT_TRUE(kit_watch_directory(dir.dir().c_str(), "ACTION.1"));  // a local directory gives notices
+    ASSERT_TRUE(read("polldoordirectory\n"));
+    EXPECT_TRUE(od_control.od_poll_directory);
+    EXPECT_FALSE(od_watch_directory(dir.dir().c_str(), "ACTION.1"));
+    EXPECT_FALSE(od_directory_watched());
+    EXPECT_TRUE(g_handed.empty());
+}
+
 TEST_F(KitConfig, MissingOrUnreadableFileIsReportedAndFoundWhateverItsCase)
 {
     EXPECT_FALSE(od_read_config((dir.dir() + "NOPE.CFG").c_str(), record));

@@ -1,7 +1,9 @@
 // Visits on two nodes at once: announcements, telegrams, incoming actions, death and a dropped line.
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -127,6 +129,59 @@ TEST_F(Nodes, ADroppedLineInAMenuStillHandsTheCallerBack)
         EXPECT_FALSE(std::filesystem::exists(board.door(base))) << base;
     EXPECT_TRUE(ann->wait_for("has departed "));
     EXPECT_EQ(ann->journey_back(), 0);
+}
+
+std::size_t count(const std::string& text, const std::string& part)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
+
+// Ann holds cursor-down (the path menu draws itself again for each) while the test
+// queues telegrams to her and Bob arrives and leaves twice; every one reaches her line.
+TEST_F(Nodes, ACallerHoldingAKeyDownSeesEveryTelegramAndEveryArrival)
+{
+    constexpr int TELEGRAMS = 12, VISITS = 2, REPEAT_MS = 30;
+    struct Mode {
+        bool poll;
+        const char* keys;  // what reaches the line every 30 ms
+    } modes[] = {{false, "\x1b[B\x1b[B"}, {true, "\x1b[B"}};  // notices: two keys in one packet
+    for (const Mode& mode : modes) {
+        SCOPED_TRACE(mode.poll ? "poll forced" : "change notices");
+        if (mode.poll) {
+            std::ofstream(board.door("BRISGAL.CFG"), std::ios::app) << "PollDoorDirectory\r\n";
+        }
+        ASSERT_TRUE(live::enter(ann, board, 1));
+        std::thread other_node([&] {
+            for (int visit = 0; visit < VISITS; ++visit) {
+                std::optional<Node> visitor;
+                if (!live::enter(visitor, board, 2)) return;
+                visitor->drain(300);
+                visitor->journey_back();
+            }
+        });
+        int sent = 0;
+        for (int round = 0; round < 2000; ++round) {
+            ann->send(mode.keys);
+            ann->drain(REPEAT_MS);
+            if (round % 10 == 5 && sent < TELEGRAMS) {
+                ActionRecord r = action(("Telegram number " + std::to_string(++sent) + " for you.").c_str(), 0, 0);
+                ASSERT_TRUE(append_action(board.door("ACTION.1"), r));
+            }
+            if (sent == TELEGRAMS && count(ann->output(), "has departed ") == VISITS) break;
+        }
+        other_node.join();
+        for (int round = 0; round < 30; ++round) {  // what came last is dismissed too
+            ann->send(mode.keys);
+            ann->drain(REPEAT_MS);
+        }
+        for (int n = 1; n <= TELEGRAMS; ++n)
+            EXPECT_EQ(count(ann->output(), "Telegram number " + std::to_string(n) + " for you."), 1u) << n;
+        EXPECT_EQ(count(ann->output(), "has arrived at "), std::size_t(VISITS));
+        EXPECT_EQ(count(ann->output(), "has departed "), std::size_t(VISITS));
+        EXPECT_EQ(ann->journey_back(), 0);
+    }
 }
 
 }  // namespace
