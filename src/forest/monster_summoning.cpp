@@ -2,8 +2,10 @@
 #include "forest/monster_summoning.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "forest/locations.h"
@@ -77,6 +79,32 @@ bool append_open(FILE* fd, const MonsterRecord& m)
 
 }  // namespace
 
+namespace {
+
+enum class Creation { Made, Exists, Failed };
+
+// A band's first monster makes its file whole, header and record, or not at all; a file
+// cut inside its header is made again around the new monster.
+Creation create_user_monsters(const char* path, const MonsterRecord& m)
+{
+    int64_t size = dos_file_size(path);
+    if (size >= int64_t(MONSTER_HEADER_SIZE)) return Creation::Exists;
+    MonsterFileHeader h;
+    h.band_count[m.monster_level - 1] = 1;
+    std::vector<uint8_t> bytes(monster_record_offset(1));
+    encode_monster_header(h, std::span<uint8_t, MONSTER_HEADER_SIZE>(bytes.data(), MONSTER_HEADER_SIZE));
+    encode_monster_record(m, std::span<uint8_t, MONSTER_RECORD_SIZE>(bytes.data() + MONSTER_HEADER_SIZE, MONSTER_RECORD_SIZE));
+    int error = 0;
+    if (size < 0) {
+        if (!dos_create_whole(path, bytes.data(), bytes.size(), &error)) return Creation::Failed;
+        return error == EEXIST ? Creation::Exists : Creation::Made;  // another node's came first
+    }
+    od_log_write((std::string(path) + " held " + std::to_string(size) + " bytes, less than its header; made again").c_str());
+    return dos_replace_file(path, bytes.data(), bytes.size()) ? Creation::Made : Creation::Failed;
+}
+
+}  // namespace
+
 void set_user_monsters(const char* value)
 {
     long n = std::strtol(value, nullptr, 10);
@@ -86,6 +114,8 @@ void set_user_monsters(const char* value)
 bool append_user_monster(const char* path, const MonsterRecord& m)
 {
     if (m.monster_level < 1 || m.monster_level > MONSTER_BANDS) return false;
+    Creation c = create_user_monsters(path, m);
+    if (c != Creation::Exists) return c == Creation::Made;
     FILE* f = gopen(path, DOS_RDWR, GOPEN_DENY_ALL);
     if (!f) return false;
     bool appended = append_open(f, m);

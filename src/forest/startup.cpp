@@ -12,6 +12,7 @@
 #include "forest/information.h"
 #include "forest/monster_summoning.h"
 #include "forest/path_menu.h"
+#include "igm_sdk/commits.h"
 #include "igm_sdk/config_program.h"
 #include "igm_sdk/death.h"
 #include "igm_sdk/dice.h"
@@ -265,7 +266,6 @@ void BeforeExitFunction()
     ChatAction(player.plain_name.c_str(), "LOGOFFNOW!", ALL_NODES, 0, 0);
     RemoveTempFiles();
     if (od_control.od_error == ERR_NOREMOTE || (!od_carrier() && od_control.baud != 0)) player.on_now = 0;
-    WritePlayerInfo(player, lord.account, SOURCE_PLAYERS);
     WriteLordInfo();
 }
 
@@ -307,6 +307,12 @@ int thrnwds_main(int argc, char** argv)
     majorbbs = argc == 4 ? 1 : 0;
     if (!remove_own_leftover()) {
         printf("ERROR: Node %s is in use: another copy of %s still runs on it.\n", node, executable);
+        return 1;
+    }
+    // A visit of this node killed while handing back is completed before anything is read.
+    if (!recover_commit()) {
+        printf("ERROR: the writes of an earlier visit on node %s could not be completed (%s); see the log\n", node,
+               commit_journal().c_str());
         return 1;
     }
     RemoveTempFiles();

@@ -39,11 +39,14 @@ void announce(const char* keyword)
     if (std::strcmp(keyword, "FAIRYALIVE") == 0 || std::strcmp(keyword, "REVIVEUSER") == 0) fall_announced = false;
 }
 
+// The dead caller's record is written with the purse that takes his gold.
 void lose_gold_and_experience()
 {
-    UpdateGypsy(player.gold, 0);
+    int32_t gold = player.gold;
     player.gold = 0;
     player.experience -= player.experience / 10;
+    player.dead = LORD_YES;
+    UpdateGypsy(gold, 0, &player);
 }
 
 [[noreturn]] void final_death()
@@ -51,7 +54,6 @@ void lose_gold_and_experience()
     log_event("is dead for the day, losing %ld gold", static_cast<long>(player.gold));
     od_set_departure("dead for the day");
     lose_gold_and_experience();
-    player.dead = LORD_YES;
     od_printf("\n\r`Dark green`Press any key to enter the after life...\n\r");
     od_get_key(true);
     od_exit(0);
@@ -108,16 +110,17 @@ void fairy_rescue()
     pause();
 }
 
-void revive()
+// Minerva's fee and the caller's life come back in one commit.
+void revive(int32_t gold, int16_t gems)
 {
     player.hit_points = player.hit_max;
     player.dead = 0;
+    UpdateGypsy(gold, gems, &player);
     announce("REVIVEUSER");
     od_printf("`Dark green`You awaken to the old woman chanting above your body.  As you notice her\n\r");
     od_printf("`Dark green`bulging pockets, you begin to realize that hiring protection may not be such a\n\r");
     od_printf("`Dark green`bad idea.\n\r\n\r");
     pause();
-    WritePlayerInfo(player, lord.account, SOURCE_PLAYERS);
 }
 
 char minerva_question()
@@ -148,12 +151,12 @@ void minerva()
         od_printf("`Bright Blue`For my services, I have taken the gold from your pouch and more out of\n\r");
         od_printf("`Bright Blue` your bank.  You should feel lucky to escape death so easily\" `dark green` - "
                   "Minerva\n\r\n\r");
-        UpdateGypsy(clamp32(int64_t(player.gold) + price), 0);
+        int32_t paid = clamp32(int64_t(player.gold) + price);
         log_event("is raised by Minerva for %ld gold from the bank and %ld on hand", static_cast<long>(price),
                   static_cast<long>(player.gold));
         player.gold = 0;
         player.bank -= price;
-        revive();
+        revive(paid, 0);
     } else if (answer == 'G' && player.gems >= 3) {
         od_printf("`Bright Blue`\"You are a brilliant warrior to know that I prefer gems over gold.\n\r");
         od_printf("`Bright Blue`For my services, I have taken the gold from your pouch and some of\n\r");
@@ -161,10 +164,10 @@ void minerva()
                   "Minerva\n\r\n\r");
         int16_t taken = g_rand(player.gems);
         log_event("is raised by Minerva for %d gems and %ld gold on hand", taken, static_cast<long>(player.gold));
-        UpdateGypsy(player.gold, taken);
+        int32_t paid = player.gold;
         player.gold = 0;
         player.gems = static_cast<int16_t>(player.gems - taken);
-        revive();
+        revive(paid, taken);
     } else {
         od_printf("`Bright Blue`\"You do not have enough gold for me in your bank account!\n\r");
         od_printf("`Bright Blue`I will just take what is in your pouch and let you die!\" `dark green` - "
@@ -220,7 +223,6 @@ bool settle_death_at_exit()
     } else {
         log_event("is dead for the day as the line drops, losing %ld gold", static_cast<long>(player.gold));
         lose_gold_and_experience();
-        player.dead = LORD_YES;
     }
     return true;
 }

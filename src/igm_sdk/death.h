@@ -6,7 +6,9 @@
 #include "igm_sdk/codecs.h"
 
 void Alive();
-void UpdateGypsy(int32_t gold, int16_t gems);
+// Pays into the gypsy's purse; with paid_by, the payer's record and pack are written in
+// the same commit. False (logged) when nothing was paid in.
+bool UpdateGypsy(int32_t gold, int16_t gems, const PlayerRecord* paid_by = nullptr);
 // Names what dealt the caller's last harm, for the log's line should he fall of it.
 void harmed_by(const char* what);
 

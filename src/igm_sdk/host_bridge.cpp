@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "igm_sdk/codecs.h"
+#include "igm_sdk/commits.h"
 #include "igm_sdk/player_record.h"
 #include "igm_sdk/presence.h"
 #include "igm_sdk/shared_open.h"
@@ -240,22 +242,35 @@ void check_lord_dir()
     startup_fail();
 }
 
+std::string lord_info_text()
+{
+    char line[512];
+    std::string out;
+    auto add = [&](const char* format, auto... values) {
+        std::snprintf(line, sizeof line, format, values...);
+        out += line;
+    };
+    add("%d\r\n%s\r\n", lord.account, od_control.user_rip ? "5" : od_control.user_ansi ? "3" : "1");
+    add("%s\r\n", od_control.user_rip ? "RIP YES" : "RIP NO");
+    add("%s\r\n", lord.fairy == 1 ? "FAIRY YES" : "FAIRY NO");
+    add("%d\r\n%s\r\n", od_control.user_timelimit, od_control.user_handle.c_str());
+    add("%s\r\n%s\r\n%c\r\n", lord.first_name.c_str(), lord.last_name.c_str(), lord.com_port);
+    add("%ld\r\n%ld\r\nINTERNAL\r\n", static_cast<long>(lord.first_rate), static_cast<long>(lord.second_rate));
+    add("%s\r\n%s\r\n", lord.status_line.c_str(), lord.clean_mode == 1 ? "CLEAN MODE ON" : "CLEAN MODE OFF");
+    return out;
+}
+
 void WriteLordInfo()
 {
     std::string path = lord_dir() + "INFO." + node;
-    FILE* f = myopen(path.c_str(), "w", SH_DENYRW);
-    if (f) {
-        fprintf(f, "%d\r\n%s\r\n", lord.account, od_control.user_rip ? "5" : od_control.user_ansi ? "3" : "1");
-        fprintf(f, "%s\r\n", od_control.user_rip ? "RIP YES" : "RIP NO");
-        fprintf(f, "%s\r\n", lord.fairy == 1 ? "FAIRY YES" : "FAIRY NO");
-        fprintf(f, "%d\r\n%s\r\n", od_control.user_timelimit, od_control.user_handle.c_str());
-        fprintf(f, "%s\r\n%s\r\n%c\r\n", lord.first_name.c_str(), lord.last_name.c_str(), lord.com_port);
-        fprintf(f, "%ld\r\n%ld\r\nINTERNAL\r\n", static_cast<long>(lord.first_rate), static_cast<long>(lord.second_rate));
-        fprintf(f, "%s\r\n%s\r\n", lord.status_line.c_str(), lord.clean_mode == 1 ? "CLEAN MODE ON" : "CLEAN MODE OFF");
-        bool ok = !ferror(f);
-        if (fclose(f) == 0 && ok) return;
+    CommitWrites writes;
+    int error = 0;
+    if (add_player_writes(writes, player, lord.account, SOURCE_PLAYERS)) {
+        std::string text = lord_info_text();
+        writes.add_whole(path, std::vector<uint8_t>(text.begin(), text.end()));
+        if (writes.commit(&error)) return;
     }
-    od_printf("ERROR OPENING %s\n\r", path.c_str());
-    od_log_write("Error opening the INFO.[NODE] file for update");
+    od_printf("ERROR Writing %s: %s\n\r", path.c_str(), error ? std::strerror(error) : "the record was not written");
+    od_log_write("Error writing the caller's record and the INFO.[NODE] file back for LORD; nothing of them was changed");
     od_exit(1);
 }

@@ -354,6 +354,63 @@ std::vector<uint8_t> dos_read_all(FILE* f);
 int64_t dos_file_size(FILE* f);
 int64_t dos_file_size(std::string_view path);
 
+// ---------------------------------------------------------------------------
+// Writes that survive a failure, a kill or a power cut.
+// ---------------------------------------------------------------------------
+
+// Syncs at the commit points (on by default; the benchmark compares without them, and
+// tests spare the disk: the fault hook still sees every sync asked for).
+void dos_set_durable(bool on);
+// Flushes the stream and syncs its file to the disk (a no-op when not durable).
+bool dos_sync(FILE* f, int* error = nullptr);
+
+// Replaces the whole file at once: a temporary file in the same directory, written,
+// synced, given the old file's permissions, renamed over it, and the directory synced.
+// A reader sees the old file or the new one, never a short one. A symbolic link stays
+// and its target is replaced. False, with *error set, when it was not made: the old
+// file stands (or, when only the directory's sync failed, the new one not surely).
+bool dos_replace_file(std::string_view path, const void* data, std::size_t size, int* error = nullptr);
+// Creates a file whole, or not at all: never in part, and never over a file that
+// exists (another node's stands; *error is then EEXIST and the result true).
+bool dos_create_whole(std::string_view path, const void* data, std::size_t size, int* error = nullptr);
+
+// One change of a commit: bytes at offset of a file the caller holds open and
+// locked, or (offset DOS_WHOLE_FILE, held unused) the whole file's new contents.
+constexpr int64_t DOS_WHOLE_FILE = -1;
+struct DosWrite {
+    std::string path;
+    int64_t offset = DOS_WHOLE_FILE;
+    std::vector<uint8_t> bytes;
+    FILE* held = nullptr;
+};
+
+// Makes every write or none. The intent (every write with the bytes it replaces) is
+// written whole to the journal file and synced first, then each write is made and
+// synced, then the journal is removed. A failure part-way puts the old bytes back;
+// if even that fails, or the process dies, the journal stays and dos_recover
+// completes it. False, with *error set, when the writes were not all made.
+bool dos_commit(std::string_view journal, const std::vector<DosWrite>& writes, int* error = nullptr);
+
+enum class DosRecovery { None, Completed, Discarded, Failed };
+// Completes the commit a dead process left in journal: each write whose place still
+// holds the old bytes is made; a place someone has changed since is left alone (and
+// noted). A journal cut short was never acted on and is removed. notes gets a line per
+// thing worth logging.
+DosRecovery dos_recover(std::string_view journal, std::vector<std::string>* notes = nullptr);
+
+// Fault injection for tests, also read once from THRNWDS_FAULT: "CALL:N[:WHAT]" makes
+// the Nth call of CALL (write, fsync, rename, open, unlink) fail with WHAT (EIO,
+// ENOSPC, ENOLCK, EACCES, EMFILE, EDQUOT; EIO when left out), or with WHAT = KILL lets
+// it succeed and kills the process at once. An empty spec turns it off; either way the
+// counts start again.
+void dos_set_fault(std::string_view spec);
+// How many CALLs the hook has seen since the counts last started.
+long dos_fault_calls(std::string_view call);
+// For the file code of the kit: the error the hook makes the next CALL fail with (0:
+// none), and after the call, the kill it may ask for.
+int dos_fault_before(const char* call);
+void dos_fault_after(const char* call);
+
 std::string dos_current_dir();
 // A regular file this process may run.
 bool dos_is_program(std::string_view path);

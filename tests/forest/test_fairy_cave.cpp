@@ -149,6 +149,25 @@ TEST(FairyVaultsFile, ANewFileHoldsUpToThreeFairiesInTwoVaultsOfFive)
     }
 }
 
+// A table cut short (a node died making it, or the disk filled) is stocked again whole.
+TEST(FairyVaultsFile, AShortOrEmptyFileIsStockedAgainAndLogged)
+{
+    for (std::size_t held : {std::size_t(0), std::size_t(10), std::size_t(FAIRY_VAULTS - 1)}) {
+        PlaceVisit v;
+        v.start("");
+        v.write("CELLINFO.DAT", std::string(held, '\x03'));
+        for (std::size_t k = 0; k < FAIRY_VAULTS; ++k) force_draws({3});  // every vault empty
+        int8_t vaults[FAIRY_VAULTS];
+        std::fill(std::begin(vaults), std::end(vaults), int8_t(-1));
+        GetFairyInfo(vaults);
+        clear_forced_draws();
+        EXPECT_EQ(v.read("CELLINFO.DAT"), std::string(FAIRY_VAULTS, '\0')) << held;
+        for (std::size_t k = 0; k < FAIRY_VAULTS; ++k) EXPECT_EQ(vaults[k], 0) << held << " " << k;
+        std::string line = "CELLINFO.DAT held " + std::to_string(held) + " of its " + std::to_string(FAIRY_VAULTS) + " bytes";
+        EXPECT_NE(v.read("thrn001.LOG").find(line), std::string::npos) << held;
+    }
+}
+
 TEST(FairyVaultsFile, AMissingFileIsStockedOnTheFirstSearch)
 {
     PlaceVisit v;

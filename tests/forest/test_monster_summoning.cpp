@@ -116,6 +116,27 @@ TEST_F(UserMadeFile, TheFirstMonsterOfABandCreatesItsFile)
     EXPECT_EQ(record_at(f, 0).monster_hit_max, 33);
 }
 
+// A file cut inside its header is made again around the new monster; a creation that
+// fails leaves no file at all, never a header without its record.
+TEST_F(UserMadeFile, AFileCutInItsHeaderIsMadeAgainAndAFailedOneIsNotThere)
+{
+    od_control.logfile_name = dir.dir() + "thrn001.LOG";
+    fixture::write_file(path(3), std::string(5, '\x01'));
+    ASSERT_TRUE(append_user_monster(path(3).c_str(), named("Mire Hag", 3)));
+    std::string f = file(3);
+    ASSERT_EQ(f.size(), MONSTER_HEADER_SIZE + MONSTER_RECORD_SIZE);
+    for (int band = 1; band <= MONSTER_BANDS; ++band) EXPECT_EQ(count_at(f, band), band == 3 ? 1 : 0) << band;
+    EXPECT_NE(fixture::read_file(dir.dir() + "thrn001.LOG").find("held 5 bytes, less than its header; made again"),
+              std::string::npos);
+
+    for (const char* fault : {"write:1:ENOSPC", "fsync:1:EIO", "rename:1:EIO"}) {
+        dos_set_fault(fault);
+        EXPECT_FALSE(append_user_monster(path(4).c_str(), named("First", 4))) << fault;
+        dos_set_fault("");
+        EXPECT_FALSE(std::filesystem::exists(path(4))) << fault;
+    }
+}
+
 TEST_F(UserMadeFile, LaterMonstersFollowAndOnlyTheirBandsCountChanges)
 {
     // A file whose other counts hold something keeps them.
