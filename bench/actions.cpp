@@ -89,11 +89,13 @@ int main()
     fs::create_directories(dir);
     std::snprintf(doorpath, sizeof doorpath, "%s/", dir.c_str());
     nodes = NODES;
+    std::vector<FILE*> held;  // every node on-line, as its running door holds its presence file
     for (int n = 1; n <= NODES; ++n) {
-        FILE* f = std::fopen((dir / ("QOR_IGMS." + std::to_string(n))).c_str(), "wb");
+        std::string path = (dir / ("QOR_IGMS." + std::to_string(n))).string();
+        FILE* f = dos_fopen(path, DOS_RDWR | DOS_CREAT, Share::DenyWrite, "r+b", nullptr);
         char presence[63] = {};
-        std::fwrite(presence, 1, sizeof presence, f);
-        std::fclose(f);
+        if (!f || std::fwrite(presence, 1, sizeof presence, f) != sizeof presence || std::fflush(f) != 0) return 1;
+        held.push_back(f);
     }
     std::vector<int> pipes;
     auto t0 = now_us();

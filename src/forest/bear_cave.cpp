@@ -6,6 +6,7 @@
 #include "forest/locations.h"
 #include "forest/place.h"
 #include "igm_sdk/combat.h"
+#include "igm_sdk/death.h"
 #include "igm_sdk/dice.h"
 #include "igm_sdk/field_math.h"
 #include "igm_sdk/inventory.h"
@@ -59,6 +60,7 @@ void get_caught()
     od_printf("`Dark green`Before you reach the trail the bear is on you,\n\r");
     od_printf("`Dark green`the nightshade falls from your hand and a paw\n\r");
     od_printf("`Dark green`across the face!\n\r");
+    harmed_by("the bear");
     player.hit_points = static_cast<int16_t>(player.hit_points - damage);
     if (player.hit_points <= 0 && g_rand(4) < 3) player.hit_points = 1;
 }

@@ -7,6 +7,7 @@
 #include "forest/locations.h"
 #include "forest/place.h"
 #include "igm_sdk/dice.h"
+#include "igm_sdk/event_log.h"
 #include "igm_sdk/field_math.h"
 #include "igm_sdk/igm_sdk.h"
 #include "igm_sdk/prompts.h"
@@ -130,6 +131,7 @@ void offer_upgrade()
                   bonus, player.gems);
     if (PromptBox(prompt, "Pay for the upgrade (`bright cyan`Y`cyan`/`bright cyan`n`cyan`)?", "NY\r\n", 0) == 'N')
         return;
+    log_event("pays the blacksmith %d gems for %d strength more", player.gems, bonus);
     player.strength = clamp16(player.strength + bonus);
     player.weapon_name = upgraded_name(player.weapon_name.c_str(), bonus);
     player.gems = 0;
@@ -208,7 +210,8 @@ void BuyWeapon()
     place_show("THRN0023");
     od_printf("`grey`\"What are you interested in buying today?\"\n\r\n\r");
     print_menu();
-    od_printf("\n\r`green`Choose a weapon (`bright green`A`green`-`bright green`Z`green`): ");
+    od_printf("\n\r`green`Choose a weapon (`bright green`A`green`-`bright green`Z`green`, `bright green`Enter`green` "
+              "leaves): ");
     char key = od_get_answer("ABCDEFGHIJKLMNOPQRSTUVWXYZ\n\r");
     Weapon w = weapon_for_letter(key);
     if (w.number == 0) return;
@@ -224,6 +227,7 @@ void BuyWeapon()
     }
     if (PromptBox(prompt, "Buy the weapon (`bright cyan`Y`cyan`/`bright cyan`n`cyan`)?", "NY\r\n", 0) == 'N') return;
     player.gold -= price;
+    log_event("buys the %s from the blacksmith for %ld gold", w.name, static_cast<long>(price));
     player.weapon_number = w.number;
     player.strength = clamp16(player.strength + w.strength);
     player.weapon_name = w.name;
@@ -240,6 +244,7 @@ void SellWeapon()
     int32_t offer = sale_offer();
     if (PromptBox(prompt, "Sell the weapon (`bright cyan`Y`cyan`/`bright cyan`n`cyan`)?", "NY\r\n", 0) == 'N') return;
     player.gold = add32(player.gold, offer);
+    log_event("sells the %s to the blacksmith for %ld gold", player.weapon_name.c_str(), static_cast<long>(offer));
     player.weapon_number = 0;
     player.strength = clamp16(player.strength - strength);
     player.weapon_name = "Fists";

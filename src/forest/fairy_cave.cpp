@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 
 #include "forest/locations.h"
@@ -54,8 +55,30 @@ enum class VaultChange { Cage, Take };
 // Reads, changes and writes the table under one exclusive open, so that two nodes
 // at the vaults never lose each other's fairies. Returns the vault's count before the
 // change, or -1 when the file could not be opened.
+// The table is made whole, stocked, before anyone opens it: a node that dies while
+// making it leaves none, never a short one. A short one found is made again.
+void make_vaults_whole()
+{
+    std::string path = place_file_path(VAULTS_FILE);
+    int64_t size = dos_file_size(path);
+    if (size >= int64_t(FAIRY_VAULTS)) return;
+    int8_t vaults[FAIRY_VAULTS] = {};
+    stock_vaults(vaults);
+    uint8_t bytes[FAIRY_VAULTS];
+    encode_fairy_vaults(vaults, bytes);
+    if (size < 0) {
+        dos_create_whole(path, bytes, sizeof bytes);
+        return;
+    }
+    od_log_write((path + " held " + std::to_string(size) + " of its " + std::to_string(FAIRY_VAULTS) +
+                  " bytes; made again")
+                     .c_str());
+    dos_replace_file(path, bytes, sizeof bytes);
+}
+
 int change_vault(int vault, VaultChange change)
 {
+    make_vaults_whole();
     FILE* f = open_vaults(DOS_RDWR, GOPEN_DENY_ALL);
     if (!f) return -1;
     int8_t vaults[FAIRY_VAULTS] = {};
@@ -137,11 +160,7 @@ void print_entrance()
 
 void GetFairyInfo(int8_t vaults[FAIRY_VAULTS])
 {
-    if (!dos_exists(place_file_path(VAULTS_FILE))) {
-        stock_vaults(vaults);
-        WriteFairyInfo(vaults);
-        return;
-    }
+    make_vaults_whole();
     FILE* f = open_vaults(DOS_RDONLY, GOPEN_DENY_WRITE);
     if (!f) return;
     read_vaults(f, vaults);

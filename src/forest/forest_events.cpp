@@ -4,6 +4,7 @@
 #include "forest/forest_maze.h"
 #include "forest/locations.h"
 #include "igm_sdk/combat.h"
+#include "igm_sdk/death.h"
 #include "igm_sdk/dice.h"
 #include "igm_sdk/field_math.h"
 #include "igm_sdk/igm_sdk.h"
@@ -105,6 +106,7 @@ void step_in_manure()
 
 void hurt_by_fall()
 {
+    harmed_by("a fall");
     player.hit_points = static_cast<int16_t>(player.hit_points - g_rand(static_cast<int16_t>(player.hit_points / 6)));
 }
 

@@ -317,6 +317,7 @@ void other_key(Walk& walk, int key)
     case 'K':
         // Alive deals with the death at the start of the next round, by the exit.
         walk.current = escape_cell(walk);
+        harmed_by("his own hand");
         player.hit_points = 0;
         break;
     case 'L':

@@ -7,6 +7,7 @@
 #include "forest/locations.h"
 #include "forest/place.h"
 #include "igm_sdk/dice.h"
+#include "igm_sdk/event_log.h"
 #include "igm_sdk/igm_sdk.h"
 #include "igm_sdk/inventory.h"
 #include "igm_sdk/prompts.h"
@@ -46,6 +47,8 @@ void purchase(int16_t number, const char* question, const char* keys)
     }
     if (AddInventory(0, 0, number, current_treasure.item_uses) == 1) {
         player.gold -= current_treasure.item_price;
+        log_event("buys %s from the hermit for %ld gold", current_treasure.item_name.c_str(),
+                  static_cast<long>(current_treasure.item_price));
         return;
     }
     PromptBox("`green`You do not have any room to carry another item!", "`green`Press any key to continue", "ANY", 0);
@@ -151,6 +154,7 @@ int offer_chant(const ChantDestination& destination)
     }
     if (od_control.user_ansi) sparkle();
     player.gold -= price;
+    log_event("pays the hermit %ld gold for a chant to map %d", static_cast<long>(price), destination.map);
     map_number = destination.map;
     return 1;
 }

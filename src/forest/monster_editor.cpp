@@ -151,6 +151,14 @@ bool run_command(char command, int& field)
     return true;
 }
 
+// The help's first item is the stop, and Enter picks it: the stop chosen there is
+// asked again, and Enter then goes on editing.
+bool stop_confirmed()
+{
+    return PromptBox("Stop editing this monster?",
+                     "`bright cyan`y`cyan`)es, or `bright cyan`N`cyan`)o and go on editing", "YN\r", 1) == 'Y';
+}
+
 void edit_on_form()
 {
     draw_form();
@@ -158,18 +166,24 @@ void edit_on_form()
         int how = edit_field(field);
         if (how == EDIT_RETURN_ERROR) return;  // a field the kit cannot edit would never let go
         char command = 0;
+        bool from_help = false;
         std::string text = field_text(field);
         if (!text.empty() && text[0] == '/') {
             command = text[1];
             set_field_text(field, "");
             reprint(field);  // the typed command must not stay on the form
         } else if (how == EDIT_RETURN_NEXT || how == EDIT_RETURN_ACCEPT) {
-            if (field == LAST_FIELD) command = EditorHelp(0);
-            else ++field;
+            if (field == LAST_FIELD) {
+                command = EditorHelp(0);
+                from_help = true;
+            } else {
+                ++field;
+            }
         } else if (how == EDIT_RETURN_PREVIOUS && field > 0) {
             --field;
         }
-        while (command == '?') command = EditorHelp(0);
+        for (; command == '?'; from_help = true) command = EditorHelp(0);
+        if (from_help && std::toupper(static_cast<unsigned char>(command)) == 'S' && !stop_confirmed()) continue;
         if (!run_command(command, field)) return;
     }
 }

@@ -14,7 +14,13 @@ char EditorHelp(int16_t mode);
 // The colour-code help page; the screen below comes back afterwards.
 void ColorHelp();
 
+// The most monsters one USERMADE.MOn keeps (UserMonsters in BRISGAL.CFG, 1 to 32767); a
+// monster summoned into a full file pushes out the oldest.
+constexpr int USER_MONSTERS_DEFAULT = 100;
+extern int user_monsters;
+void set_user_monsters(const char* value);
 // Appends m to the user-made monster file at path, the file of band m.monster_level,
-// and counts it in the band's header entry, all under one exclusive open. False when
+// and counts it in the band's header entry, all under one exclusive open; a file that
+// holds user_monsters of them drops its oldest first. False when
 // the file cannot be opened or written; the band's count is then unchanged.
 bool append_user_monster(const char* path, const MonsterRecord& m);

@@ -6,6 +6,7 @@
 #include "forest/locations.h"
 #include "forest/place.h"
 #include "igm_sdk/courier.h"
+#include "igm_sdk/death.h"
 #include "igm_sdk/dice.h"
 #include "igm_sdk/igm_sdk.h"
 #include "igm_sdk/inventory.h"
@@ -38,6 +39,7 @@ void print_path()
 // The nest in the tree by the path: a fall costs anything up to every hit point.
 void climb_tree()
 {
+    harmed_by("a fall from the tree by the path");
     player.hit_points = static_cast<int16_t>(player.hit_points - g_rand(player.hit_points));
     PromptBox("Climbing the tree to steal an egg from that nest was a bad idea.", "Next time watch what you are doing.",
               "ANY", 0);

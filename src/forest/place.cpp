@@ -32,6 +32,7 @@ int16_t mishap_loss(int16_t hit_points)
 
 void place_mishap(const char* what)
 {
+    harmed_by("a mishap");
     player.hit_points = static_cast<int16_t>(player.hit_points - mishap_loss(player.hit_points));
     PromptBox(what, "Next time watch what you are doing.", "ANY", 0);
 }

@@ -10,7 +10,9 @@
 #include <string>
 
 #include "forest/information.h"
+#include "forest/monster_summoning.h"
 #include "forest/path_menu.h"
+#include "igm_sdk/commits.h"
 #include "igm_sdk/config_program.h"
 #include "igm_sdk/death.h"
 #include "igm_sdk/dice.h"
@@ -19,6 +21,7 @@
 #include "igm_sdk/node_actions.h"
 #include "igm_sdk/npcs.h"
 #include "igm_sdk/player_record.h"
+#include "igm_sdk/presence.h"
 #include "igm_sdk/prompts.h"
 #include "igm_sdk/screens.h"
 
@@ -196,6 +199,8 @@ void MyConfig(const char* keyword, const char* value)
         total_npcs = static_cast<uint8_t>(atoi(value));
     else if (dos_same_name(keyword, "POLLTIME"))
         polltime = static_cast<int16_t>(atoi(value));
+    else if (dos_same_name(keyword, "UserMonsters"))
+        set_user_monsters(value);
     else if (dos_same_name(keyword, "Multitasker"))
         time_op = dos_same_name(value, "DV")    ? TIME_OP_DESQVIEW
                   : dos_same_name(value, "WIN") ? TIME_OP_WINDOWS
@@ -205,7 +210,8 @@ void MyConfig(const char* keyword, const char* value)
 
 void RemoveTempFiles()
 {
-    for (const char* base : {"QOR_IGMS.", "INCHAT.", "CHAT.", "ACTION.", "ACTTEMP.", "INROOM."})
+    release_presence();  // the exit's; at the start none is held yet
+    for (const char* base : {"INCHAT.", "CHAT.", "ACTION.", "ACTTEMP.", "INROOM."})
         remove_if_present(std::string(doorpath) + base + node);
     // The account is known only once INFO was read; OUT.0 at start would be another caller's.
     if (read_lord) remove_if_present(lord_dir() + "OUT." + std::to_string(lord.account));
@@ -217,6 +223,7 @@ void InitLord(int first)
     time_op = 0;
     for (int16_t& s : spell) s = 0;
     polltime = 50;
+    user_monsters = USER_MONSTERS_DEFAULT;
     nodes = 0;
     od_control.od_inactivity = 300;  // a caller who walks away frees the node; InactivityTimeout changes it
     od_control.od_config_filename = configfile;
@@ -259,7 +266,6 @@ void BeforeExitFunction()
     ChatAction(player.plain_name.c_str(), "LOGOFFNOW!", ALL_NODES, 0, 0);
     RemoveTempFiles();
     if (od_control.od_error == ERR_NOREMOTE || (!od_carrier() && od_control.baud != 0)) player.on_now = 0;
-    WritePlayerInfo(player, lord.account, SOURCE_PLAYERS);
     WriteLordInfo();
 }
 
@@ -299,6 +305,16 @@ int thrnwds_main(int argc, char** argv)
         return 1;
     }
     majorbbs = argc == 4 ? 1 : 0;
+    if (!remove_own_leftover()) {
+        printf("ERROR: Node %s is in use: another copy of %s still runs on it.\n", node, executable);
+        return 1;
+    }
+    // A visit of this node killed while handing back is completed before anything is read.
+    if (!recover_commit()) {
+        printf("ERROR: the writes of an earlier visit on node %s could not be completed (%s); see the log\n", node,
+               commit_journal().c_str());
+        return 1;
+    }
     RemoveTempFiles();
     InitLord(1);
     InitNPC();
@@ -306,5 +322,6 @@ int thrnwds_main(int argc, char** argv)
     exit_on_death = 1;
     talisman_plays = attackedtrainee = challengeplays = 0;
     Title();
+    od_set_departure("journeyed back");
     od_exit(0);
 }

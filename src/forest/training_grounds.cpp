@@ -8,6 +8,7 @@
 #include "forest/locations.h"
 #include "forest/place.h"
 #include "igm_sdk/combat.h"
+#include "igm_sdk/death.h"
 #include "igm_sdk/dice.h"
 #include "igm_sdk/field_math.h"
 #include "igm_sdk/igm_sdk.h"
@@ -117,7 +118,7 @@ void place_troops()
 
 void reward()
 {
-    PromptBox("CONGRATULATIONS!! You won the battle, gaining experience and strength.", "Press any key to continue",
+    PromptBox("CONGRATULATIONS!! You won the battle: more experience and strength.", "Press any key to continue",
               "ANY", 0);
     int32_t level = player.level;
     player.experience = add32(player.experience, l_rand(level * level * 10));
@@ -127,6 +128,7 @@ void reward()
 void punish()
 {
     PromptBox("ARRGGGHHHH!! You lost the battle and really felt their pain.", "Press any key to continue", "ANY", 0);
+    harmed_by("the training grounds");
     player.hit_points = static_cast<int16_t>(player.hit_points - g_rand(player.hit_points));
 }
 

@@ -51,6 +51,7 @@ void foe_hits(const Foe& foe, const Blow& b, const char* end)
     od_printf("   `red`** `Bright green`%s`dark green` hits with its `bright green`%s`Dark Green` for "
               "`bright green`%d`dark green` damage! `red`**\n\r%s",
               foe.name, foe.weapon, b.damage, end);
+    harmed_by(foe.name);
 }
 
 void foe_strikes(const Foe& foe)

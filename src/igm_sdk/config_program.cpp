@@ -1,6 +1,7 @@
 // The operator's configuration screen and the installation into LORD's list of other places.
 #include "igm_sdk/config_program.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -234,6 +235,20 @@ std::vector<std::string> without_module(const std::vector<std::string>& lines, c
     return kept;
 }
 
+std::string lord_directory_problem(const std::string& dir)
+{
+    if (dir.empty() || !dos_exists(dir)) return "does not exist";
+    if (!dos_exists(dir + "PLAYER.DAT")) return "holds no PLAYER.DAT";
+    // Only a file made there tells, whoever runs this and however the directory is mounted.
+    std::string probe = dir + "THRNWDS.$$$";
+    int error = 0;
+    FILE* f = dos_fopen(probe, DOS_WRONLY | DOS_CREAT, Share::DenyNone, "wb", &error);
+    if (!f) return std::string("cannot be written (") + strerror(error) + ")";
+    std::fclose(f);
+    dos_remove(probe);
+    return "";
+}
+
 namespace {
 
 std::string third_party_file()
@@ -241,25 +256,60 @@ std::string third_party_file()
     return values.lord_directory + "3RDPARTY.DAT";
 }
 
+// The directory's problem in the box, if it has one; true when it has none.
+bool lord_directory_usable(const char* refused)
+{
+    std::string problem = lord_directory_problem(values.lord_directory);
+    if (problem.empty()) return true;
+    failure("The LORD directory " + problem + ".", refused);
+    return false;
+}
+
+bool already_listed(const std::vector<std::string>& lines, const std::string& command)
+{
+    for (const std::string& line : lines)
+        if (dos_same_name(line.c_str(), command.c_str())) return true;
+    return false;
+}
+
+// Appends the two lines; an empty string, or the system's reason they did not go in.
+std::string append_lines(const std::string& path, const std::string& text)
+{
+    int error = 0;
+    FILE* f = dos_fopen(path, DOS_WRONLY | DOS_CREAT | DOS_APPEND, Share::DenyReadWrite, "ab", &error);
+    if (!f) return strerror(error);
+    std::fputs(text.c_str(), f);
+    bool ok = !std::ferror(f);
+    error = errno;
+    if (std::fclose(f) != 0 || !ok) return strerror(ok ? errno : error);
+    return "";
+}
+
 void install()
 {
     std::string path = third_party_file();
     const char* name = od_control.od_prog_name.c_str();
+    std::string refused = std::string("Didn't install ") + name + ", Hit any key";
+    if (!lord_directory_usable(refused.c_str())) return;
     std::vector<std::string> lines;
     bool crlf = false;
-    if (dos_exists(path)) read_lines(path, lines, crlf);
-    const char* eol = crlf || lines.empty() ? "\r\n" : "\n";  // LORD's own files end lines in CR LF
-    FILE* f = myopen(path.c_str(), "a", SH_DENYRW);
-    bool written = false;
-    if (f) {
-        std::string command = install_line(values.lord_directory, values.mbbs == 'Y');
-        fprintf(f, "%s%s%s%s", command.c_str(), eol, description, eol);
-        bool ok = !ferror(f);
-        written = fclose(f) == 0 && ok;
+    if (dos_exists(path) && !read_lines(path, lines, crlf)) {
+        failure("3RDPARTY.DAT cannot be read.", refused);
+        return;
     }
+    std::string command = install_line(values.lord_directory, values.mbbs == 'Y');
+    if (already_listed(lines, command)) {
+        od_printf("`bright red`%s is already installed.\n\r", name);
+        second_line();
+        od_printf("LORD's list of other places is unchanged.  Hit a key\n\r");
+        od_get_key(true);
+        return;
+    }
+    const char* eol = crlf || lines.empty() ? "\r\n" : "\n";  // LORD's own files end lines in CR LF
     // A list the lines did not reach (a full disk) must not be taken as installed.
-    if (!written) {
-        failure("Unable to open " + path + ".", std::string("Didn't install ") + name + ", Hit any key");
+    std::string why = append_lines(path, command + eol + description + eol);
+    if (!why.empty()) {
+        failure("3RDPARTY.DAT cannot be written: " + why + ".", refused);
         return;
     }
     values.marker = ";TRUE";
@@ -288,16 +338,18 @@ void uninstall()
 {
     std::string path = third_party_file();
     const char* name = od_control.od_prog_name.c_str();
+    std::string refused = std::string("Didn't uninstall ") + name + ", Press any key";
+    if (!lord_directory_usable(refused.c_str())) return;
     std::vector<std::string> lines;
     bool crlf = false;
     if (!dos_exists(path) || !read_lines(path, lines, crlf)) {
-        failure("Unable to open " + path + ".", std::string("Didn't uninstall ") + name + ", Press any key");
+        failure("3RDPARTY.DAT cannot be read.", refused);
         return;
     }
     if (lines.empty()) od_exit(0);
     std::string command = install_line(values.lord_directory, values.mbbs == 'Y');
     if (!rewrite_lines(path, without_module(lines, command), crlf ? "\r\n" : "\n")) {
-        failure("Unable to open " + path + ".", std::string("Didn't uninstall ") + name);
+        failure("3RDPARTY.DAT cannot be written.", std::string("Didn't uninstall ") + name);
         return;
     }
     values.marker = ";FALSE";
@@ -339,6 +391,8 @@ void act(char key)
     case '3': {
         std::string typed = ask("`bright green`Enter the Lord Directory: `yellow`", 128, 32, 127, v.lord_directory, true);
         v.lord_directory = directory_entry(typed, v.lord_directory);
+        if (std::string problem = lord_directory_problem(v.lord_directory); !problem.empty())
+            failure("The LORD directory " + problem + ".", "Kept as typed: put it right before you install.");
         break;
     }
     case '4': v.logging = v.logging == 'Y' ? 'N' : 'Y'; break;

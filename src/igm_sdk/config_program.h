@@ -7,6 +7,11 @@
 // Ends through the kit's exit with errorlevel 0, also when an uninstall finds LORD's list empty.
 void Config();
 
+// What keeps dir (ending in '/') from being LORD's directory, in words that follow "The
+// LORD directory ": it does not exist, holds no PLAYER.DAT, or cannot be written (and
+// the system's reason); empty when it can serve.
+std::string lord_directory_problem(const std::string& dir);
+
 // The command line LORD runs the module with, as installed into 3RDPARTY.DAT.
 std::string install_line(const std::string& lord_directory, bool mbbs);
 

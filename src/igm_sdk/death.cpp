@@ -8,6 +8,7 @@
 #include <string>
 
 #include "igm_sdk/dice.h"
+#include "igm_sdk/event_log.h"
 #include "igm_sdk/field_math.h"
 #include "igm_sdk/node_actions.h"
 #include "igm_sdk/player_record.h"
@@ -22,6 +23,15 @@ constexpr uint8_t UNLIMITED = 255;
 // Whether the other nodes have heard of the fall the caller is in now.
 bool fall_announced = false;
 
+// What dealt the last harm, for the log's line of a fall.
+std::string harm = "unknown causes";
+
+void log_fall()
+{
+    log_event("is killed by %s (level %d)", harm.c_str(), player.level);
+    harm = "unknown causes";  // the next fall names its own
+}
+
 void announce(const char* keyword)
 {
     ChatAction(player.plain_name.c_str(), keyword, ALL_NODES, 0, 0);
@@ -29,17 +39,21 @@ void announce(const char* keyword)
     if (std::strcmp(keyword, "FAIRYALIVE") == 0 || std::strcmp(keyword, "REVIVEUSER") == 0) fall_announced = false;
 }
 
+// The dead caller's record is written with the purse that takes his gold.
 void lose_gold_and_experience()
 {
-    UpdateGypsy(player.gold, 0);
+    int32_t gold = player.gold;
     player.gold = 0;
     player.experience -= player.experience / 10;
+    player.dead = LORD_YES;
+    UpdateGypsy(gold, 0, &player);
 }
 
 [[noreturn]] void final_death()
 {
+    log_event("is dead for the day, losing %ld gold", static_cast<long>(player.gold));
+    od_set_departure("dead for the day");
     lose_gold_and_experience();
-    player.dead = LORD_YES;
     od_printf("\n\r`Dark green`Press any key to enter the after life...\n\r");
     od_get_key(true);
     od_exit(0);
@@ -58,6 +72,9 @@ void show_fall()
 {
     show_fall();
     announce("DEAD!USER");
+    log_fall();
+    log_event("is dead for the day: no resurrection left today, losing %ld gold", static_cast<long>(player.gold));
+    od_set_departure("dead for the day");
     player.dead = LORD_YES;
     lose_gold_and_experience();
     if (od_control.user_ansi || od_control.user_rip) {
@@ -87,21 +104,23 @@ void fairy_rescue()
     player.hit_points = player.hit_max;
     player.dead = 0;
     announce("FAIRYALIVE");
+    log_event("is saved by the fairy");
     lord.fairy = 0;
     WritePlayerInfo(player, lord.account, SOURCE_PLAYERS);
     pause();
 }
 
-void revive()
+// Minerva's fee and the caller's life come back in one commit.
+void revive(int32_t gold, int16_t gems)
 {
     player.hit_points = player.hit_max;
     player.dead = 0;
+    UpdateGypsy(gold, gems, &player);
     announce("REVIVEUSER");
     od_printf("`Dark green`You awaken to the old woman chanting above your body.  As you notice her\n\r");
     od_printf("`Dark green`bulging pockets, you begin to realize that hiring protection may not be such a\n\r");
     od_printf("`Dark green`bad idea.\n\r\n\r");
     pause();
-    WritePlayerInfo(player, lord.account, SOURCE_PLAYERS);
 }
 
 char minerva_question()
@@ -132,20 +151,23 @@ void minerva()
         od_printf("`Bright Blue`For my services, I have taken the gold from your pouch and more out of\n\r");
         od_printf("`Bright Blue` your bank.  You should feel lucky to escape death so easily\" `dark green` - "
                   "Minerva\n\r\n\r");
-        UpdateGypsy(clamp32(int64_t(player.gold) + price), 0);
+        int32_t paid = clamp32(int64_t(player.gold) + price);
+        log_event("is raised by Minerva for %ld gold from the bank and %ld on hand", static_cast<long>(price),
+                  static_cast<long>(player.gold));
         player.gold = 0;
         player.bank -= price;
-        revive();
+        revive(paid, 0);
     } else if (answer == 'G' && player.gems >= 3) {
         od_printf("`Bright Blue`\"You are a brilliant warrior to know that I prefer gems over gold.\n\r");
         od_printf("`Bright Blue`For my services, I have taken the gold from your pouch and some of\n\r");
         od_printf("`Bright Blue`your gems.  You should feel lucky to escape death so cheaply\" `dark green` - "
                   "Minerva\n\r\n\r");
         int16_t taken = g_rand(player.gems);
-        UpdateGypsy(player.gold, taken);
+        log_event("is raised by Minerva for %d gems and %ld gold on hand", taken, static_cast<long>(player.gold));
+        int32_t paid = player.gold;
         player.gold = 0;
         player.gems = static_cast<int16_t>(player.gems - taken);
-        revive();
+        revive(paid, taken);
     } else {
         od_printf("`Bright Blue`\"You do not have enough gold for me in your bank account!\n\r");
         od_printf("`Bright Blue`I will just take what is in your pouch and let you die!\" `dark green` - "
@@ -155,6 +177,11 @@ void minerva()
 }
 
 }  // namespace
+
+void harmed_by(const char* what)
+{
+    if (what && *what) harm = what;
+}
 
 int32_t minerva_price(int16_t level, int16_t hit_max)
 {
@@ -182,16 +209,20 @@ bool settle_death_at_exit()
 {
     if (player.hit_points > 0 || player.dead == LORD_YES) return false;
     // The line dropped before the fall was told (at the grave screen's key).
-    if (!fall_announced) announce("DEAD!USER");
+    if (!fall_announced) {
+        announce("DEAD!USER");
+        log_fall();
+    }
     bool rescue_left = max_resurrections == UNLIMITED || player.resurrections < max_resurrections;
     if (rescue_left && lord.fairy == 1) {
         player.hit_points = player.hit_max;
         player.dead = 0;
         lord.fairy = 0;
         announce("FAIRYALIVE");
+        log_event("is saved by the fairy as the line drops");
     } else {
+        log_event("is dead for the day as the line drops, losing %ld gold", static_cast<long>(player.gold));
         lose_gold_and_experience();
-        player.dead = LORD_YES;
     }
     return true;
 }
@@ -208,6 +239,7 @@ void Alive()
     show_fall();
     g_clr_scr();
     announce("DEAD!USER");
+    log_fall();
     od_printf("`Bright Red`You have been killed!!!\n\r\n\r");
     if (lord.fairy == 1) {
         fairy_rescue();

@@ -6,7 +6,11 @@
 #include "igm_sdk/codecs.h"
 
 void Alive();
-void UpdateGypsy(int32_t gold, int16_t gems);
+// Pays into the gypsy's purse; with paid_by, the payer's record and pack are written in
+// the same commit. False (logged) when nothing was paid in.
+bool UpdateGypsy(int32_t gold, int16_t gems, const PlayerRecord* paid_by = nullptr);
+// Names what dealt the caller's last harm, for the log's line should he fall of it.
+void harmed_by(const char* what);
 
 // A visit that ends while the caller is dying (no hit points, not yet dead) ends in
 // the fall's outcome without its dialogue: the fairy saves him when the fall would

@@ -32,6 +32,11 @@ void report_open_error(const std::string& path, const char* colour)
 void report_write_error(const std::string& path, int error, const char* lost)
 {
     od_log_write(("ERROR Writing: " + path + ": " + std::strerror(error)).c_str());
+    tell_write_error(path, error, lost);
+}
+
+void tell_write_error(const std::string& path, int error, const char* lost)
+{
     tell_the_caller(std::string("`bright red`") + lost + " could not be saved: " + dos_failure_words(error, path) +
                     ".\n\r");
 }

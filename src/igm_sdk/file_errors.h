@@ -15,3 +15,5 @@ void report_open_error(const std::string& path, const char* colour = "`bright re
 // example "Your progress in the forest") could not be saved, and why, and presses a key;
 // the log holds "ERROR Writing: <path>: <the system's reason>".
 void report_write_error(const std::string& path, int error, const char* lost);
+// The caller's half of it, for a failure logged already.
+void tell_write_error(const std::string& path, int error, const char* lost);

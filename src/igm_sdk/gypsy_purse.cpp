@@ -2,9 +2,12 @@
 #include <cerrno>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 
+#include "igm_sdk/commits.h"
 #include "igm_sdk/death.h"
+#include "igm_sdk/player_record.h"
 #include "igm_sdk/file_errors.h"
 #include "igm_sdk/shared_open.h"
 
@@ -28,14 +31,14 @@ GypsyPurse gypsy_deposit(GypsyPurse purse, int32_t gold, int16_t gems)
     return purse;
 }
 
-void UpdateGypsy(int32_t gold, int16_t gems)
+bool UpdateGypsy(int32_t gold, int16_t gems, const PlayerRecord* paid_by)
 {
     std::string path = std::string(doorpath) + "GYPSY.DAT";
     // Read and rewrite under one exclusive open: two nodes paying in at once both count.
     FILE* f = gopen(path.c_str(), DOS_RDWR, GOPEN_DENY_ALL);
     if (!f) {
         report_open_error(path);
-        return;
+        return false;
     }
     uint8_t bytes[GYPSY_RECORD_SIZE] = {};
     long got = dos_read_at(f, bytes, sizeof bytes, 0);
@@ -45,9 +48,18 @@ void UpdateGypsy(int32_t gold, int16_t gems)
     if (got < 0 || (got > 0 && !decode_gypsy_purse(std::span<const uint8_t>(bytes, std::size_t(got)), purse))) {
         std::fclose(f);
         od_log_write(("ERROR Reading: " + path).c_str());
-        return;
+        return false;
     }
     encode_gypsy_purse(gypsy_deposit(purse, gold, gems), bytes);
-    if (!dos_write_at(f, bytes, sizeof bytes, 0)) report_write_error(path, errno, "The gypsy's purse");
-    std::fclose(f);
+    if (!paid_by) {
+        bool ok = dos_write_at(f, bytes, sizeof bytes, 0);
+        if (!ok) report_write_error(path, errno, "The gypsy's purse");
+        return std::fclose(f) == 0 && ok;
+    }
+    // The payer's record goes with the purse, synced: gold is never in both, nor in neither.
+    CommitWrites writes("Your progress in the forest");
+    writes.add_held(path, f, 0, std::vector<uint8_t>(bytes, bytes + sizeof bytes));
+    bool saved = add_player_writes(writes, *paid_by, lord.account, SOURCE_PLAYERS) && writes.commit();
+    od_exit_failed(!saved);
+    return saved;
 }

@@ -8,22 +8,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "igm_sdk/codecs.h"
+#include "igm_sdk/commits.h"
 #include "igm_sdk/file_errors.h"
 #include "igm_sdk/player_record.h"
+#include "igm_sdk/presence.h"
 #include "igm_sdk/shared_open.h"
 
 namespace {
 
 constexpr int INFO_LINES = 14;
-
-bool presence_written = false;  // this start created QOR_IGMS.<node>
-
-std::string presence_path()
-{
-    return std::string(doorpath) + "QOR_IGMS." + node;
-}
 
 // The hand-back writes PLAYER.DAT and INFO.<node> there: a directory that is missing
 // or cannot be written must be found before the caller plays, not when his visit ends.
@@ -215,33 +211,23 @@ std::string lord_dir()
 {
     fflush(stdout);
     // Other nodes would see a caller who never came in.
-    if (presence_written) dos_remove(presence_path());
-    presence_written = false;
+    release_presence();
     // Nothing of the caller was read for sure: the hand-back must not write it.
     od_control.od_before_exit = nullptr;
     od_exit(1);
 }
 
-bool WritePresenceFile()
+bool WritePresenceFile(int* error)
 {
-    std::string path = presence_path();
-    if (dos_exists(path)) dos_remove(path);
-    FILE* f = gopen(path.c_str(), DOS_RDWR, GOPEN_DENY_ALL);
-    if (!f) return false;
-    presence_written = true;
     PresenceRecord r;
     memcpy(r.presence_name, player.plain_name.raw(), sizeof r.presence_name);
     snprintf(r.presence_title, sizeof r.presence_title, "%s", od_control.od_prog_name.c_str());
     r.presence_account = lord.account;
-    uint8_t bytes[PRESENCE_RECORD_SIZE];
-    encode_presence_record(r, bytes);
-    bool ok = dos_write_at(f, bytes, sizeof bytes, 0);
-    return fclose(f) == 0 && ok;
+    return hold_presence(r, error);
 }
 
 void lordinfo()
 {
-    presence_written = false;
     lord.fairy = lord.clean_mode = lord.account = 0;
     lord.status_line.clear();
     od_control.od_node = atoi(node);
@@ -254,8 +240,9 @@ void lordinfo()
         startup_fail(text_of("ERROR: account %d of LORD's INFO.%s cannot be read from %sPLAYER.DAT\n\r", lord.account,
                              node, lord_dir().c_str()));
     }
-    if (!WritePresenceFile()) {
-        std::string words = dos_failure_words(errno, presence_path());
+    int error = 0;
+    if (!WritePresenceFile(&error)) {
+        std::string words = dos_failure_words(error, std::string(doorpath) + "QOR_IGMS." + node);
         startup_fail(text_of("ERROR OPENING %sQOR_IGMS.%s: %s\n\r", doorpath, node, words.c_str()));
     }
     read_lord = 1;
@@ -276,24 +263,33 @@ void check_lord_dir()
     startup_fail();
 }
 
+std::string lord_info_text()
+{
+    char line[512];
+    std::string out;
+    auto add = [&](const char* format, auto... values) {
+        std::snprintf(line, sizeof line, format, values...);
+        out += line;
+    };
+    add("%d\r\n%s\r\n", lord.account, od_control.user_rip ? "5" : od_control.user_ansi ? "3" : "1");
+    add("%s\r\n", od_control.user_rip ? "RIP YES" : "RIP NO");
+    add("%s\r\n", lord.fairy == 1 ? "FAIRY YES" : "FAIRY NO");
+    add("%d\r\n%s\r\n", od_control.user_timelimit, od_control.user_handle.c_str());
+    add("%s\r\n%s\r\n%c\r\n", lord.first_name.c_str(), lord.last_name.c_str(), lord.com_port);
+    add("%ld\r\n%ld\r\nINTERNAL\r\n", static_cast<long>(lord.first_rate), static_cast<long>(lord.second_rate));
+    add("%s\r\n%s\r\n", lord.status_line.c_str(), lord.clean_mode == 1 ? "CLEAN MODE ON" : "CLEAN MODE OFF");
+    return out;
+}
+
 void WriteLordInfo()
 {
     std::string path = lord_dir() + "INFO." + node;
-    FILE* f = myopen(path.c_str(), "w", SH_DENYRW);
-    if (f) {
-        fprintf(f, "%d\r\n%s\r\n", lord.account, od_control.user_rip ? "5" : od_control.user_ansi ? "3" : "1");
-        fprintf(f, "%s\r\n", od_control.user_rip ? "RIP YES" : "RIP NO");
-        fprintf(f, "%s\r\n", lord.fairy == 1 ? "FAIRY YES" : "FAIRY NO");
-        fprintf(f, "%d\r\n%s\r\n", od_control.user_timelimit, od_control.user_handle.c_str());
-        fprintf(f, "%s\r\n%s\r\n%c\r\n", lord.first_name.c_str(), lord.last_name.c_str(), lord.com_port);
-        fprintf(f, "%ld\r\n%ld\r\nINTERNAL\r\n", static_cast<long>(lord.first_rate), static_cast<long>(lord.second_rate));
-        fprintf(f, "%s\r\n%s\r\n", lord.status_line.c_str(), lord.clean_mode == 1 ? "CLEAN MODE ON" : "CLEAN MODE OFF");
-        bool ok = !ferror(f);
-        int error = errno;
-        if (fclose(f) == 0 && ok) return;
-        if (!ok) errno = error;
+    CommitWrites writes("Your progress in the forest");
+    if (add_player_writes(writes, player, lord.account, SOURCE_PLAYERS)) {
+        std::string text = lord_info_text();
+        writes.add_whole(path, std::vector<uint8_t>(text.begin(), text.end()));
+        if (writes.commit()) return;
     }
-    report_write_error(path, errno, "Your way back to LORD");
-    od_exit_failed();
+    od_log_write("Error writing the caller's record and the INFO.[NODE] file back for LORD; nothing of them was changed");
     od_exit(1);
 }

@@ -17,11 +17,16 @@ void lordinfo();
 // directory is missing or cannot be written, before the caller plays.
 void check_lord_dir();
 
-// Rewrites INFO.<node> from `lord` and the kit; errorlevel 1 when it cannot.
+// INFO.<node> as the hand-back writes it, from `lord` and the kit.
+std::string lord_info_text();
+
+// Hands the visit back to LORD: the caller's record, his pack and INFO.<node> in one
+// commit, all new or (on a failure, logged, errorlevel 1) all as they were.
 void WriteLordInfo();
 
-// This node's QOR_IGMS.<node>: the caller's plain name, the program name, the account.
-bool WritePresenceFile();
+// This node's QOR_IGMS.<node>: the caller's plain name, the program name, the account;
+// held by the door until its exit (presence.h).
+bool WritePresenceFile(int* error = nullptr);
 
 // Ends a start that cannot go on, before anything of the caller was changed: the
 // before-exit hook does not run, the presence file this start wrote is removed, the

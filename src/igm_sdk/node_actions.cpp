@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "igm_sdk/player_record.h"
+#include "igm_sdk/presence.h"
 #include "igm_sdk/prompts.h"
 #include "igm_sdk/screens.h"
 #include "igm_sdk/shared_open.h"
@@ -63,7 +64,7 @@ int own_node_number()
 
 bool node_online(int n)
 {
-    return dos_exists(node_file("QOR_IGMS", n));
+    return node_present(n);
 }
 
 bool read_presence(int n, PresenceRecord& out)

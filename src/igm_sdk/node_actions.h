@@ -28,8 +28,9 @@ std::string node_file(const char* base, int n);
 std::string own_node_file(const char* base);
 int own_node_number();
 
-// Presence: a node is on-line exactly when its QOR_IGMS file exists. The readers
-// return false when the file is missing, held too long or too short.
+// Presence: a node is on-line when its QOR_IGMS file exists and its door holds it (a
+// leftover of a killed door is cleared instead). The readers return false when the
+// file is missing, held too long or too short.
 bool node_online(int n);
 bool read_presence(int n, PresenceRecord& out);
 bool read_arena_handle(int n, char handle[21]);

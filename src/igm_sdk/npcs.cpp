@@ -113,7 +113,10 @@ NpcState grow_in_place(const std::string& path, int i)
     ClippedFields clipped;
     if (dos_read_at(f, bytes, sizeof bytes, at) == long(sizeof bytes) && decode_host_record(bytes, r, &clipped)) {
         log_clipped_fields(path, i, clipped);
-        state = r.dead == LORD_YES ? NpcState::Dead : NpcState::Grown;
+        // A record with no name was left by a write that failed: it goes like the dead.
+        bool nameless = r.plain_name.empty();
+        if (nameless) od_log_write((path + ": NPC " + std::to_string(i) + " has no name; replaced").c_str());
+        state = r.dead == LORD_YES || nameless ? NpcState::Dead : NpcState::Grown;
         if (state == NpcState::Grown) {
             grow_npc(r);
             encode_host_record(r, bytes);

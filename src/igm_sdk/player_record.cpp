@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "igm_sdk/codecs.h"
+#include "igm_sdk/commits.h"
 #include "igm_sdk/file_errors.h"
 #include "igm_sdk/host_bridge.h"
 #include "igm_sdk/shared_open.h"
@@ -124,21 +126,6 @@ void log_npc_guard(const PlayerRecord& r)
     od_log_write(line);
 }
 
-// One positioned write of the whole encoding; false, told to the caller, when it failed.
-bool write_at(const std::string& path, const uint8_t* bytes, size_t size, int64_t offset, const char* lost)
-{
-    FILE* f = gopen(path.c_str(), DOS_RDWR, GOPEN_DENY_ALL);
-    if (!f) {
-        report_write_error(path, errno, lost);
-        return false;
-    }
-    bool ok = dos_write_at(f, bytes, size, offset);
-    int error = errno;
-    if (fclose(f) != 0) ok = false, error = errno;
-    if (!ok) report_write_error(path, error, lost);
-    return ok;
-}
-
 int64_t file_size(const std::string& path)
 {
     return std::max<int64_t>(dos_file_size(path), 0);
@@ -187,28 +174,35 @@ int GetPlayerInfo(PlayerRecord& record, int account, int source)
     return 0;
 }
 
-void WritePlayerInfo(const PlayerRecord& record, int account, int source)
+bool add_player_writes(CommitWrites& writes, const PlayerRecord& record, int account, int source)
 {
     write_current_day();
     if (source == SOURCE_PLAYERS && is_npc_record(record)) {
         log_npc_guard(record);
-        return;
+        return false;
     }
     std::string path = record_file(source);
     int64_t offset = static_cast<int64_t>(account) * HOST_RECORD_SIZE;
     // LORD alone makes player accounts: a record outside PLAYER.DAT is never invented.
     if (account < 0 || (source == SOURCE_PLAYERS && offset + static_cast<int64_t>(HOST_RECORD_SIZE) > file_size(path))) {
         report_invalid_account(account);
-        return;
+        return false;
     }
-    const char* lost = source == SOURCE_NPCS ? "A forest dweller's record" : "Your progress in the forest";
-    uint8_t host[HOST_RECORD_SIZE];
-    encode_host_record(record, host);
-    uint8_t side[INVENTORY_RECORD_SIZE];
-    encode_inventory_record(record, side);
-    bool saved = write_at(path, host, sizeof host, offset, lost) &&
-                 write_at(inventory_file(source), side, sizeof side, static_cast<int64_t>(account) * INVENTORY_RECORD_SIZE,
-                          lost);
+    std::vector<uint8_t> side(INVENTORY_RECORD_SIZE);
+    encode_inventory_record(record, std::span<uint8_t, INVENTORY_RECORD_SIZE>(side.data(), side.size()));
+    std::vector<uint8_t> host(HOST_RECORD_SIZE);
+    encode_host_record(record, std::span<uint8_t, HOST_RECORD_SIZE>(host.data(), host.size()));
+    // The side record first and LORD's record last: LORD reads only the latter.
+    return writes.add_record(inventory_file(source), static_cast<int64_t>(account) * INVENTORY_RECORD_SIZE,
+                             std::move(side)) &&
+           writes.add_record(path, offset, std::move(host));
+}
+
+bool WritePlayerInfo(const PlayerRecord& record, int account, int source)
+{
+    CommitWrites writes(source == SOURCE_NPCS ? "A forest dweller's record" : "Your progress in the forest");
+    bool saved = add_player_writes(writes, record, account, source) && writes.commit();
     // The caller's record written last decides: LORD must hear when the visit was not handed back.
     if (source == SOURCE_PLAYERS && account == lord.account) od_exit_failed(!saved);
+    return saved;
 }

@@ -10,7 +10,14 @@ constexpr int SOURCE_PLAYERS = 0;
 constexpr int SOURCE_NPCS = 1;
 
 int GetPlayerInfo(PlayerRecord& record, int account, int source);
-void WritePlayerInfo(const PlayerRecord& record, int account, int source);
+// Writes the record and its side record (the pack) together, synced: both or neither.
+// False, logged, when they could not be written.
+bool WritePlayerInfo(const PlayerRecord& record, int account, int source);
+
+class CommitWrites;
+// Adds the record's two writes to a commit that makes other writes with them; false
+// (reported) when the record may not or cannot be written.
+bool add_player_writes(CommitWrites& writes, const PlayerRecord& record, int account, int source);
 
 // Logs each text field of a record whose length byte was beyond its field: the record
 // is used with the text clipped, and the next write stores it so.

@@ -7,6 +7,7 @@
 
 #include "igm_sdk/death.h"
 #include "igm_sdk/dice.h"
+#include "igm_sdk/event_log.h"
 #include "igm_sdk/field_math.h"
 #include "igm_sdk/inventory.h"
 #include "igm_sdk/node_actions.h"
@@ -189,13 +190,16 @@ void CastSpell()
 
     const SpellInfo* s = find_spell(formula, player.level);
     if (!s) {
-        if (player.hit_points > 0)
+        if (player.hit_points > 0) {
+            harmed_by("a spell gone wrong");
             player.hit_points = static_cast<int16_t>(player.hit_points - g_rand(player.hit_points / 2));
+        }
         PromptBox("The spell failed!  You may not have a high enough",
                   "level, or the formula was bad.  See the enchantress.", "ANY", 0);
         return;
     }
     apply_spell(*s, player, opponent, monster, spell, od_control.user_timelimit);
+    log_event("casts %s", s->name);
     std::snprintf(prompt, sizeof prompt, "the `bright cyan`%s`cyan` spell!", s->name);
     PromptBox("You mix the reagents together and succesfully cast", prompt, "ANY", 0);
 }

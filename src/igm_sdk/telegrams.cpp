@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "igm_sdk/event_log.h"
 #include "igm_sdk/node_actions.h"
 #include "igm_sdk/online_list.h"
 #include "igm_sdk/player_record.h"
@@ -160,6 +161,7 @@ void SendTelegram()
         char line1[ACTION_LINE], line2[ACTION_LINE], line3[ACTION_LINE];
         GetChatLines(line1, line2, line3, 0, player.plain_name.c_str(), title);
         IGMAction(line1, line2, line3, ActionDeltas{}, opponent_node, 0);
+        log_event("sends a telegram to %s on node %d", opponent.plain_name.c_str(), opponent_node);
         break;
     }
     if (listed) od_restore_screen(screen);

@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -99,19 +100,14 @@ TreasureRecord fresh_cell(bool path, const ItemCatalogue& c)
     return r;
 }
 
+// Made whole beside the map and moved in at once: a node that dies while making it
+// leaves no file, never a short one. A short or empty file found in its place (left by
+// an older version, or a disk that filled) is made again.
 bool create_treasure_file(const std::string& path)
 {
+    int64_t size = dos_file_size(path);
+    if (size >= TREASURE_FILE_SIZE) return true;
     ItemCatalogue c = read_catalogue();
-    FILE* f = gopen(path.c_str(), DOS_RDWR, GOPEN_DENY_ALL);
-    if (!f) {
-        report_file_error("`bright red`ERROR CREATING %s", path);
-        return false;
-    }
-    // Another node may have made it between our look and our open: theirs stands.
-    if (dos_file_size(f) >= TREASURE_FILE_SIZE) {
-        std::fclose(f);
-        return true;
-    }
     od_printf("Creating new treasure data for the current map.  Please Wait...");
     std::vector<uint8_t> bytes(static_cast<std::size_t>(TREASURE_FILE_SIZE));
     for (int cell = 0; cell < MAP_CELLS; ++cell) {
@@ -119,10 +115,18 @@ bool create_treasure_file(const std::string& path)
                                                      TREASURE_RECORD_SIZE);
         encode_treasure_record(fresh_cell(is_path(cell), c), out);
     }
-    bool written = dos_write_at(f, bytes.data(), bytes.size(), 0);
-    std::fclose(f);
-    if (!written) report_file_error("`bright red`ERROR CREATING %s", path);
-    return written;
+    int error = 0;
+    bool made;
+    if (size < 0) {
+        made = dos_create_whole(path, bytes.data(), bytes.size(), &error);  // another node's, if first, stands
+    } else {
+        od_log_write((path + " held " + std::to_string(size) + " of its " + std::to_string(TREASURE_FILE_SIZE) +
+                      " bytes; made again")
+                         .c_str());
+        made = dos_replace_file(path, bytes.data(), bytes.size(), &error);
+    }
+    if (!made) report_file_error(("`bright red`ERROR CREATING %s: " + std::string(std::strerror(error))).c_str(), path);
+    return made;
 }
 
 // A cell past the end of a short file reads as an empty cell.
@@ -179,7 +183,7 @@ int16_t with_treasure_cell(int16_t cell, const std::function<bool(TreasureRecord
 {
     if (cell < 0 || cell >= MAP_CELLS) return 0;
     std::string path = map_treasure_file();
-    if (!dos_exists(path) && !create_treasure_file(path)) return 0;
+    if (!create_treasure_file(path)) return 0;
     FILE* f = gopen(path.c_str(), DOS_RDWR, GOPEN_DENY_ALL);
     if (!f) {
         report_file_error("`bright red`ERROR OPENING %s", path);

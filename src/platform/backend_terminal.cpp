@@ -3,11 +3,13 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <optional>
 #include <cstdlib>
 #include <string>
 #include <utility>
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -68,6 +70,39 @@ bool wants_utf8(bool remote)
     return !remote && locale_is_utf8();
 }
 
+// How long a remote terminal is given to answer a cursor position query.
+constexpr int PROBE_WAIT_MS = 300;
+
+// The probe's character, e acute: one column on a UTF-8 terminal, two glyphs elsewhere.
+constexpr const char* PROBE_CHARACTER = "\xc3\xa9";
+
+// The first cursor position report (ESC [ row ; col R) in bytes, taken out of them.
+bool take_cursor_report(std::string& bytes, int& row, int& col)
+{
+    for (std::size_t at = bytes.find('\x1b'); at != std::string::npos; at = bytes.find('\x1b', at + 1)) {
+        std::size_t i = at + 1;
+        if (i >= bytes.size() || bytes[i++] != '[') continue;
+        int numbers[2] = {0, 0};
+        bool whole = true;
+        for (int n = 0; n < 2 && whole; ++n) {
+            std::size_t digits = i;
+            while (i < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[i])) && i - digits < 5)
+                numbers[n] = numbers[n] * 10 + (bytes[i++] - '0');
+            whole = i > digits && i < bytes.size() && bytes[i++] == (n == 0 ? ';' : 'R');
+        }
+        if (!whole) continue;
+        row = numbers[0];
+        col = numbers[1];
+        bytes.erase(at, i - at);
+        return true;
+    }
+    return false;
+}
+
+const char* charset_name(bool utf8) { return utf8 ? "UTF-8" : "CP437"; }
+
+void log_terminal(const std::string& text) { od_log_write(("Terminal: " + text).c_str()); }
+
 bool write_all(std::string_view data)
 {
     while (!data.empty()) {
@@ -94,7 +129,12 @@ bool write_all(std::string_view data)
 
 class TerminalBackend : public KitBackend {
 public:
-    explicit TerminalBackend(bool remote) : remote_(remote), utf8_(wants_utf8(remote)) { enter_raw_mode(); }
+    explicit TerminalBackend(bool remote) : remote_(remote), utf8_(wants_utf8(remote))
+    {
+        enter_raw_mode();
+        if (remote_ && (od_control.user_ansi || od_control.user_rip)) probe();
+        else describe_local();
+    }
 
     bool write(std::string_view cp437) override
     {
@@ -108,6 +148,10 @@ public:
         if (eof_) return ReadStatus::Lost;
         // A look for a key right after a sleep that watched the line and saw nothing
         // needs no look of its own: the idle loop then costs one wait per pass.
+        if (!early_.empty()) {
+            into += std::exchange(early_, {});
+            return ReadStatus::Data;
+        }
         bool was_quiet = std::exchange(quiet_, false);
         if (was_quiet && timeout_ms == 0 && kind == ReadKind::Key) return ReadStatus::Timeout;
         pollfd in{IN_FD, POLLIN, 0};
@@ -146,6 +190,7 @@ public:
     bool sleep_until(uint64_t deadline_ms, std::string& into) override
     {
         quiet_ = false;
+        into += std::exchange(early_, {});
         for (;;) {
             uint64_t now = kit_now_ms();
             if (now >= deadline_ms || kit_signal_pending()) return true;
@@ -201,8 +246,8 @@ private:
         raw_ = tcsetattr(IN_FD, TCSANOW, &raw) == 0;
     }
 
-    // Telnet commands out, CR LF and CR NUL folded to CR, NULs dropped, UTF-8 folded.
-    void take_input(const unsigned char* raw, std::size_t n, std::string& into)
+    // Telnet commands out, CR LF and CR NUL folded to CR, NULs dropped.
+    std::string filter_input(const unsigned char* raw, std::size_t n)
     {
         std::string keys;
         for (std::size_t i = 0; i < n; ++i) {
@@ -213,8 +258,88 @@ private:
             if (ch == 0 || (after_cr && ch == '\n')) continue;
             keys += static_cast<char>(ch);
         }
+        return keys;
+    }
+
+    // And UTF-8 folded; an answer to a query that came too late is no key.
+    void take_input(const unsigned char* raw, std::size_t n, std::string& into)
+    {
+        std::string keys = filter_input(raw, n);
+        if (late_) take_late_answer(keys);
         if (into.size() >= PENDING_LIMIT) return;
         into += utf8_ ? utf8_to_cp437(keys, utf8_pending_) : keys;
+    }
+
+    // What the probe asked.
+    enum class Query { Charset, Size };
+
+    void take_late_answer(std::string& keys)
+    {
+        int row = 0, col = 0;
+        if (!take_cursor_report(keys, row, col)) return;
+        Query query = *std::exchange(late_, std::nullopt);
+        if (query == Query::Size) {
+            log_terminal("answered late: " + std::to_string(col) + "x" + std::to_string(row));
+            return;
+        }
+        bool utf8 = col == 2;
+        log_terminal(std::string("answered late: ") + charset_name(utf8) + (utf8 != utf8_ ? " from now on" : ""));
+        if (utf8 == utf8_) return;
+        utf8_ = utf8;
+        kit_state().output.caller_known = false;  // what he holds came in the other charset
+    }
+
+    // Keys typed while the probe waited stay keys, folded once the charset is known.
+    bool await_answer(int& row, int& col, std::string& typed)
+    {
+        uint64_t deadline = kit_now_ms() + PROBE_WAIT_MS;
+        for (uint64_t now = kit_now_ms(); now < deadline && !eof_; now = kit_now_ms()) {
+            pollfd in{IN_FD, POLLIN, 0};
+            if (::poll(&in, 1, static_cast<int>(deadline - now)) <= 0) continue;
+            unsigned char raw[512];
+            ssize_t n = ::read(IN_FD, raw, sizeof raw);
+            if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) eof_ = true;
+            if (n > 0) typed += filter_input(raw, static_cast<std::size_t>(n));
+            if (take_cursor_report(typed, row, col)) return true;
+        }
+        return false;
+    }
+
+    // Asks the terminal where the cursor lands after the probe's character (unless the
+    // configuration names the charset) and how far it can go, then puts the cursor back
+    // at the start of its row and wipes what the probe wrote.
+    void probe()
+    {
+        bool ask_charset = od_control.od_charset == Charset::Auto;
+        std::string typed;
+        int row = 0, col = 0;
+        write_all(std::string("\r") + (ask_charset ? PROBE_CHARACTER : "") + "\x1b[6n");
+        if (!await_answer(row, col, typed)) {
+            write_all("\r\x1b[K");
+            late_ = Query::Charset;
+            log_terminal(std::string("no answer to the cursor query within ") + std::to_string(PROBE_WAIT_MS) +
+                         " ms: " + charset_name(utf8_) + (ask_charset ? "" : " as configured") + ", size unknown");
+        } else {
+            if (ask_charset) utf8_ = col == 2;
+            write_all("\x1b[999;999H\x1b[6n\x1b[" + std::to_string(row) + ";1H\x1b[K");
+            int rows = 0, cols = 0;
+            bool sized = await_answer(rows, cols, typed);
+            if (!sized) late_ = Query::Size;
+            std::string size = sized ? std::to_string(cols) + "x" + std::to_string(rows) : "size unknown";
+            log_terminal(std::string(charset_name(utf8_)) + (ask_charset ? " (answered)" : " as configured") + ", " +
+                         size + (sized && (rows < SCREEN_ROWS || cols < SCREEN_COLS) ? ", smaller than 80x25" : ""));
+        }
+        early_ = utf8_ ? utf8_to_cp437(typed, utf8_pending_) : typed;
+    }
+
+    void describe_local()
+    {
+        winsize size{};
+        bool sized = !remote_ && ::ioctl(OUT_FD, TIOCGWINSZ, &size) == 0 && size.ws_row > 0;
+        std::string where = remote_ ? "remote" : "local";
+        log_terminal(where + ", " + charset_name(utf8_) +
+                     (od_control.od_charset != Charset::Auto ? " as configured" : remote_ ? "" : " by the locale") +
+                     (sized ? ", " + std::to_string(size.ws_col) + "x" + std::to_string(size.ws_row) : ""));
     }
 
     bool remote_;
@@ -226,6 +351,8 @@ private:
     termios saved_{};
     TelnetFilter telnet_;
     std::string utf8_pending_;
+    std::string early_;         // keys typed during the probe, not yet read
+    std::optional<Query> late_;  // the query whose answer may still come
 };
 
 }  // namespace

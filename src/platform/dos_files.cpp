@@ -255,8 +255,13 @@ bool take_lock(int fd, int lock, int* error)
 // name is not there is it looked for in any case, or created with the code's spelling.
 int open_named(std::string_view path, int flags)
 {
+    if (int e = dos_fault_before("open")) {
+        errno = e;
+        return -1;
+    }
     std::string spelled(path);
     int fd = ::open(spelled.c_str(), flags & ~O_CREAT, 0666);
+    dos_fault_after("open");
     if (fd >= 0 || errno != ENOENT) return fd;
     return ::open(dos_path(path).c_str(), flags, 0666);
 }
@@ -387,19 +392,6 @@ long dos_read_at(FILE* f, void* buffer, std::size_t size, int64_t offset)
     return static_cast<long>(done);
 }
 
-bool dos_write_at(FILE* f, const void* buffer, std::size_t size, int64_t offset)
-{
-    if (!f || offset < 0) return false;
-    std::size_t done = 0;
-    while (done < size) {
-        ssize_t put = ::pwrite(fileno(f), static_cast<const char*>(buffer) + done, size - done, static_cast<off_t>(offset + done));
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        done += static_cast<std::size_t>(put);
-    }
-    return true;
-}
-
 int64_t dos_file_size(FILE* f)
 {
     struct stat st;
@@ -433,6 +425,21 @@ std::string dos_failure_words(int error, std::string_view path)
     case EIO: return "the disk failed to write it (input/output error)";
     default: return std::strerror(error);
     }
+}
+
+bool dos_locked_by_other(FILE* f)
+{
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    // The own description's locks never conflict with themselves, so only others show.
+    if (::fcntl(fileno(f), F_OFD_GETLK, &fl) != 0) return true;  // cannot tell: as if held
+    return fl.l_type != F_UNLCK;
+}
+
+bool dos_truncate(FILE* f, int64_t size)
+{
+    return std::fflush(f) == 0 && ::ftruncate(fileno(f), static_cast<off_t>(size)) == 0;
 }
 
 std::string dos_current_dir()

@@ -22,8 +22,9 @@ std::unique_ptr<KitBackend> select_backend()
 void log_start()
 {
     char line[200];
-    std::snprintf(line, sizeof line, "%s entering %s on node %d", od_control.user_name.c_str(),
-                  od_control.od_prog_name.c_str(), od_control.od_node);
+    std::snprintf(line, sizeof line, "arrives in %s (%s, %ld baud, %d minutes left)", od_control.od_prog_name.c_str(),
+                  od_control.user_rip ? "RIP" : od_control.user_ansi ? "ANSI" : "plain", od_control.baud,
+                  od_control.user_timelimit);
     od_log_write(line);
 }
 
@@ -43,15 +44,16 @@ std::string with_cr(std::string_view in, bool& last_was_cr)
     return out;
 }
 
-// The sysop's shell prompt comes next on a local screen: plain colours, and a line of
-// its own below the picture rather than inside it.
-void leave_local_screen(KitState& state)
+// Whatever comes next on the terminal (LORD's screens, the sysop's shell prompt) starts
+// in plain colours; on a local screen also on a line of its own below the picture.
+void leave_screen(KitState& state)
 {
-    if (!state.initialised || !state.started || !state.backend->is_local_screen()) return;
+    if (!state.initialised || !state.started || state.line_lost) return;
+    bool local = state.backend->is_local_screen();
     std::string bytes;
     if (kit_caller_has_ansi())
-        bytes = "\x1b[0m" + ansi_cursor(SCREEN_ROWS, 1) + "\r\n";
-    else if (kit_screen().cursor_col() != 1)
+        bytes = "\x1b[0m" + (local ? ansi_cursor(SCREEN_ROWS, 1) + "\r\n" : "");
+    else if (local && kit_screen().cursor_col() != 1)
         bytes = "\r\n";
     // After the last flush and past the model: the door no longer owns the screen.
     state.output.full_log += bytes;
@@ -63,15 +65,16 @@ void leave_local_screen(KitState& state)
 {
     KitState& state = kit_state();
     if (state.exit_failed && errorlevel == 0) errorlevel = 1;
-    char line[80];
-    std::snprintf(line, sizeof line, "Exiting with errorlevel %d", errorlevel);
-    od_log_write(line);
+    // A signal or a write that failed while the module ended the visit itself.
+    if (state.line_lost && state.departure.empty()) state.departure = "dropped the line";
+    std::string how = state.departure.empty() ? std::string("leaves") : "leaves: " + state.departure;
+    od_log_write((how + ", errorlevel " + std::to_string(errorlevel)).c_str());
     bool headless = state.backend && state.backend->is_headless();
     kit_close_windows();
     if (state.backend) {
         kit_show_reports();
         kit_flush();  // the last lines before the exit
-        leave_local_screen(state);
+        leave_screen(state);
         state.backend->restore();
     }
     std::fflush(stdout);
@@ -110,6 +113,7 @@ void od_init()
     if (!od_control.od_config_filename.empty())
         od_read_config(od_control.od_config_filename.c_str(), od_control.od_config_function);
     kit_install_signal_handlers();
+    log_start();  // before the line opens: its probe of the terminal logs what it found
     // A headless kit set up by a test keeps its script, and a line that output from the
     // configuration handler opened stays open (opening it again would save the raw
     // terminal as the one to give back).
@@ -118,7 +122,12 @@ void od_init()
     if (!state.backend || stale) state.backend = select_backend();
     state.started = true;
     kit_start_clocks();
-    log_start();
+}
+
+void od_set_departure(const char* how)
+{
+    std::string& departure = kit_state().departure;
+    if (departure.empty() && how) departure = how;
 }
 
 void od_exit(int errorlevel, bool /*term_call*/)
@@ -149,7 +158,9 @@ void kit_emit(std::string_view bytes)
     // The model sees the full drawing, so that a redraw from it is true.
     std::string wire = with_cr(bytes, state.last_out_cr);
     kit_screen().set_form_feed_glyph(kit_form_feed_is_glyph());
-    kit_screen().feed(wire);
+    // An ANSI caller's terminal may be of either family; a plain one is sent no sequences.
+    if (kit_caller_has_ansi()) wire = kit_screen().feed_alike(wire);
+    else kit_screen().feed(wire);
     kit_hold(wire);
     kit_check_line();
 }

@@ -61,6 +61,14 @@ void set_inactivity(std::string_view value)
     od_control.od_inactivity = std::atoi(std::string(value).c_str());
 }
 
+// The log's limit in kilobytes; anything but a whole number from 1 keeps the old one.
+void set_log_limit(std::string_view value)
+{
+    if (value.empty() || value.size() > 7 || value.find_first_not_of("0123456789") != std::string_view::npos) return;
+    long kilobytes = std::atol(std::string(value).c_str());
+    if (kilobytes > 0) od_control.od_log_limit = kilobytes * 1024;
+}
+
 void apply_line(std::string_view line, Handler handler)
 {
     if (!readable(line)) return;
@@ -77,6 +85,7 @@ void apply_line(std::string_view line, Handler handler)
     else if (same_word(keyword, "PollDoorDirectory")) od_control.od_poll_directory = true;
     else if (same_word(keyword, "Charset")) set_charset(value);
     else if (same_word(keyword, "InactivityTimeout")) set_inactivity(value);
+    else if (same_word(keyword, "LogLimit")) set_log_limit(value);
     else if (handler) handler(std::string(keyword).c_str(), std::string(value).c_str());
 }
 

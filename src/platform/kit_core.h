@@ -73,6 +73,7 @@ struct KitState {
     std::vector<std::string> reports;  // for the caller at the next wait
     bool showing_reports = false;
     bool line_lost = false;    // carrier gone: EOF, EIO, hang-up, failed write, script dry
+    std::string departure;     // how the visit ends, for the log
     uint64_t virtual_ms = 0;   // the headless clock
     uint64_t minute_mark_ms = 0;  // when the time limit last counted a minute down
     uint64_t last_key_ms = 0;     // for the inactivity time-out

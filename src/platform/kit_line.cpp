@@ -54,10 +54,10 @@ void signal_pipe_after_fork()
     open_signal_pipe();
 }
 
-[[noreturn]] void end_visit(const char* log_line, const char* caller_line)
+[[noreturn]] void end_visit(const char* how, const char* caller_line)
 {
     kit_state().closing = true;
-    od_log_write(log_line);
+    od_set_departure(how);
     if (caller_line) kit_emit(caller_line);
     od_exit(0);
 }
@@ -176,15 +176,15 @@ void kit_check_line()
     if (!state.started || state.exiting || state.closing) return;
     if (kit_signal_pending()) {
         kit_mark_line_lost();
-        end_visit("Signal received: ending the visit", nullptr);
+        end_visit("a signal ended the visit", nullptr);
     }
-    if (state.line_lost) end_visit("Carrier lost", nullptr);
+    if (state.line_lost) end_visit("dropped the line", nullptr);
     uint64_t now = kit_now_ms();
     count_minutes(state, now);
     if (od_control.user_timelimit <= 0)
-        end_visit("Time limit expired", "\r\n\r\nSorry, your time limit has expired.\r\n");
+        end_visit("time limit expired", "\r\n\r\nSorry, your time limit has expired.\r\n");
     if (inactive_too_long(state, now))
-        end_visit("Inactivity time-out", "\r\n\r\nMaximum time without a key exceeded.\r\n");
+        end_visit("inactivity time-out", "\r\n\r\nMaximum time without a key exceeded.\r\n");
     warn_of_the_end(state, now);
 }
 

@@ -77,6 +77,8 @@ void kit_flush()
     KitState& state = kit_state();
     LineOutput& out = state.output;
     if (out.held.empty() || !state.backend) return;
+    // The caller looks at this screen until more comes: the same on either family.
+    if (kit_caller_has_ansi()) out.held += kit_screen().settle_wrap();
     std::string full;
     full.swap(out.held);
     const ScreenModel& model = kit_screen();

@@ -150,7 +150,9 @@ bool od_send_file(const char* path)
     std::string_view rest(data);
     rest = rest.substr(0, ansi_complete_length(rest));  // a damaged file's cut-off sequence
     while (!rest.empty()) {  // in chunks, so that a dropped line stops the display soon
+        // Each chunk ends after a whole sequence, so that the kit sees every clear whole.
         std::string_view chunk = rest.substr(0, FILE_CHUNK);
+        if (chunk.size() < rest.size() && ansi_complete_length(chunk) > 0) chunk = chunk.substr(0, ansi_complete_length(chunk));
         kit_emit(chunk);
         rest.remove_prefix(chunk.size());
     }

@@ -40,6 +40,7 @@ struct DoorControl {
     FixedString<128> info_path;          // door-information path (the LORD directory), 127 characters
     FixedString<128> logfile_name;
     bool od_logfile_disable = false;     // DisableLogging
+    long od_log_limit = 1024L * 1024;    // LogLimit: bytes a log may reach before it becomes the older copy
     FixedString<41> sysop_name;
     FixedString<41> system_name;
     unsigned char od_box_chars[8] = {0xDA, 0xC4, 0xBF, 0xB3, 0xC0, 0xD9, 0xC4, 0xB3};
@@ -109,15 +110,23 @@ bool od_carrier();
 // Starts the inactivity clock again, as a key would: for a long show the caller only watches.
 void od_restart_inactivity();
 
-// Appends "YYYY-MM-DD HH:MM:SS text" to logfile_name, opening and closing the file
-// each time. False when nothing was written (logging disabled, no name, an error).
+// Appends "YYYY-MM-DD HH:MM:SS node N [caller] text" to logfile_name, opening and
+// closing the file each time; the caller is user_name ("-" before it is known). A log
+// that the line would take past od_log_limit is first renamed to its older copy (one
+// kept, the one before it replaced). False when nothing was written (logging
+// disabled, no name, an error).
 bool od_log_write(const char* text);
+// The older copy of a log: THRN001.LOG becomes THRN001.OLD.
+std::string od_log_older_copy(std::string_view log_path);
+// How the visit ends, for the log's departure line, when the module ends it itself
+// (the kit names its own ways out: dropped line, signal, time limit, inactivity).
+void od_set_departure(const char* how);
 
 // Reads a configuration file with the kit's rules: a ';' starts a comment, the first
 // word is the keyword (any case), the rest without surrounding blanks is the value.
 // The kit's own keywords: SysopName, SystemName, BBSDir, DisableLogging, FullRepaint
 // (every ANSI screen in full, never only its changed cells), Charset (CP437, UTF8 or
-// AUTO), InactivityTimeout (seconds, 0 = off; a value that is not a number keeps the
+// AUTO), LogLimit (kilobytes, at least 1; anything else keeps the old limit), InactivityTimeout (seconds, 0 = off; a value that is not a number keeps the
 // old one); every other line goes to handler. BBSDir sets info_path with
 // a trailing '/'; an empty or over-long value keeps the path already set. Lines that
 // hold control characters or run over 1024 bytes are skipped. Returns false if the
@@ -345,6 +354,11 @@ FILE* dos_fopen(std::string_view path, int flags, Share share, const char* mode,
 bool dos_same_file(int fd, std::string_view path);
 
 bool dos_same_file(FILE* f, std::string_view path);
+// True when another open file of any process holds a lock on f's file that a write
+// lock would meet: a door keeping the file as its presence, or a reader of the moment.
+bool dos_locked_by_other(FILE* f);
+// Cuts an open file to size bytes.
+bool dos_truncate(FILE* f, int64_t size);
 
 // Positioned access to an open file, whatever its stream has read so far: the reads
 // and writes of whole records. dos_read_at returns the bytes read (fewer at the end of
@@ -361,6 +375,63 @@ int64_t dos_file_size(std::string_view path);
 // file can be added to the disk (no inodes left)", "permission denied"... The disk
 // is the one path lies on.
 std::string dos_failure_words(int error, std::string_view path);
+
+// ---------------------------------------------------------------------------
+// Writes that survive a failure, a kill or a power cut.
+// ---------------------------------------------------------------------------
+
+// Syncs at the commit points (on by default; the benchmark compares without them, and
+// tests spare the disk: the fault hook still sees every sync asked for).
+void dos_set_durable(bool on);
+// Flushes the stream and syncs its file to the disk (a no-op when not durable).
+bool dos_sync(FILE* f, int* error = nullptr);
+
+// Replaces the whole file at once: a temporary file in the same directory, written,
+// synced, given the old file's permissions, renamed over it, and the directory synced.
+// A reader sees the old file or the new one, never a short one. A symbolic link stays
+// and its target is replaced. False, with *error set, when it was not made: the old
+// file stands (or, when only the directory's sync failed, the new one not surely).
+bool dos_replace_file(std::string_view path, const void* data, std::size_t size, int* error = nullptr);
+// Creates a file whole, or not at all: never in part, and never over a file that
+// exists (another node's stands; *error is then EEXIST and the result true).
+bool dos_create_whole(std::string_view path, const void* data, std::size_t size, int* error = nullptr);
+
+// One change of a commit: bytes at offset of a file the caller holds open and
+// locked, or (offset DOS_WHOLE_FILE, held unused) the whole file's new contents.
+constexpr int64_t DOS_WHOLE_FILE = -1;
+struct DosWrite {
+    std::string path;
+    int64_t offset = DOS_WHOLE_FILE;
+    std::vector<uint8_t> bytes;
+    FILE* held = nullptr;
+};
+
+// Makes every write or none. The intent (every write with the bytes it replaces) is
+// written whole to the journal file and synced first, then each write is made and
+// synced, then the journal is removed. A failure part-way puts the old bytes back;
+// if even that fails, or the process dies, the journal stays and dos_recover
+// completes it. False, with *error set, when the writes were not all made.
+bool dos_commit(std::string_view journal, const std::vector<DosWrite>& writes, int* error = nullptr);
+
+enum class DosRecovery { None, Completed, Discarded, Failed };
+// Completes the commit a dead process left in journal: each write whose place still
+// holds the old bytes is made; a place someone has changed since is left alone (and
+// noted). A journal cut short was never acted on and is removed. notes gets a line per
+// thing worth logging.
+DosRecovery dos_recover(std::string_view journal, std::vector<std::string>* notes = nullptr);
+
+// Fault injection for tests, also read once from THRNWDS_FAULT: "CALL:N[:WHAT]" makes
+// the Nth call of CALL (write, fsync, rename, open, unlink) fail with WHAT (EIO,
+// ENOSPC, ENOLCK, EACCES, EMFILE, EDQUOT; EIO when left out), or with WHAT = KILL lets
+// it succeed and kills the process at once. An empty spec turns it off; either way the
+// counts start again.
+void dos_set_fault(std::string_view spec);
+// How many CALLs the hook has seen since the counts last started.
+long dos_fault_calls(std::string_view call);
+// For the file code of the kit: the error the hook makes the next CALL fail with (0:
+// none), and after the call, the kill it may ask for.
+int dos_fault_before(const char* call);
+void dos_fault_after(const char* call);
 
 std::string dos_current_dir();
 // A regular file this process may run.

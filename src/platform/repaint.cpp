@@ -312,6 +312,12 @@ std::string shorten_colours(std::string_view stream, int model_attr, TerminalAtt
         }
         if (!neutral_final(final)) sync();
         out += sequence;
+        if (final == 'u') {
+            // An xterm gives back the attribute it saved, a DOS terminal keeps its own:
+            // the next text gets the whole attribute, which both then show alike.
+            term.known = false;
+            dirty = true;
+        }
     }
     sync();
     return out;
@@ -343,8 +349,10 @@ std::string repaint(const ScreenModel& from, const ScreenModel& to, TerminalAttr
     Painter p = start;
     for (int row = 1; row <= SCREEN_ROWS; ++row) paint_row(p, from, to, row);
     paint_screen_by_colour(p, start, from, to);
-    if (from.saved_row() != to.saved_row() || from.saved_col() != to.saved_col()) {
+    if (from.saved_row() != to.saved_row() || from.saved_col() != to.saved_col() || from.saved_attr() != to.saved_attr()) {
+        // An xterm saves the attribute with the position, and ESC[u brings it back.
         p.move_to(to.saved_row(), to.saved_col());
+        if (!p.term().known || p.term().value != to.saved_attr()) p.set_attr(to.saved_attr());
         p.out += "\x1b[s";
     }
     p.set_wrap(to.autowrap());

@@ -1,4 +1,5 @@
-// The screen model: an ANSI.SYS-style emulator over 80x25 cells of CP437 character and PC attribute.
+// The screen model: an ANSI.SYS-style emulator over 80x25 cells of CP437 character and PC attribute,
+// or one that takes the bytes as VT100/xterm terminals do where the two families part.
 #include "platform/screen_model.h"
 
 #include <algorithm>
@@ -44,6 +45,36 @@ struct Params {
     int at_least_one(int i) const { return std::max(get(i, 1), 1); }
 };
 
+// The final byte of the control sequence at the start of bytes, with its parameters;
+// 0 when bytes start with none, or with one not finished.
+char sequence_at(std::string_view bytes, std::string_view& params)
+{
+    if (bytes.size() < 3 || bytes[0] != ESC || bytes[1] != '[') return 0;
+    std::size_t final = 2;
+    while (final < bytes.size() && final < MAX_SEQUENCE && bytes[final] >= 0x20 && bytes[final] <= 0x3F) ++final;
+    if (final >= bytes.size() || bytes[final] < 0x40 || bytes[final] > 0x7E) return 0;
+    params = bytes.substr(2, final - 2);
+    return bytes[final];
+}
+
+// Whether bytes start with a cursor move to row 1, column 1.
+bool starts_with_home(std::string_view bytes)
+{
+    std::string_view params;
+    char final = sequence_at(bytes, params);
+    Params p(params);
+    return (final == 'H' || final == 'f') && !p.prefix && p.at_least_one(0) == 1 && p.at_least_one(1) == 1;
+}
+
+// Whether bytes start with a sequence after which both families agree where the cursor
+// stands after a wrap: a colour change (the wrap still waits) or an absolute move.
+bool keeps_wrap_alike(std::string_view bytes)
+{
+    std::string_view params;
+    char final = sequence_at(bytes, params);
+    return final == 'm' || ((final == 'H' || final == 'f') && !Params(params).prefix);
+}
+
 }  // namespace
 
 bool is_screen_glyph(unsigned char ch)
@@ -79,8 +110,10 @@ void ScreenModel::reset()
     cells_.fill(Cell{});
     row_ = col_ = 0;
     saved_row_ = saved_col_ = 0;
-    attr_ = 7;
+    attr_ = saved_attr_ = 7;
     autowrap_ = true;
+    wrap_pending_ = false;
+    wrapped_ = Wrap::None;
     form_feed_glyph_ = false;
     pending_.clear();
     clears_ = not_understood_ = 0;
@@ -88,23 +121,66 @@ void ScreenModel::reset()
 
 void ScreenModel::feed(std::string_view bytes)
 {
-    for (char c : bytes) {
-        auto ch = static_cast<unsigned char>(c);
-        // A DOS screen shows these as glyphs; other terminals act on them or drop them.
-        if (pending_.empty() && is_screen_glyph(ch) && (ch < 0x20 || ch == 0x7F)) ++not_understood_;
-        if (!pending_.empty())
-            escape_byte(ch);
-        else if (ch == ESC)
-            pending_.push_back(c);
-        else if (shows(ch))
-            put_char(ch);
-        else
-            control(ch);
+    for (char c : bytes) feed_byte(static_cast<unsigned char>(c));
+}
+
+void ScreenModel::feed_byte(unsigned char ch)
+{
+    // A DOS screen shows these as glyphs; other terminals act on them or drop them.
+    if (pending_.empty() && is_screen_glyph(ch) && (ch < 0x20 || ch == 0x7F)) ++not_understood_;
+    if (pending_.empty() && ch != ESC) wrapped_ = Wrap::None;
+    if (!pending_.empty())
+        escape_byte(ch);
+    else if (ch == ESC)
+        pending_.push_back(static_cast<char>(ch));
+    else if (shows(ch))
+        put_char(ch);
+    else
+        control(ch);
+}
+
+std::string ScreenModel::feed_alike(std::string_view bytes)
+{
+    std::string out;
+    out.reserve(bytes.size() + 8);
+    auto add = [&](std::string_view more) {
+        out += more;
+        feed(more);
+    };
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        auto ch = static_cast<unsigned char>(bytes[i]);
+        std::string_view rest = bytes.substr(i);
+        if (pending_.empty() && !shows(ch)) {
+            // A glyph goes on from a wrap alike on both families; a colour or an absolute
+            // move after a wrap within the screen does too.
+            if (!(wrapped_ == Wrap::Line && ch == ESC && keeps_wrap_alike(rest))) out += settle_wrap();
+            if (ch == 0x0C) {
+                add("\x1b[2J\x1b[H");  // DOS clears on a form feed, an xterm moves a line down
+                continue;
+            }
+        }
+        unsigned long clears = clears_;
+        add(rest.substr(0, 1));
+        if (clears_ != clears && !starts_with_home(rest.substr(1))) add("\x1b[H");
     }
+    return out;
+}
+
+std::string ScreenModel::settle_wrap()
+{
+    std::string bytes;
+    // An xterm still stands in column 80: the cursor goes where DOS has it.
+    if (wrapped_ == Wrap::Line) bytes = ansi_cursor(row_ + 1, col_ + 1);
+    // An xterm has not scrolled yet: a blank where DOS has one at the start of its new
+    // last line scrolls it, and the cursor steps back.
+    if (wrapped_ == Wrap::Screen) bytes = " \b";
+    feed(bytes);
+    return bytes;
 }
 
 void ScreenModel::control(unsigned char ch)
 {
+    if (ch != 0x00 && ch != 0x07) wrap_pending_ = false;
     switch (ch) {
     case 0x08:
         if (col_ > 0) --col_;
@@ -117,7 +193,8 @@ void ScreenModel::control(unsigned char ch)
         break;
     case 0x0C:
         ++not_understood_;  // a clear on a BBS terminal, a line feed on others
-        erase_display(2);
+        if (family_ == TerminalFamily::Xterm) line_feed();
+        else erase_display(2);
         break;
     case 0x0D:
         col_ = 0;
@@ -154,6 +231,9 @@ void ScreenModel::escape_byte(unsigned char ch)
 void ScreenModel::apply_csi(char final, std::string_view text)
 {
     Params p(text);
+    // Cursor moves, erases and the saved cursor end a waiting wrap; colours and modes do not.
+    if (std::string_view("HfABCDJKsu").find(final) != std::string_view::npos) wrap_pending_ = false;
+    if (final != 'm') wrapped_ = Wrap::None;
     switch (final) {
     case 'H':
     case 'f':
@@ -166,14 +246,17 @@ void ScreenModel::apply_csi(char final, std::string_view text)
     case 's':
         saved_row_ = row_;
         saved_col_ = col_;
+        saved_attr_ = attr_;
         break;
     case 'u':
         row_ = saved_row_;
         col_ = saved_col_;
+        if (family_ == TerminalFamily::Xterm) attr_ = saved_attr_;
         break;
     case 'J':
         if (p.get(0, 0) == 2) ++clears_;
-        erase_display(p.get(0, 0));
+        if (p.get(0, 0) > 2) ++not_understood_;
+        else erase_display(p.get(0, 0));
         break;
     case 'K': erase_line(p.get(0, 0)); break;
     case 'm': apply_sgr(text); break;
@@ -209,8 +292,6 @@ int sgr_attribute(int attr, std::string_view text, bool& understood)
     return attr & 0xFF;
 }
 
-bool operator==(const Cell& a, const Cell& b) { return a.ch == b.ch && a.attr == b.attr; }
-
 void ScreenModel::apply_sgr(std::string_view text)
 {
     bool understood = true;
@@ -222,7 +303,9 @@ bool ScreenModel::same_state(const ScreenModel& other) const
 {
     return cells_ == other.cells_ && row_ == other.row_ && col_ == other.col_ && attr_ == other.attr_ &&
            saved_row_ == other.saved_row_ && saved_col_ == other.saved_col_ && autowrap_ == other.autowrap_ &&
-           pending_ == other.pending_;
+           pending_ == other.pending_ && wrap_pending_ == other.wrap_pending_ &&
+           (saved_attr_ == other.saved_attr_ ||
+            (family_ == TerminalFamily::Dos && other.family_ == TerminalFamily::Dos));
 }
 
 void ScreenModel::fill(int from, int to)
@@ -237,9 +320,9 @@ void ScreenModel::erase_display(int mode)
         fill(here, CELLS - 1);
     } else if (mode == 1) {
         fill(0, here);
-    } else {
+    } else if (mode == 2) {
         fill(0, CELLS - 1);
-        row_ = col_ = 0;
+        if (family_ == TerminalFamily::Dos) row_ = col_ = 0;
     }
 }
 
@@ -253,10 +336,18 @@ void ScreenModel::erase_line(int mode)
 
 void ScreenModel::put_char(unsigned char ch)
 {
+    if (wrap_pending_ && autowrap_) {
+        col_ = 0;
+        line_feed();
+    }
+    wrap_pending_ = false;
     cells_[row_ * SCREEN_COLS + col_] = Cell{ch, attr_};
     if (col_ < SCREEN_COLS - 1) {
         ++col_;
+    } else if (autowrap_ && family_ == TerminalFamily::Xterm) {
+        wrap_pending_ = true;
     } else if (autowrap_) {
+        wrapped_ = row_ == SCREEN_ROWS - 1 ? Wrap::Screen : Wrap::Line;
         col_ = 0;
         line_feed();
     }
@@ -274,11 +365,6 @@ void ScreenModel::scroll_up()
     fill(CELLS - SCREEN_COLS, CELLS - 1);
 }
 
-const Cell& ScreenModel::at(int row, int col) const
-{
-    return cells_[(clamp_row(row) - 1) * SCREEN_COLS + clamp_col(col) - 1];
-}
-
 void ScreenModel::put(int row, int col, Cell cell)
 {
     if (row < 1 || row > SCREEN_ROWS || col < 1 || col > SCREEN_COLS) return;
@@ -287,6 +373,8 @@ void ScreenModel::put(int row, int col, Cell cell)
 
 void ScreenModel::set_cursor(int row, int col)
 {
+    wrap_pending_ = false;
+    wrapped_ = Wrap::None;
     row_ = clamp_row(row) - 1;
     col_ = clamp_col(col) - 1;
 }

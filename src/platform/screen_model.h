@@ -17,6 +17,13 @@ inline constexpr int ANSI_PC_COLOUR[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 // Bytes the emulator shows as glyphs; NUL, BEL, BS, TAB, LF, FF, CR and ESC are controls.
 bool is_screen_glyph(unsigned char ch);
 
+// The two families of callers' terminals, where they take the same bytes otherwise.
+enum class TerminalFamily {
+    Dos,    // ANSI.SYS: ESC[2J homes, the wrap at column 80 comes at once, FF clears
+    Xterm,  // VT100 and its heirs (xterm, PuTTY, tmux, Windows Terminal): ESC[2J leaves the
+            // cursor, the wrap waits for the next glyph, ESC[s and ESC[u keep the attribute too, FF is a line feed
+};
+
 struct Cell {
     unsigned char ch = ' ';
     unsigned char attr = 7;
@@ -24,10 +31,19 @@ struct Cell {
 
 class ScreenModel {
 public:
-    ScreenModel() { reset(); }
+    ScreenModel() : ScreenModel(TerminalFamily::Dos) {}
+    explicit ScreenModel(TerminalFamily family) : family_(family) { reset(); }
 
-    // Blank screen, attribute 7, cursor home, emulator state cleared.
+    // Blank screen, attribute 7, cursor home, emulator state cleared; the family stays.
     void reset();
+    TerminalFamily family() const { return family_; }
+    // From here on the bytes are taken as the family takes them: a test's terminal of
+    // the other family that holds the same screen.
+    void set_family(TerminalFamily family)
+    {
+        family_ = family;
+        wrap_pending_ = false;
+    }
 
     // Interprets CP437 bytes as a DOS ANSI.SYS console would: ESC[ r;c H/f, A B C D,
     // s u, J (2J clears and homes), K, m (0 1 5 7 8 30-37 40-47; bold is bright,
@@ -37,14 +53,31 @@ public:
     // redraw can fill column 80 of the last row without scrolling; ESC[?7h restores it.
     // Erasing and scrolling fill with the current attribute. TAB moves the cursor
     // without writing, to the next multiple of 8, at most to column 80.
+    // An Xterm model takes the bytes as that family does where it parts from DOS.
     void feed(std::string_view bytes);
+
+    // Feeds bytes as the kit sends them to a caller of either family, and returns what
+    // goes to him: the bytes, with what makes them mean on an xterm what they mean on
+    // DOS: a home after every ESC[2J that no home follows already (in these bytes), a
+    // clear and home for a form feed, and after a wrap at column 80 (which an xterm makes
+    // only at the next glyph) the cursor put where DOS has it before anything but a glyph.
+    std::string feed_alike(std::string_view bytes);
+    // After a wrap that nothing has followed yet, the bytes (fed here too) that bring an
+    // xterm's cursor and screen to DOS's; empty otherwise. The kit sends them before it waits.
+    std::string settle_wrap();
 
     // On a line that shows byte 12 as its glyph (the female sign) instead of taking it
     // as a form feed, the model shows it too, and a redraw sends it. Off by default.
     void set_form_feed_glyph(bool on) { form_feed_glyph_ = on; }
     bool shows(unsigned char ch) const { return is_screen_glyph(ch) || (ch == 0x0C && form_feed_glyph_); }
 
-    const Cell& at(int row, int col) const;  // 1-based
+    // 1-based, clamped; inline, as a repaint asks for every cell many times.
+    const Cell& at(int row, int col) const
+    {
+        row = row < 1 ? 1 : row > SCREEN_ROWS ? SCREEN_ROWS : row;
+        col = col < 1 ? 1 : col > SCREEN_COLS ? SCREEN_COLS : col;
+        return cells_[static_cast<std::size_t>((row - 1) * SCREEN_COLS + col - 1)];
+    }
     void put(int row, int col, Cell cell);   // 1-based, no cursor move
     int cursor_row() const { return row_ + 1; }
     int cursor_col() const { return col_ + 1; }
@@ -53,7 +86,11 @@ public:
     void set_attr(int attr) { attr_ = static_cast<unsigned char>(attr); }
     int saved_row() const { return saved_row_ + 1; }
     int saved_col() const { return saved_col_ + 1; }
+    int saved_attr() const { return saved_attr_; }  // what ESC[u gives back on an Xterm
     bool autowrap() const { return autowrap_; }
+    // On an Xterm, a glyph written in column 80 with the wrap on leaves the cursor there
+    // until the next glyph wraps it.
+    bool wrap_pending() const { return wrap_pending_; }
     // Bytes of an escape sequence still waiting for its end.
     bool mid_sequence() const { return !pending_.empty(); }
 
@@ -62,7 +99,8 @@ public:
     unsigned long clears() const { return clears_; }
     unsigned long not_understood() const { return not_understood_; }
 
-    // The same cells, cursor, attribute, saved cursor, wrap mode and pending sequence.
+    // The same cells, cursor, attribute, saved cursor, wrap mode and pending sequence
+    // (and, where ESC[u brings them back on either model, the saved attribute and the waiting wrap).
     bool same_state(const ScreenModel& other) const;
 
     std::string row_text(int row) const;     // 80 CP437 characters
@@ -77,6 +115,7 @@ public:
     std::string redraw_ansi(int top, int left, int bottom, int right) const;
 
 private:
+    void feed_byte(unsigned char ch);
     void scroll_up();
     void line_feed();
     void put_char(unsigned char ch);
@@ -94,14 +133,20 @@ private:
     unsigned char attr_ = 7;
     int saved_row_ = 0;
     int saved_col_ = 0;
+    unsigned char saved_attr_ = 7;
     bool autowrap_ = true;
+    bool wrap_pending_ = false;
+    // A DOS wrap at column 80 (within the screen, or scrolling it) after the last glyph,
+    // and nothing but colours since.
+    enum class Wrap { None, Line, Screen } wrapped_ = Wrap::None;
+    TerminalFamily family_;
     bool form_feed_glyph_ = false;
     std::string pending_;  // an escape sequence not yet complete
     unsigned long clears_ = 0;
     unsigned long not_understood_ = 0;
 };
 
-bool operator==(const Cell& a, const Cell& b);
+inline bool operator==(const Cell& a, const Cell& b) { return a.ch == b.ch && a.attr == b.attr; }
 
 // The attribute an SGR sequence's parameters (the text between ESC[ and m) give from
 // attr, as ANSI.SYS takes them. understood turns false on a parameter it ignores.

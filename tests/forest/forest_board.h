@@ -113,6 +113,15 @@ private:
     int16_t saved_polltime_ = 50;
 };
 
+// Where a character fight's first-strike draw (0 to 15) stands in a draw log: right after
+// the draw of its picture (0 to 3). The log's size when there is none.
+inline std::size_t first_strike_draw(const std::vector<int32_t>& log)
+{
+    for (std::size_t at = 1; at < log.size(); ++at)
+        if (log[at - 1] == 3 && log[at] == 15) return at;
+    return log.size();
+}
+
 // Runs body: true when it returned by itself, false when the script ran dry.
 template <typename Body>
 bool returned(Body body)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -64,6 +65,21 @@ public:
                 for (i += 2; i < sent.size() && (sent[i] < 0x40 || sent[i] > 0x7e);) ++i;
         }
         return out;
+    }
+
+    // The screen row of the last place text was sent to: the row of the cursor
+    // position sent before it (a prompt box's first line: 11 in the middle, 21 low). 0: not sent.
+    static int row_of(const std::string& text)
+    {
+        std::string sent = kit_output();
+        std::size_t at = sent.rfind(text);
+        while (at != std::string::npos && at > 0) {
+            at = sent.rfind("\x1b[", at - 1);
+            if (at == std::string::npos) break;
+            std::size_t end = sent.find_first_of("HfmJKABCD", at + 2);
+            if (end != std::string::npos && (sent[end] == 'H' || sent[end] == 'f')) return std::atoi(sent.c_str() + at + 2);
+        }
+        return 0;
     }
 
     static int count(const std::string& text, const std::string& what)

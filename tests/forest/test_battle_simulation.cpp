@@ -128,8 +128,15 @@ TEST_F(Battle, StrikesWhenOneAxisIsWithinReach)
         {SQUIRE, 0, 15, true},  // same column
         {SQUIRE, 1, 12, true},
         {SQUIRE, 2, 2, false},
-        {ARCHER, 3, 9, true},
+        {ARCHER, 3, 9, true},   // columns: at the reach and one beyond
+        {ARCHER, -3, 9, true},
         {ARCHER, 4, 4, false},
+        {ARCHER, -4, 9, false},
+        {ARCHER, 9, 3, true},   // rows likewise
+        {ARCHER, 9, -3, true},
+        {ARCHER, 9, -4, false},
+        {SQUIRE, 5, 1, true},
+        {SQUIRE, -5, -2, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dx * 100 + c.dy);
@@ -245,6 +252,65 @@ TEST_F(Battle, TheStrongerArmyWinsWhicheverSideMovesFirst)
         EXPECT_EQ(draw_log().front(), 3);
         EXPECT_EQ(od_control.od_inactivity, 30);  // given back after the battle
         clear_forced_draws();
+    }
+}
+
+// The side that moves first walks into the other's first strike: two squires on one row,
+// each killed by the first blow it takes.
+TEST_F(Battle, WhoMovesFirstIsStruckFirst)
+{
+    struct Case {
+        int32_t side_draw;
+        int won;
+    } cases[] = {{0, 1}, {1, 1}, {2, 0}, {3, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.side_draw);
+        start("");
+        play[2] = unit_at(SQUIRE, 10, 12);
+        comp[2] = unit_at(SQUIRE, 60, 12);
+        force_draws({c.side_draw, 0});
+        start_draw_log();
+        EXPECT_EQ(battle(), c.won);
+        EXPECT_EQ(draw_log(), (std::vector<int32_t>{3, 1}));  // the side, then the one blow's defence
+        EXPECT_EQ(play[2].glyph == NO_UNIT, c.won == 0);
+        EXPECT_EQ(comp[2].glyph == NO_UNIT, c.won == 1);
+        clear_forced_draws();
+    }
+}
+
+// The first and the last unit of each army are drawn before the battle, march, strike and are struck.
+TEST_F(Battle, TheFirstAndLastUnitsOfBothArmies)
+{
+    for (int mine : {0, ARMY_SIZE - 1}) {
+        for (int theirs : {0, ARMY_SIZE - 1}) {
+            SCOPED_TRACE(mine * 100 + theirs);
+            // Broken off at the first attack step: the side that moves second still stands where it was drawn.
+            for (int32_t side_draw : {0, 3}) {
+                start("x");
+                play[mine] = unit_at(CHAMPION, 10, 20);
+                comp[theirs] = unit_at(LANCER, 60, 4);
+                force_draws({side_draw});
+                EXPECT_EQ(battle(), 0);
+                bool enemy_first = side_draw <= 1;
+                const Unit& waiting = enemy_first ? play[mine] : comp[theirs];
+                const Unit& marched = enemy_first ? comp[theirs] : play[mine];
+                EXPECT_EQ(kit_screen_char(waiting.row, waiting.column), waiting.glyph) << side_draw;
+                EXPECT_EQ(kit_screen_attr(waiting.row, waiting.column), enemy_first ? 0x0F : 0x0B) << side_draw;
+                EXPECT_EQ(marched.column, enemy_first ? 59 : 13) << side_draw;
+                EXPECT_EQ(kit_screen_char(marched.row, marched.column), marched.glyph) << side_draw;
+                clear_forced_draws();
+            }
+            // Fought to the end: the champion marches onto the lancer's row and kills it.
+            start("");
+            play[mine] = unit_at(CHAMPION, 10, 20);
+            comp[theirs] = unit_at(LANCER, 12, 20);
+            force_draws({3, 0, 0});  // the player first; the lancer's blow and the champion's lose nothing
+            EXPECT_EQ(battle(), 1);
+            EXPECT_EQ(comp[theirs].glyph, NO_UNIT);
+            EXPECT_EQ(play[mine].health, 1);
+            EXPECT_EQ(play[mine].column, 12);
+            clear_forced_draws();
+        }
     }
 }
 

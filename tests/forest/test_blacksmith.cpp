@@ -7,6 +7,7 @@
 
 #include "forest/blacksmith.h"
 #include "forest/locations.h"
+#include "forest/place_visit.h"
 #include "igm_sdk/dice.h"
 #include "support/fixture.h"
 
@@ -30,13 +31,32 @@ TEST(WeaponTable, LettersClassesAndStoredNames)
     } cases[] = {
         {'A', 1, 200, 5, "Dart"},
         {'B', 1, 200, 5, "Bo Stick"},
+        {'C', 2, 1000, 10, "Stone Sling"},
+        {'D', 2, 1000, 10, "Spiked Club"},
+        {'E', 3, 3000, 20, "Fauchard"},
+        {'F', 3, 3000, 20, "Javelin"},
+        {'G', 4, 10000, 30, "Awl Pick"},
+        {'H', 4, 10000, 30, "Mace"},
         {'I', 5, 30000, 40, "Scimitar"},  // asked 30,000 whatever the painted menu says
+        {'J', 5, 30000, 40, "Ranseur"},
+        {'K', 6, 100000, 60, "Quarter Staff"},
         {'L', 6, 100000, 60, "Short Sowrd"},
+        {'M', 7, 150000, 80, "Trident"},
+        {'N', 7, 150000, 80, "Morning Star"},
+        {'O', 8, 200000, 120, "Halberd"},
+        {'P', 8, 200000, 120, "Broad Sword"},
+        {'Q', 9, 400000, 180, "Glaive"},
         {'R', 9, 400000, 180, "Footman's Flail"},
+        {'S', 10, 1000000, 250, "Voulge"},
+        {'T', 10, 1000000, 250, "War Hammer"},
+        {'U', 11, 4000000, 350, "Long Bow"},
         {'V', 11, 4000000, 350, "Heavy Lance"},
         {'W', 12, 10000000, 500, "Two-Handed Sword"},
+        {'X', 13, 40000000, 800, "Pole Arm"},
         {'Y', 14, 100000000, 1200, "Twin Blades"},
         {'Z', 15, 400000000, 1800, "Dragon Lance"},
+        {'@', 0, 0, 0, ""},
+        {'[', 0, 0, 0, ""},
         {'\r', 0, 0, 0, ""},
         {'a', 0, 0, 0, ""},
     };
@@ -56,7 +76,19 @@ TEST(WeaponTable, SaleValuesAndStrengthTakenOff)
         int32_t value;
         int16_t strength;
     } cases[] = {
-        {1, 200, 5}, {5, 30000, 40}, {13, 40000000, 800},
+        {1, 200, 5},
+        {2, 1000, 10},
+        {3, 3000, 20},
+        {4, 10000, 30},
+        {5, 30000, 40},
+        {6, 100000, 60},
+        {7, 150000, 80},
+        {8, 200000, 120},
+        {9, 400000, 180},
+        {10, 1000000, 250},
+        {11, 4000000, 350},
+        {12, 10000000, 500},
+        {13, 40000000, 800},
         {14, 10000000, 1200},  // not its price
         {15, 40000000, 1800},
         {0, 0, 0}, {16, 0, 0}, {-3, 0, 0},
@@ -147,6 +179,18 @@ TEST_F(Wagon, Buying)
         EXPECT_EQ(player.weapon_name.str(), c.want_name) << c.keys << " " << c.gold;
         EXPECT_TRUE(said(c.text)) << c.keys << " " << c.text;
     }
+}
+
+TEST_F(Wagon, PurchasesAndSalesAreLoggedWithTheirGold)
+{
+    player.gold = 200;
+    visit("BAyR", {5, 5});
+    player.strength = 2000;
+    visit("SyR", {5, 5});
+    std::string log = fixture::read_file(board.door() + "thrn001.LOG");
+    std::size_t bought = log.find("] buys the Dart from the blacksmith for 200 gold\n");
+    EXPECT_NE(bought, std::string::npos) << log;
+    EXPECT_NE(log.find("] sells the Dart to the blacksmith for ", bought), std::string::npos) << log;
 }
 
 TEST_F(Wagon, OwnerOfAWeaponWhoCannotPayHearsOnlyAboutMoney)
@@ -270,6 +314,37 @@ TEST_F(Wagon, NothingToSell)
     EXPECT_EQ(player.weapon_number, 2);
 }
 
+// Every box of the wagon stands in the middle of the screen.
+TEST_F(Wagon, EveryBoxInTheMiddle)
+{
+    struct Case {
+        const char* keys;
+        int32_t gold;
+        int16_t weapon, gems;
+        const char* text;
+        int row;  // 11 for a box's first line, 12 for its second
+    } cases[] = {
+        {"BA R", 100, 0, 0, "Come back when you have more money!", 12},
+        {"BA R", 500, 2, 0, "You need to sell your weapon before you buy this one!", 11},
+        {"BAnR", 500, 0, 0, "Buy the weapon (", 12},
+        {"BAynR", 500, 0, 5, "Pay for the upgrade (", 12},
+        {"SnR", 0, 2, 0, "Sell the weapon (", 12},
+        {"S R", 0, 0, 0, "You do not have a weapon to sell!", 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        SetUp();
+        player.gold = c.gold;
+        player.weapon_number = c.weapon;
+        player.gems = c.gems;
+        board.enter(c.keys);
+        od_control.user_ansi = true;
+        force_draws({5, 5});
+        EXPECT_NO_THROW(BlackSmith());
+        EXPECT_EQ(PlaceVisit::row_of(c.text), c.row);
+    }
+}
+
 TEST_F(Wagon, TheWagonAndTheSmithsBoard)
 {
     visit("X\r", {});
@@ -282,19 +357,34 @@ TEST_F(Wagon, TheWagonAndTheSmithsBoard)
     od_control.user_ansi = true;
     EXPECT_THROW(BuyWeapon(), DoorExit);  // looked at while he waits for a letter
     EXPECT_EQ(kit_screen_row(1).rfind("\"What are you interested in buying today?\"", 0), 0u) << kit_screen_text();
-    std::string rows[] = {
+    const std::string rows[] = {
         "  A) Dart               B) Bo Stick                 200",
+        "  C) Stone Sling        D) Spiked Club            1,000",
+        "  E) Fauchard           F) Javelin                3,000",
+        "  G) Awl Pick           H) Mace                  10,000",
         "  I) Scimitar           J) Ranseur               40,000",
         "  K) Quarter Staff      L) Short Sword          100,000",
+        "  M) Trident            N) Morning Star         150,000",
+        "  O) Halberd            P) Broad Sword          200,000",
+        "  Q) Glaive             R) Footman's Flail      400,000",
+        "  S) Voulge             T) War Hammer         1,000,000",
+        "  U) Long Bow           V) Heavy Lance        4,000,000",
         "  W) Two-Handed Sword                        10,000,000",
+        "  X) Pole Arm                                40,000,000",
+        "  Y) Twin Blades                            100,000,000",
         "  Z) Dragon Lance                           400,000,000",
     };
-    int at[] = {3, 7, 8, 14, 17};
-    for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(kit_screen_row(at[i]), rows[i] + std::string(80 - rows[i].size(), ' ')) << at[i];
-    EXPECT_EQ(kit_screen_attr(3, 3), 0x0F);
-    EXPECT_EQ(kit_screen_attr(3, 6), 0x07);
-    EXPECT_NE(kit_screen_row(19).find("Choose a weapon (A-Z):"), std::string::npos);
+    for (int i = 0; i < 15; ++i) {
+        int row = 3 + i;
+        EXPECT_EQ(kit_screen_row(row), rows[i] + std::string(80 - rows[i].size(), ' ')) << row;
+        EXPECT_EQ(kit_screen_attr(row, 3), 0x0F) << row;   // the letters in bright white
+        EXPECT_EQ(kit_screen_attr(row, 6), 0x07) << row;   // the names in grey
+        EXPECT_EQ(kit_screen_attr(row, 55), 0x0F) << row;  // the price in bright white
+        if (i < 11) {
+            EXPECT_EQ(kit_screen_attr(row, 25), 0x0F) << row;
+        }
+    }
+    EXPECT_NE(kit_screen_row(19).find("Choose a weapon (A-Z, Enter leaves):"), std::string::npos);
 }
 
 }  // namespace

@@ -27,9 +27,10 @@ TEST(Castle, VerneIsInOnlyWhenTheMinutesLeftAreAMultipleOfFive)
         od_control.user_timelimit = c.minutes;
         v.run(Castle);
         std::string seen = PlaceVisit::seen();
-        if (c.heard)
+        if (c.heard) {
             EXPECT_NE(seen.find(c.heard), std::string::npos) << seen;
-        else  // the smith's own place took over: the hall was not drawn again
+            EXPECT_EQ(PlaceVisit::row_of(" will be back in "), 11);  // in the middle
+        } else  // the smith's own place took over: the hall was not drawn again
             EXPECT_EQ(PlaceVisit::count(seen, "You enter the great castle"), 1) << seen;
     }
 }
@@ -62,7 +63,7 @@ TEST(Castle, DrawbridgeJumpAndSlapCostHalfTheHitPointsPlusADrawOfHalf)
 
 TEST(Castle, HallAndChamberLeaveOnTheirKeysAndOnEnter)
 {
-    for (const char* keys : {"R", "\r", "WTR", "W\r\r"}) {
+    for (const char* keys : {"R", "\r", "WTR", "W\r\r", "WLT\r\r", "WL\r\r\r", "WAT\r\r", "WA\r\r\r"}) {
         PlaceVisit v;
         v.start(keys);
         EXPECT_TRUE(v.run(Castle)) << keys;
@@ -75,6 +76,7 @@ TEST(Castle, HallAndChamberLeaveOnTheirKeysAndOnEnter)
     EXPECT_TRUE(v.run(Castle));
     EXPECT_EQ(player.hit_points, 100);
     EXPECT_EQ(player.gold, 5000 - 1200);
+    EXPECT_NE(PlaceVisit::seen().find("< Press any key to continue >"), std::string::npos);  // her heal in its window
 }
 
 TEST(SnakeScales, StrengthIsTheScalesOverLevelPlusOneAndAllScalesGo)
@@ -97,7 +99,18 @@ TEST(SnakeScales, StrengthIsTheScalesOverLevelPlusOneAndAllScalesGo)
         EXPECT_EQ(player.inv_item[4], 0);
         EXPECT_EQ(player.inv_data[4], 0);
         EXPECT_NE(PlaceVisit::seen().find("She takes the scales and adds them to a potion"), std::string::npos);
+        EXPECT_EQ(PlaceVisit::row_of("She takes the scales and adds them to a potion"), 11);  // boxes in the middle
+        EXPECT_EQ(PlaceVisit::row_of("\"If you will give them to me, I can increase your"), 11);
     }
+}
+
+// A damaged record's level never divides by nothing: below 1 the scales count whole.
+TEST(SnakeScales, WhatTheScalesGiveAtEveryLevelAndCount)
+{
+    struct Case {
+        int16_t uses, level, strength;
+    } cases[] = {{4, 1, 2}, {1, 0, 1}, {0, 0, 0}, {-3, 1, 0}, {5, -1, 5}, {5, -5, 5}, {26, 12, 2}};
+    for (const Case& c : cases) EXPECT_EQ(scale_strength(c.uses, c.level), c.strength) << c.uses << " " << c.level;
 }
 
 TEST(SnakeScales, RefusedOrMissingScalesChangeNothing)
@@ -116,6 +129,7 @@ TEST(SnakeScales, RefusedOrMissingScalesChangeNothing)
     EXPECT_TRUE(v.run(AskAboutSnakeScales));
     EXPECT_EQ(player.strength, 40);
     EXPECT_NE(PlaceVisit::seen().find("\"You do not have any scales.  Go to the caves of Brisgal"), std::string::npos);
+    EXPECT_EQ(PlaceVisit::row_of("\"You do not have any scales.  Go to the caves of Brisgal"), 11);
     EXPECT_EQ(PlaceVisit::seen().find("Give her the scales"), std::string::npos);
 }
 
@@ -175,6 +189,8 @@ TEST(SpellLessons, TheScrollShowsTheRecipeOfTheCallersLevel)
             EXPECT_EQ(cells(11 + int(i), 10, line.size()), line);
             EXPECT_EQ(kit_screen_attr(11 + int(i), 10), 0x60);
         }
+        EXPECT_NE(cells(11 + int(l.lines.size()), 10, 4), "  - ");  // the scroll ends with its last line
+        EXPECT_EQ(PlaceVisit::count(PlaceVisit::seen(), "  - "), int(l.lines.size()));
         EXPECT_EQ(cells(21, 1, 20), "T)hank her and leave");
     }
 }
@@ -183,11 +199,11 @@ TEST(SpellLessons, ALevelOutsideTheScrollsShowsNoRecipe)
 {
     for (int16_t level : {0, 13}) {
         PlaceVisit v;
-        v.start("T");
+        v.start("xT");  // another key shows the scroll again
         player.level = level;
         EXPECT_TRUE(v.run(LearnSpell));
         std::string seen = PlaceVisit::seen();
-        EXPECT_NE(seen.find("Each time you prove yourself, I will teach you a new spell."), std::string::npos);
+        EXPECT_EQ(PlaceVisit::count(seen, "Each time you prove yourself, I will teach you a new spell."), 2);
         EXPECT_EQ(seen.find("Mix the following"), std::string::npos);
         EXPECT_EQ(seen.find("ready to learn"), std::string::npos);
     }

@@ -70,6 +70,7 @@ TEST(Errands, EachLevelWantsItsItemAndPaysItsReward)
         ASSERT_EQ(e->text_lines, c.lines);
         EXPECT_TRUE(std::string(e->text[c.lines - 1]).ends_with("\"\n\r\n\r"));
         EXPECT_NE(seen.find(std::to_string(c.reward) + " gold?\" Y)es or n)o?"), std::string::npos);
+        EXPECT_EQ(PlaceVisit::row_of("\"I see you have found what I desire, will you give it to me for"), 21);  // low
         EXPECT_EQ(player.gold, 77 + c.reward);
         PlayerRecord stored;
         ASSERT_EQ(GetPlayerInfo(stored, c.level, SOURCE_PLAYERS), 0);
@@ -80,6 +81,47 @@ TEST(Errands, EachLevelWantsItsItemAndPaysItsReward)
     }
     EXPECT_EQ(errand_for_level(0), nullptr);
     EXPECT_EQ(errand_for_level(13), nullptr);
+}
+
+// Her words for each level: the first line as she says it, every line up to the closing
+// quote, and nothing after it but the way out. Enter leaves, another key shows them again.
+TEST(Errands, HerWordsForEveryLevelFromTheFirstLineToTheLast)
+{
+    struct Case {
+        int16_t level;
+        const char* first;
+        int lines;
+    } cases[] = {
+        {1, "\"This will be a simple task to get you started.  If you can bring\n\r", 3},
+        {2, "\"Here's another simple task for you.  Find me a new torch.\n\r", 3},
+        {3, "\"This place is starting to look to gloomy.  Find me a bouquet of \n\r", 4},
+        {4, "\"I've got a friend that wants to try and make a flute.  Find me \n\r", 4},
+        {5, "\"Giving that man reeds didn't help me much, find me a love potion\n\r", 4},
+        {6, "\"You'll have to work to get these for me.  I need at least 10 of\n\r", 4},
+        {7, "\"The thieves are starting to annoy me.  They have succeeded in \n\r", 4},
+        {8, "\"This should be an easy task for a warrior like you, find me another \n\r", 4},
+        {9, "\"I am about out of my favorite reagent, nightshade.  If you can \n\r", 3},
+        {10, "\"If you are lucky you have already met one of the druids in the \n\r", 4},
+        {11, "\"The mage I am trying to get to notice me has a fascination with\n\r", 4},
+        {12, "\"You will have to search the caves thoroughly to find it.\n\r", 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        PlaceVisit v;
+        v.start("x\r");
+        player.level = c.level;
+        EXPECT_TRUE(v.run(SmallQuests));
+        std::string seen = PlaceVisit::seen();
+        EXPECT_EQ(PlaceVisit::count(seen, "Each time you gain a level, you can run an errand for me."), 2);
+        std::size_t from = seen.find(std::string("\"\n\r\n\r") + c.first);
+        ASSERT_NE(from, std::string::npos);
+        std::size_t to = seen.find("T)ake your leave", from);
+        ASSERT_NE(to, std::string::npos);
+        std::string words = seen.substr(from + 5, to - from - 5);
+        EXPECT_EQ(PlaceVisit::count(words, "\n\r"), c.lines + 2) << words;  // the last line ends in a blank one
+        EXPECT_TRUE(words.ends_with("\"\n\r\n\r\n\r")) << words;
+        EXPECT_EQ(PlaceVisit::count(words, "\""), 2) << words;  // the opening quote and the closing one
+    }
 }
 
 TEST(Errands, SnakeScalesAreTakenOnlyTenOrMoreAndThenAllOfThem)
@@ -121,6 +163,9 @@ TEST(Errands, TurnedAwayOnlyWhileStillAtTheLevelOfTheLastErrand)
         std::string seen = PlaceVisit::seen();
         EXPECT_EQ(seen.find("\"You have already completed my errand, see me when you") != std::string::npos,
                   c.turned_away);
+        if (c.turned_away) {
+            EXPECT_EQ(PlaceVisit::row_of("\"You have already completed my errand, see me when you"), 11);
+        }
         EXPECT_EQ(seen.find("Each time you gain a level, you can run an errand for me.") != std::string::npos,
                   !c.turned_away);
     }
@@ -165,6 +210,35 @@ TEST(ErrandsFile, ANewFileHoldsZeroEntriesForAccountsUpTo150)
     EXPECT_EQ(v.read("ERRANDS.DAT"), std::string(302, '\0'));
 }
 
+// The first account, the last of a new file and the first past its end each have their own two bytes.
+TEST(ErrandsFile, TheFirstAndLastAccountsAndTheFirstPastTheEnd)
+{
+    struct Case {
+        int16_t account;
+        int16_t stored;  // what the file holds for him
+        std::size_t size_after;
+    } cases[] = {{0, 4, 302}, {1, 6, 302}, {150, 11, 302}, {151, 0, 304}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.account);
+        PlaceVisit v;
+        std::string before = errands_file({{0, 4}, {1, 6}, {149, 2}, {150, 11}});
+        v.write("ERRANDS.DAT", before);
+        v.start("");
+        player.account = c.account;
+        int16_t last = 0;
+        GetLastQuest(&last);
+        EXPECT_EQ(last, c.stored);
+        int16_t level = 12;
+        WriteLastQuest(&level);
+        std::string after = v.read("ERRANDS.DAT");
+        ASSERT_EQ(after.size(), c.size_after);
+        EXPECT_EQ(entry(after, c.account), 12);
+        before.resize(c.size_after, '\0');
+        before.replace(errand_entry_offset(c.account), 2, after.substr(errand_entry_offset(c.account), 2));
+        EXPECT_EQ(after, before);  // no other entry touched
+    }
+}
+
 TEST(ErrandsFile, EntriesPastTheEndReadAsZeroAndAreAppended)
 {
     PlaceVisit v;
@@ -181,6 +255,22 @@ TEST(ErrandsFile, EntriesPastTheEndReadAsZeroAndAreAppended)
     EXPECT_EQ(entry(file, 200), 7);
     EXPECT_EQ(entry(file, 1), 9);
     EXPECT_EQ(entry(file, 100), 0);
+}
+
+// An account past the end of the file has done no errand: his first is paid and recorded.
+TEST(ErrandsFile, AnAccountPastTheEndIsPaidForItsFirstErrand)
+{
+    PlaceVisit v;
+    v.write("ERRANDS.DAT", errands_file({}, 4));
+    v.start("YT");
+    player.account = 200;
+    player.level = 1;
+    player.inv_item[0] = ITEM_MAP;
+    player.inv_data[0] = 1;
+    EXPECT_TRUE(v.run(SmallQuests));
+    EXPECT_EQ(player.gold, 1000);
+    EXPECT_EQ(player.inv_item[0], 0);
+    EXPECT_EQ(entry(v.read("ERRANDS.DAT"), 200), 1);
 }
 
 TEST(ErrandsFile, AnUnopenableFileIsReportedAndTheErrandStillOffered)

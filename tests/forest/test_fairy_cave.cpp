@@ -39,6 +39,11 @@ TEST(FairyVaults, CellsWithTheSameProductShareAVault)
         lord.fairy = 1;
         EXPECT_TRUE(v.run(CenterCave));
         EXPECT_NE(PlaceVisit::seen().find("You found a fairy in the cell!"), std::string::npos);
+        EXPECT_EQ(PlaceVisit::row_of("You found a fairy in the cell!"), 11);  // every box in the middle
+        EXPECT_EQ(PlaceVisit::row_of("Put the fairy in which cell?"), 11);
+        EXPECT_NE(PlaceVisit::seen().find("C)age the fairy you have"), std::string::npos);
+        EXPECT_EQ(PlaceVisit::row_of("Row (1-5) : "), 12);
+        EXPECT_EQ(PlaceVisit::row_of("Column (1-9) : "), 12);
         EXPECT_EQ(lord.fairy, 1);
         EXPECT_EQ(v.read("CELLINFO.DAT"), vault_file({}));
     }
@@ -78,14 +83,24 @@ TEST(FairyVaults, CageIsOfferedOnlyToACallerWithAFairy)
 TEST(FairyVaults, AFindTakesOneFairyOutAndEndsTheStay)
 {
     for (int16_t had : {0, 1}) {
-        PlaceVisit v;
-        v.write("CELLINFO.DAT", vault_file({{4, 2}}));
-        v.start("L22x");
-        lord.fairy = had;
-        EXPECT_TRUE(v.run(CenterCave));
-        EXPECT_EQ(lord.fairy, 1);
-        EXPECT_EQ(v.read("CELLINFO.DAT"), vault_file({{4, 1}}));
+        for (int8_t fairies : {1, 2}) {
+            SCOPED_TRACE(had * 10 + fairies);
+            PlaceVisit v;
+            v.write("CELLINFO.DAT", vault_file({{4, fairies}, {45, 3}}));
+            v.start("L22x");
+            lord.fairy = had;
+            EXPECT_TRUE(v.run(CenterCave));
+            EXPECT_EQ(lord.fairy, 1);
+            EXPECT_EQ(v.read("CELLINFO.DAT"), vault_file({{4, int8_t(fairies - 1)}, {45, 3}}));
+        }
     }
+    // The last vault of the table, row 5 and column 9.
+    PlaceVisit v;
+    v.write("CELLINFO.DAT", vault_file({{45, 1}}));
+    v.start("L59x");
+    EXPECT_TRUE(v.run(CenterCave));
+    EXPECT_EQ(lord.fairy, 1);
+    EXPECT_EQ(v.read("CELLINFO.DAT"), vault_file({}));
 }
 
 TEST(FairyVaults, TheFourthEmptySearchEndsTheStay)
@@ -105,6 +120,11 @@ TEST(FairyVaults, TheFourthEmptySearchEndsTheStay)
         std::string seen = PlaceVisit::seen();
         EXPECT_EQ(PlaceVisit::count(seen, "You did not find a fairy in the cell."), c.searches);
         EXPECT_EQ(seen.find("You made to much noise, the mages are coming!") != std::string::npos, c.chased);
+        EXPECT_EQ(PlaceVisit::row_of("You did not find a fairy in the cell."), 11);
+        EXPECT_EQ(PlaceVisit::row_of("Look in which cell?"), 11);
+        if (c.chased) {
+            EXPECT_EQ(PlaceVisit::row_of("You made to much noise, the mages are coming!"), 11);
+        }
         EXPECT_EQ(v.read("CELLINFO.DAT"), vault_file({{9, 5}}));
     }
 }
@@ -129,13 +149,46 @@ TEST(FairyVaultsFile, ANewFileHoldsUpToThreeFairiesInTwoVaultsOfFive)
     }
 }
 
+// A table cut short (a node died making it, or the disk filled) is stocked again whole.
+TEST(FairyVaultsFile, AShortOrEmptyFileIsStockedAgainAndLogged)
+{
+    for (std::size_t held : {std::size_t(0), std::size_t(10), std::size_t(FAIRY_VAULTS - 1)}) {
+        PlaceVisit v;
+        v.start("");
+        v.write("CELLINFO.DAT", std::string(held, '\x03'));
+        for (std::size_t k = 0; k < FAIRY_VAULTS; ++k) force_draws({3});  // every vault empty
+        int8_t vaults[FAIRY_VAULTS];
+        std::fill(std::begin(vaults), std::end(vaults), int8_t(-1));
+        GetFairyInfo(vaults);
+        clear_forced_draws();
+        EXPECT_EQ(v.read("CELLINFO.DAT"), std::string(FAIRY_VAULTS, '\0')) << held;
+        for (std::size_t k = 0; k < FAIRY_VAULTS; ++k) EXPECT_EQ(vaults[k], 0) << held << " " << k;
+        std::string line = "CELLINFO.DAT held " + std::to_string(held) + " of its " + std::to_string(FAIRY_VAULTS) + " bytes";
+        EXPECT_NE(v.read("thrn001.LOG").find(line), std::string::npos) << held;
+    }
+}
+
 TEST(FairyVaultsFile, AMissingFileIsStockedOnTheFirstSearch)
 {
     PlaceVisit v;
     v.start("L11xE");
     for (int i = 0; i < 46; ++i) force_draws({4});  // every vault empty
+    start_draw_log();
     EXPECT_TRUE(v.run(CenterCave));
     EXPECT_EQ(v.read("CELLINFO.DAT"), vault_file({}));
+    EXPECT_EQ(draw_log(), std::vector<int32_t>(FAIRY_VAULTS, 4));  // one draw for each vault, the last too
+}
+
+// A file of one byte is stocked again whole before the search, not searched as it stands.
+TEST(FairyVaultsFile, AShortFileIsStockedAgainBeforeTheSearch)
+{
+    PlaceVisit v;
+    v.write("CELLINFO.DAT", std::string(1, '\x02'));
+    v.start("L11xE");
+    for (std::size_t k = 0; k < FAIRY_VAULTS; ++k) force_draws({3});  // every vault empty
+    EXPECT_TRUE(v.run(CenterCave));
+    EXPECT_NE(PlaceVisit::seen().find("You did not find a fairy in the cell."), std::string::npos);
+    EXPECT_EQ(v.read("CELLINFO.DAT"), std::string(FAIRY_VAULTS, '\0'));
 }
 
 TEST(FairyVaultsFile, AnUnopenableFileFindsNothingAndKeepsTheCallersFairy)
@@ -221,6 +274,11 @@ TEST(CaveWalk, WallsTakeTheWholeMoveBackAndTheNearCountIsForTheSquareHeStaysOn)
         {"8" "8x", {2, 5}},        // up against the top wall
         {"7" "9x", {2, 4}},        // a diagonal into the wall: both coordinates go back
         {"1" "4" "4" "4x", {4, 2}},  // the left wall
+        // The bottom wall, past the columns where the other mages wait below it.
+        {"6666666666666666666666666666666666666666" "2222222222222222222" "2x", {22, 45}},
+        {"6666666666666666666666666666666666666666" "2222222222222222222" "1x", {22, 45}},
+        {"666666666666666666666666666666666666666666666666666666666" "6x", {3, 62}},  // the right wall
+        {"666666666666666666666666666666666666666666666666666666666" "9x", {3, 62}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -230,6 +288,7 @@ TEST(CaveWalk, WallsTakeTheWholeMoveBackAndTheNearCountIsForTheSquareHeStaysOn)
         place_mages(mages);
         EXPECT_FALSE(v.run(CaveWandering));
         EXPECT_NE(PlaceVisit::seen().find("You can't walk through walls!"), std::string::npos);
+        EXPECT_EQ(PlaceVisit::row_of("You can't walk through walls!"), 21);  // low on the screen
         EXPECT_EQ(kit_screen_char(c.stays.row, c.stays.col), PLAYER);
         EXPECT_EQ(players_on_field(), 1);
         char near[16];
@@ -268,6 +327,25 @@ TEST(CaveWalk, NearCountsTheNineSquaresAroundTheCaller)
     EXPECT_EQ(mages_near(mages.data(), int(mages.size()), {9, 10}), 6);   // includes his own square
 }
 
+// One mage at each square two rows and two columns around the caller: near only on the nine.
+TEST(CaveWalk, TheNearCountStopsOneSquareOutOnEverySide)
+{
+    const CaveSquare at{10, 20};
+    for (int dr = -2; dr <= 2; ++dr) {
+        for (int dc = -2; dc <= 2; ++dc) {
+            SCOPED_TRACE(dr * 10 + dc);
+            CaveSquare mage{at.row + dr, at.col + dc};
+            bool near = dr >= -1 && dr <= 1 && dc >= -1 && dc <= 1;
+            EXPECT_EQ(mages_near(&mage, 1, at), near ? 1 : 0);
+        }
+    }
+    // Every mage of the list counts, the first and the last.
+    std::vector<CaveSquare> mages(CAVE_MAGES, CaveSquare{24, 64});
+    mages.front() = {9, 19};
+    mages.back() = {11, 21};
+    EXPECT_EQ(mages_near(mages.data(), CAVE_MAGES, at), 2);
+}
+
 TEST(CaveWalk, ASpottedCallerGoesBackToTheStartWithOneChanceLess)
 {
     PlaceVisit v;
@@ -275,6 +353,7 @@ TEST(CaveWalk, ASpottedCallerGoesBackToTheStartWithOneChanceLess)
     place_mages({{5, 7}, {4, 6}});
     EXPECT_FALSE(v.run(CaveWandering));
     EXPECT_NE(PlaceVisit::seen().find("You were spotted by a mage!"), std::string::npos);
+    EXPECT_EQ(PlaceVisit::row_of("You were spotted by a mage!"), 21);
     EXPECT_EQ(kit_screen_char(CAVE_START.row, CAVE_START.col), PLAYER);
     EXPECT_EQ(kit_screen_char(4, 6), ' ');
     EXPECT_EQ(players_on_field(), 1);
@@ -301,6 +380,7 @@ TEST(CaveWalk, TheFourthSpottingEndsTheWalkAtOnce)
     std::string seen = PlaceVisit::seen();
     EXPECT_EQ(PlaceVisit::count(seen, "Press <enter> to continue or Q)uit"), 3);
     EXPECT_EQ(PlaceVisit::count(seen, "You failed to find your way to the exit!"), 1);
+    EXPECT_EQ(PlaceVisit::row_of("You failed to find your way to the exit!"), 11);  // in the middle
 }
 
 // From the start to the centre entrance: down-right to row 22, then right.
@@ -333,8 +413,10 @@ TEST(CaveWalk, TheCentreShowsEveryMageEvenOneStandingOnTheEntrance)
         force_square({10, 30});
         place_mages({{5, 50}}, 2);
         EXPECT_FALSE(v.run(CaveWandering));
+        EXPECT_EQ(forced_draws_left(), 0u);  // both refused squares drawn again, no more
         EXPECT_EQ(PlaceVisit::seen().find("spotted"), std::string::npos);
         EXPECT_NE(PlaceVisit::seen().find("You have found the center cavern! Mage locations"), std::string::npos);
+        EXPECT_EQ(PlaceVisit::row_of("You have found the center cavern! Mage locations"), 21);
         for (CaveSquare m : {CaveSquare{10, 30}, CaveSquare{5, 50}}) {
             EXPECT_EQ(kit_screen_char(m.row, m.col), c.face) << m.row << "," << m.col;
             EXPECT_EQ(kit_screen_attr(m.row, m.col), 0x09);

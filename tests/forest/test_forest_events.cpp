@@ -198,6 +198,26 @@ TEST_F(Event, TheSmithsWagonOpensOnTheSpot)
     EXPECT_TRUE(shown("The black smith's wagon is a small and very cluttered contraption."));
 }
 
+// The traveller who fights strikes first on one draw of 0 to 15: the draw after the fight's picture.
+TEST_F(Event, TheTravellerStrikesFirstOnOneChanceInSixteen)
+{
+    std::vector<int32_t> zeros(100, 0);
+    zeros[0] = 3;  // the traveller
+    start_draw_log();
+    play(zeros, "f ");
+    std::size_t at = forest_board::first_strike_draw(draw_log());
+    ASSERT_LT(at, draw_log().size()) << testing::PrintToString(draw_log());
+    for (int32_t draw : {0, 1, 2, 15}) {
+        SCOPED_TRACE(draw);
+        clear_forced_draws();
+        std::vector<int32_t> draws(at, 0);
+        draws[0] = 3;
+        draws.push_back(draw);
+        play(draws, "f ");
+        EXPECT_EQ(shown("You are surprised by"), draw == 1);
+    }
+}
+
 TEST_F(Event, TravellerTalksUnlessALowerCaseFChoosesTheFight)
 {
     PlayerRecord before_npc;

@@ -61,6 +61,17 @@ TEST_F(Hut, EachReagentKeyBuysItsGoodWithTheRecordsPriceAndUses)
     }
 }
 
+// The shop's C shows the pack to look at: there is no forest cell to drop anything on.
+TEST_F(Hut, TheShopShowsThePackWithoutADropChoice)
+{
+    start("C\rT", 0);
+    EXPECT_TRUE(v.run(BuyReagents));
+    EXPECT_TRUE(said("You carefully open your pack to examine your belongings."));
+    EXPECT_TRUE(said("1) Use an item"));
+    EXPECT_FALSE(said("Drop an item"));
+    EXPECT_EQ(PlaceVisit::count(PlaceVisit::seen(), "You see the following items:"), 2);  // the shop again after the pack
+}
+
 TEST_F(Hut, APurchaseNeedsTheGoldAndARoomySack)
 {
     struct Case {
@@ -86,7 +97,10 @@ TEST_F(Hut, APurchaseNeedsTheGoldAndARoomySack)
         EXPECT_EQ(CheckInventoryItem(-17) >= 0, c.bought);
         if (c.heard) {
             EXPECT_TRUE(said(c.heard));
+            EXPECT_EQ(PlaceVisit::row_of(c.heard), 11);  // the box in the middle
         }
+        EXPECT_EQ(PlaceVisit::row_of(" will cost you "), 11);
+        EXPECT_FALSE(said("You carefully open your pack"));  // a full sack is not opened to make room
     }
 }
 
@@ -197,6 +211,24 @@ TEST_F(Hut, AChantIsPaidOnlyWithGoldToSpare)
             EXPECT_TRUE(said(c.heard));
         }
     }
+}
+
+// One who cannot pay is shown the destinations again; every refusal is a box in the middle.
+TEST_F(Hut, TheChantsRefusalsAndTheMenuAgain)
+{
+    start("BY" "x" "\r", 100);
+    player.level = 1;
+    EXPECT_EQ(ForestTeleport(), 0);
+    EXPECT_EQ(PlaceVisit::count(PlaceVisit::seen(), "Where would you like to go?"), 2);
+    EXPECT_EQ(PlaceVisit::row_of("Come back when you can pay me for my services."), 11);
+
+    start("BN" "x", 5000);
+    EXPECT_EQ(ForestTeleport(), 0);
+    EXPECT_EQ(PlaceVisit::row_of("Maybe a few hours of aimless wandering will change your mind."), 11);
+
+    start("N" "x", 5000);
+    EXPECT_EQ(AskHermit(), 0);
+    EXPECT_EQ(PlaceVisit::row_of("OK.  Maybe next time."), 11);
 }
 
 TEST_F(Hut, AskingTheHermitLeadsToTheChants)

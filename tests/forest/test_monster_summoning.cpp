@@ -11,6 +11,7 @@
 #include "forest/forest_board.h"
 #include "forest/locations.h"
 #include "forest/monster_summoning.h"
+#include "forest/place_visit.h"
 #include "igm_sdk/codecs.h"
 #include "igm_sdk/dice.h"
 
@@ -115,6 +116,27 @@ TEST_F(UserMadeFile, TheFirstMonsterOfABandCreatesItsFile)
     EXPECT_EQ(record_at(f, 0).monster_hit_max, 33);
 }
 
+// A file cut inside its header is made again around the new monster; a creation that
+// fails leaves no file at all, never a header without its record.
+TEST_F(UserMadeFile, AFileCutInItsHeaderIsMadeAgainAndAFailedOneIsNotThere)
+{
+    od_control.logfile_name = dir.dir() + "thrn001.LOG";
+    fixture::write_file(path(3), std::string(5, '\x01'));
+    ASSERT_TRUE(append_user_monster(path(3).c_str(), named("Mire Hag", 3)));
+    std::string f = file(3);
+    ASSERT_EQ(f.size(), MONSTER_HEADER_SIZE + MONSTER_RECORD_SIZE);
+    for (int band = 1; band <= MONSTER_BANDS; ++band) EXPECT_EQ(count_at(f, band), band == 3 ? 1 : 0) << band;
+    EXPECT_NE(fixture::read_file(dir.dir() + "thrn001.LOG").find("held 5 bytes, less than its header; made again"),
+              std::string::npos);
+
+    for (const char* fault : {"write:1:ENOSPC", "fsync:1:EIO", "rename:1:EIO"}) {
+        dos_set_fault(fault);
+        EXPECT_FALSE(append_user_monster(path(4).c_str(), named("First", 4))) << fault;
+        dos_set_fault("");
+        EXPECT_FALSE(std::filesystem::exists(path(4))) << fault;
+    }
+}
+
 TEST_F(UserMadeFile, LaterMonstersFollowAndOnlyTheirBandsCountChanges)
 {
     // A file whose other counts hold something keeps them.
@@ -148,6 +170,14 @@ TEST_F(UserMadeFile, ANegativeCountNeverPutsTheRecordOverTheHeader)
     std::string f = file(2);
     EXPECT_EQ(count_at(f, 2), 1);
     EXPECT_EQ(record_at(f, 0).monster_name, "Fresh");
+}
+
+TEST_F(UserMadeFile, ABandOutsideOneToSixIsRefused)
+{
+    for (int16_t band : {0, 7}) {
+        EXPECT_FALSE(append_user_monster(path(band).c_str(), named("Nowhere", band))) << band;
+        EXPECT_FALSE(std::filesystem::exists(path(band))) << band;
+    }
 }
 
 TEST_F(UserMadeFile, AFileHeldByAnotherNodeIsLeftAlone)
@@ -192,6 +222,50 @@ TEST_F(UserMadeFile, TwoNodesAppendingAtOnceLoseNothing)
     std::set<std::string> names;
     for (int i = 0; i < mine + theirs; ++i) names.insert(record_at(f, std::size_t(i)).monster_name.str());
     EXPECT_EQ(names.size(), std::size_t(mine + theirs));
+}
+
+TEST_F(UserMadeFile, AFullFileKeepsItsNewestMonstersAndItsSize)
+{
+    struct Case {
+        int held;                        // monsters in the file before the summoning
+        std::vector<std::string> after;  // oldest first
+    } cases[] = {
+        {2, {"m0", "m1", "New"}},  // room left
+        {3, {"m1", "m2", "New"}},  // full: the oldest goes
+        {5, {"m3", "m4", "New"}},  // fuller than allowed (made under a higher limit)
+    };
+    user_monsters = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.held);
+        std::string bytes(MONSTER_HEADER_SIZE, '\0');
+        bytes[monster_band_count_offset(4)] = char(c.held);
+        for (int i = 0; i < c.held; ++i) {
+            uint8_t r[MONSTER_RECORD_SIZE];
+            encode_monster_record(named(("m" + std::to_string(i)).c_str(), 4), r);
+            bytes.append(reinterpret_cast<char*>(r), sizeof r);
+        }
+        fixture::write_file(path(4), bytes);
+        ASSERT_TRUE(append_user_monster(path(4).c_str(), named("New", 4)));
+        std::string f = file(4);
+        EXPECT_EQ(count_at(f, 4), 3);
+        EXPECT_EQ(f.size(), MONSTER_HEADER_SIZE + 3 * MONSTER_RECORD_SIZE);
+        for (std::size_t i = 0; i < c.after.size(); ++i) EXPECT_EQ(record_at(f, i).monster_name, c.after[i]) << i;
+    }
+    user_monsters = USER_MONSTERS_DEFAULT;
+}
+
+TEST(UserMonstersKeyword, TakesACountThatFitsTheHeaderElseTheDefault)
+{
+    struct Case {
+        const char* value;
+        int kept;
+    } cases[] = {{"1", 1}, {"250", 250}, {"32767", 32767}, {"32768", USER_MONSTERS_DEFAULT},
+                 {"0", USER_MONSTERS_DEFAULT}, {"-5", USER_MONSTERS_DEFAULT}, {"many", USER_MONSTERS_DEFAULT}};
+    for (const Case& c : cases) {
+        set_user_monsters(c.value);
+        EXPECT_EQ(user_monsters, c.kept) << c.value;
+    }
+    user_monsters = USER_MONSTERS_DEFAULT;
 }
 
 // The whole summoning on a board, the caller's gold written back by the amount prompt.
@@ -239,6 +313,75 @@ TEST_F(Summoning, APaidMonsterJoinsItsBandAsAMale)
     EXPECT_TRUE(shown("Your monster now inhabits this forest!"));
 }
 
+// Each band at the least and the most gold that buys it, and the record as its file holds it,
+// every field: the summoner's own values over whatever the record held before.
+TEST_F(Summoning, EveryBandAtItsGoldBoundsAndEveryFieldOfItsRecord)
+{
+    struct Case {
+        int32_t amount;
+        int32_t draw;  // g_rand(40)
+        int16_t band, hit_points, defence;
+        int32_t gold, experience;
+    } cases[] = {
+        {1000, 0, 1, 9, 7, 108, 4},
+        {3999, 40, 1, 37, 25, 616, 35},
+        {4000, 0, 2, 52, 34, 949, 60},
+        {5999, 40, 2, 117, 69, 2610, 207},
+        {6000, 0, 3, 165, 93, 4024, 351},
+        {7999, 40, 3, 366, 188, 11057, 1198},
+        {8000, 0, 4, 515, 255, 17052, 2028},
+        {9999, 40, 4, 1144, 515, 46849, 6920},
+        {10000, 0, 5, 1610, 697, 72245, 11710},
+        {11999, 40, 5, 3572, 1410, 198486, 39952},
+        {12000, 0, 6, 5026, 1906, 306082, 67601},
+        {12001, 40, 6, 6311, 2331, 408549, 95992},
+    };
+    int16_t in_band[MONSTER_BANDS + 1] = {};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount);
+        player.gold = 20000;
+        monster.monster_reserved = 77;
+        monster.monster_picture = 5;
+        monster.monster_sex = 5;
+        keys(GRUE + "Y" + std::to_string(c.amount) + "\r" "x");
+        int16_t gems = c.draw == 0 ? 0 : c.band;
+        force_draws({c.draw, gems});
+        start_draw_log();
+        EXPECT_TRUE(returned(SummonMonster));
+        EXPECT_EQ(draw_log(), (std::vector<int32_t>{40, c.band}));
+        EXPECT_EQ(player.gold, 20000 - c.amount);
+        EXPECT_TRUE(shown("Your monster now inhabits this forest!"));
+        std::string f = usermade(c.band);
+        ++in_band[c.band];
+        ASSERT_EQ(f.size(), MONSTER_HEADER_SIZE + std::size_t(in_band[c.band]) * MONSTER_RECORD_SIZE);
+        for (int band = 1; band <= MONSTER_BANDS; ++band) EXPECT_EQ(count_at(f, band), band == c.band ? in_band[c.band] : 0);
+        for (int earlier = 0; earlier + 1 < in_band[c.band]; ++earlier) {  // untouched by the append
+            EXPECT_EQ(record_at(f, std::size_t(earlier)).monster_name, "Grue");
+            EXPECT_EQ(record_at(f, std::size_t(earlier)).monster_level, c.band);
+        }
+        MonsterRecord m = record_at(f, std::size_t(in_band[c.band] - 1));
+        EXPECT_EQ(m.monster_name, "Grue");
+        EXPECT_EQ(m.monster_description[0], "Dark");
+        for (int line = 1; line < DESCRIPTION_LINES; ++line) EXPECT_EQ(m.monster_description[line], "");
+        EXPECT_EQ(m.monster_death_text, "It fades");
+        EXPECT_EQ(m.monster_kill_text, "It eats you");
+        EXPECT_EQ(m.monster_weapon, "Teeth");
+        EXPECT_EQ(m.monster_armour, "Shadow");
+        EXPECT_EQ(m.monster_sex, 0);
+        EXPECT_EQ(m.monster_picture, 0);
+        EXPECT_EQ(m.monster_reserved, 0);
+        EXPECT_EQ(m.monster_level, c.band);
+        EXPECT_EQ(m.monster_hit_points, c.hit_points);
+        EXPECT_EQ(m.monster_hit_max, c.hit_points);
+        EXPECT_EQ(m.monster_defence, c.defence);
+        EXPECT_EQ(m.monster_strength, c.defence);
+        EXPECT_EQ(m.monster_gold, c.gold);
+        EXPECT_EQ(m.monster_gems, gems);
+        EXPECT_EQ(m.monster_experience, c.experience);
+        clear_forced_draws();
+    }
+}
+
 TEST_F(Summoning, WhatIsPaidOrRefusedWhenNothingIsSummoned)
 {
     struct Case {
@@ -264,6 +407,21 @@ TEST_F(Summoning, WhatIsPaidOrRefusedWhenNothingIsSummoned)
             EXPECT_TRUE(shown(c.said));
         }
     }
+}
+
+// On a caller's ANSI screen every box of the summoning stands in the middle.
+TEST_F(Summoning, TheBoxesStandInTheMiddle)
+{
+    player.gold = 5000;
+    keys("/S\r" "N" "x", true);
+    EXPECT_TRUE(returned(SummonMonster));
+    EXPECT_EQ(PlaceVisit::row_of("Do you wish me to summon this monster?"), 11);
+    EXPECT_EQ(PlaceVisit::row_of("Very well, come back when you are ready."), 11);
+
+    keys("/S\r" "Y" "1000\r" "x", true);
+    EXPECT_TRUE(returned(SummonMonster));
+    EXPECT_EQ(PlaceVisit::row_of("Your monster now inhabits this forest!"), 11);
+    EXPECT_EQ(count_at(usermade(1), 1), 1);
 }
 
 TEST_F(Summoning, AFileThatCannotBeOpenedKeepsTheGoldPaid)
@@ -319,10 +477,12 @@ TEST_F(Editor, FieldsMoveForwardBackAndTheCommandsStayInRange)
         const char* weapon;
         const char* armour;
     } cases[] = {
-        // typing replaces; Enter goes on; the help menu after the last field stops
-        {"Wyrm" + NEXT + "Scaly" + forward(10) + "S", "Wyrm", "Scaly", "Unknown", "Unknown"},
+        // typing replaces; Enter goes on; the help menu after the last field stops, once confirmed
+        {"Wyrm" + NEXT + "Scaly" + forward(10) + "S" "Y", "Wyrm", "Scaly", "Unknown", "Unknown"},
+        // Enter in the menu picks its stop, and Enter at the question goes on editing; a typed /S asks nothing
+        {"Wyrm" + NEXT + "Scaly" + forward(10) + "\r\r" "/S\r", "Wyrm", "Scaly", "Unknown", ""},
         // D on the armour stays there: the next text lands in the armour
-        {forward(10) + "/D\r" "Mail\r" "S", "Unknown", "Describe the monster here, in detail.", "Unknown", "Mail"},
+        {forward(10) + "/D\r" "Mail\r" "SY", "Unknown", "Describe the monster here, in detail.", "Unknown", "Mail"},
         // U on the name stays on the name
         {"/U\r" "Imp\r" "/s\r", "Imp", "", "Unknown", "Unknown"},
         // up arrow goes back a field
@@ -330,9 +490,9 @@ TEST_F(Editor, FieldsMoveForwardBackAndTheCommandsStayInRange)
         // Esc keeps the text as it was and the field
         {NEXT + "Bob\x1b" + UP + "/S\r", "", "Describe the monster here, in detail.", "Unknown", "Unknown"},
         // "/?" asks the menu, whose Stop Editing stops
-        {"/?\r" "S", "", "Describe the monster here, in detail.", "Unknown", "Unknown"},
+        {"/?\r" "SY", "", "Describe the monster here, in detail.", "Unknown", "Unknown"},
         // the menu's Next Line is the D command
-        {forward(9) + "/?\r" "D" "Club\r" "S", "Unknown", "Describe the monster here, in detail.", "", "Club"},
+        {forward(9) + "/?\r" "D" "Club\r" "SY", "Unknown", "Describe the monster here, in detail.", "", "Club"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);

@@ -1,6 +1,11 @@
-// Seeded visits of an ANSI caller: at every flush his screen is what the full drawing would have made.
+// Seeded visits of an ANSI caller: at every flush his screen is what the full drawing would have made,
+// on a DOS terminal and on an xterm alike.
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -12,20 +17,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A board with the whole installed door: screens, archives, maps, items and monsters.
-void install_door(const fixture::Board& b)
+enum class Screens { All, Files, Archive };
+
+// A board with the installed door: its data, and every screen and archive, or the ANSI
+// screens only as files, or only in their archive.
+void install_door(const fixture::Board& b, Screens screens = Screens::All)
 {
     for (const auto& entry : fs::directory_iterator(THRNWDS_BUILD_DIR "/door")) {
+        std::string ext = entry.path().extension().string();
+        bool file = ext == ".ANS" || ext == ".ASC";
+        if (screens == Screens::Files && (ext == ".ASC" || ext == ".ART")) continue;
+        if (screens == Screens::Archive && file) continue;
         fs::path target = fs::path(b.door()) / entry.path().filename();
         // Copies, so that nothing a visit writes reaches the build's door.
         if (!fs::exists(target) && entry.path().filename() != "thrnwds") fs::copy_file(entry.path(), target);
     }
 }
 
-void set_hit_points(const fixture::Board& b, int16_t hit_points)
+void set_hero(const fixture::Board& b, int16_t hit_points, int16_t level = 0)
 {
     PlayerRecord hero = b.record(0);
     hero.hit_points = hero.hit_max = hit_points;
+    if (level > 0) hero.level = level;
     board::write_records(b.lord() + "PLAYER.DAT", {hero});
 }
 
@@ -56,7 +69,7 @@ TEST(ScreenStreams, EveryFlushLeavesTheFullDrawingsScreen)
         SCOPED_TRACE(v.name);
         fixture::Board b(1);
         install_door(b);
-        set_hit_points(b, v.hit_points);
+        set_hero(b, v.hit_points);
         b.visit(v.keys);
         EXPECT_TRUE(od_control.user_ansi);
         EXPECT_NE(kit_output().find(v.seen), std::string::npos) << kit_screen_text();
@@ -66,6 +79,80 @@ TEST(ScreenStreams, EveryFlushLeavesTheFullDrawingsScreen)
         EXPECT_LT(c.sent_bytes, c.full_bytes);
         EXPECT_EQ(kit_waits_with_output_held(), 0);
     }
+}
+
+// Keys of every screen of the game, the forest's steps most often. J (journey back)
+// and K (give up in the forest) end a walk early, so they come seldom.
+constexpr std::string_view WALK_KEYS = "8888222244446666AAAARRYYNN   \r\r1235790LTUVCQBDFGHIMOPSWXZ!JK";
+
+// A walk from the path menu into the forest, its keys drawn from a generator of its
+// own (the game's rolls come from THRNWDS_SEED).
+std::string random_walk(uint32_t seed, int count)
+{
+    std::string keys(1, "nsw"[seed % 3]);
+    uint32_t state = seed;
+    for (int i = 0; i < count; ++i) {
+        state = state * 1664525u + 1013904223u;
+        keys += WALK_KEYS[(state >> 8) % WALK_KEYS.size()];
+    }
+    return keys;
+}
+
+struct Walk {
+    uint32_t seed;  // the game's, THRNWDS_SEED
+    std::string keys;
+    int16_t hit_points, level;
+    Screens screens;
+};
+
+// One visit: the first flush where the terminals' screens part (empty when none), and
+// what it showed.
+std::string walk_and_compare(const Walk& w, std::string& shown)
+{
+    fixture::Board b(1);
+    install_door(b, w.screens);
+    set_hero(b, w.hit_points, w.level);
+    std::string seed = std::to_string(w.seed);
+    b.visit(w.keys, [&seed] { setenv("THRNWDS_SEED", seed.c_str(), 1); });
+    shown = kit_output();
+    return line_streams::compare().first_difference;
+}
+
+TEST(ScreenStreams, RandomWalksOverTheWholeGameLeaveTheSameScreenOnEveryTerminal)
+{
+    // The fall into the pit with THRNWDS_SEED=11: its picture's clear came without a home.
+    std::vector<Walk> walks{{11, random_walk(53, 120), 300, 5, Screens::Files}};
+    for (uint32_t seed = 1; seed <= 200; ++seed) {
+        // Strong heroes of every level, now and then one that dies at the first blow;
+        // the screens from their files and from the archive by turns.
+        walks.push_back({seed, random_walk(seed, 60), static_cast<int16_t>(seed % 7 == 0 ? 1 : 300),
+                         static_cast<int16_t>(1 + seed % 12), seed % 2 ? Screens::Archive : Screens::Files});
+    }
+    // Where the walks must have been, all together, for the comparison to mean something.
+    const struct {
+        const char* place;
+        const char* text;
+    } reached[] = {
+        {"the pit", "fallen into a pit"},
+        {"a fight", "You are fighting"},
+        {"a death", "You have been killed"},
+        {"the pack", "You carefully open your pack"},
+        {"a window", "You do not have a map"},
+    };
+    std::string all_shown;
+    int failures = 0;
+    for (const Walk& w : walks) {
+        std::string shown;
+        std::string difference = walk_and_compare(w, shown);
+        if (&w == &walks.front()) {
+            EXPECT_NE(shown.find("fallen into a pit"), std::string::npos);
+        }
+        all_shown += shown;
+        if (difference.empty()) continue;
+        ADD_FAILURE() << "THRNWDS_SEED=" << w.seed << ", keys " << testing::PrintToString(w.keys) << "\n" << difference;
+        if (++failures == 3) break;
+    }
+    for (const auto& r : reached) EXPECT_NE(all_shown.find(r.text), std::string::npos) << r.place;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "common/board.h"
 #include "forest/information.h"
+#include "forest/monster_summoning.h"
 #include "forest/startup.h"
 #include "igm_sdk/codecs.h"
 #include "igm_sdk/player_record.h"
@@ -78,7 +79,8 @@ TEST(Startup, JourneyBackHandsTheCallerBackAndCleansTheNode)
     EXPECT_TRUE(dos_exists(b.lord() + "OUT.0"));
     EXPECT_EQ(b.info(), board::info_text({.account = 1, .minutes = 30}));
     EXPECT_TRUE(dos_exists(b.door() + "PLAYERS.INV"));
-    EXPECT_NE(fixture::read_file(b.door() + "thrn001.LOG").find("Exiting with errorlevel 0"), std::string::npos);
+    std::string log = fixture::read_file(b.door() + "thrn001.LOG");
+    EXPECT_NE(log.find(" node 1 [Board Keeper] leaves: journeyed back, errorlevel 0\n"), std::string::npos) << log;
 }
 
 TEST(Startup, TerminalThatAnswersCtrlEIsWarnedOnce)
@@ -166,7 +168,9 @@ TEST(Startup, ConfigurationKeysReachTheirGlobals)
         time_op = 9;
         MyConfig(c.keyword, c.value);
         EXPECT_EQ(c.global16 ? *c.global16 : *c.global8, c.expected);
-    }
+    }    MyConfig("usermonsters", "40");
+    EXPECT_EQ(user_monsters, 40);
+    user_monsters = USER_MONSTERS_DEFAULT;
 }
 
 // The line drops in the fall: at the grave screen's key wait or at Minerva's question.
@@ -296,6 +300,7 @@ TEST(Startup, FailedPresenceWriteLeavesNoPresenceFile)
     EXPECT_EQ(level, 1);
     EXPECT_FALSE(kit_exit_hook_ran());
     EXPECT_FALSE(dos_exists(b.door() + "QOR_IGMS.1"));
+    EXPECT_FALSE(dos_exists(b.door() + "QORTEMP.1"));
     EXPECT_EQ(b.info(), board::info_text({}));
 }
 

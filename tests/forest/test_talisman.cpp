@@ -85,6 +85,14 @@ TEST_F(Talisman, GemsFirstThenTheLimit)
         EXPECT_TRUE(shown(c.message));
         EXPECT_EQ(player.gems, c.gems_after);
         EXPECT_EQ(talisman_plays, c.plays_after);
+        // Every box of the wager in the middle.
+        EXPECT_EQ(PlaceVisit::row_of("So you know of my challenge, I'll give you the talisman if"), 11);
+        if (c.plays_after == c.plays && c.gems_after == c.gems && *c.script == 'Y') {  // a refusal
+            EXPECT_EQ(PlaceVisit::row_of(c.message), 11);
+        }
+        if (c.plays_after > c.plays) {
+            EXPECT_EQ(PlaceVisit::row_of("Do you need me to explain the challenge in detail ("), 11);
+        }
     }
 }
 
@@ -96,6 +104,8 @@ TEST_F(Talisman, EveryMissTellsTheStepsAway)
     EXPECT_TRUE(shown("That wasn't it, you were 4 tiles away!"));
     EXPECT_TRUE(shown("That wasn't it, you were 17 tiles away!"));
     EXPECT_EQ(PlaceVisit::count(PlaceVisit::seen(), "Guess again! "), 4);
+    EXPECT_EQ(PlaceVisit::row_of("Guess again! "), 12);  // the boxes in the middle
+    EXPECT_EQ(PlaceVisit::row_of("That was your last guess! I get your gems! :)"), 12);
     EXPECT_EQ(kit_screen_row(13).substr(23, 3), "  2");  // top 6, side 6
     EXPECT_EQ(kit_screen_row(19).substr(19, 3), "  4");  // top 5, side 9
     EXPECT_EQ(kit_screen_row(3).substr(71, 3), " 17");   // top 18, side 1
@@ -109,6 +119,7 @@ TEST_F(Talisman, CoordinatesOffTheFloorAskAgainWithoutUsingAGuess)
     EXPECT_TRUE(wager(1, 10, "Y\r0\r5\r 19\r1\r 1\r11\r \r\r 1\r10\r "));
     std::string seen = PlaceVisit::seen();
     EXPECT_EQ(PlaceVisit::count(seen, "The top coordinate must be 1-18, and the side must be 1-10"), 4);
+    EXPECT_EQ(PlaceVisit::row_of("The top coordinate must be 1-18, and the side must be 1-10"), 21);  // low
     EXPECT_EQ(PlaceVisit::count(seen, "Guess 1: Enter Top Coordinate"), 5);
     EXPECT_EQ(PlaceVisit::count(seen, "Guess 2"), 0);
     int16_t slot = CheckInventoryItem(ITEM_TALISMAN);
@@ -116,6 +127,38 @@ TEST_F(Talisman, CoordinatesOffTheFloorAskAgainWithoutUsingAGuess)
     EXPECT_EQ(player.inv_data[slot], 3);  // the talisman's uses as its record gives them
     EXPECT_EQ(player.gems, 5);
     EXPECT_EQ(talisman_plays, 1);
+}
+
+// A coordinate is two digits at most: a third one typed is not taken.
+TEST_F(Talisman, ACoordinateTakesTwoDigits)
+{
+    for (bool ansi : {true, false}) {
+        SCOPED_TRACE(ansi);
+        talisman_plays = 0;
+        EXPECT_TRUE(wager(18, 10, "YN" "187\r" "109\r" " ", 5, ansi));
+        EXPECT_TRUE(shown("I can't believe it!!!  How did you find it?!?!"));
+        EXPECT_FALSE(shown("The top coordinate must be 1-18"));
+        EXPECT_EQ(player.gems, 5);
+    }
+}
+
+// The guess is asked in its window at the foot of the floor, from column 5, row 19 to column 75, row 22.
+TEST_F(Talisman, TheGuessWindowAndItsQuestions)
+{
+    EXPECT_FALSE(wager(3, 3, "YN"));  // looked at while the first answer is awaited
+    EXPECT_EQ(kit_screen_char(19, 5), 0xDA);
+    EXPECT_EQ(kit_screen_char(19, 75), 0xBF);
+    EXPECT_EQ(kit_screen_char(22, 5), 0xC0);
+    EXPECT_EQ(kit_screen_char(22, 75), 0xD9);
+    EXPECT_NE(kit_screen_row(19).find("Which coodinates do you choose?"), std::string::npos);
+    EXPECT_EQ(kit_screen_row(20).substr(6, 33), "Guess 1: Enter Top Coordinate  : ");
+    EXPECT_EQ(kit_screen_attr(19, 5), 0x09);   // the border in bright blue
+    EXPECT_EQ(kit_screen_attr(19, 41), 0x0B);  // the title in bright cyan
+    EXPECT_EQ(kit_screen_attr(21, 60), 0x00);  // the inside black
+    EXPECT_EQ(kit_screen_row(23).rfind("The floor is arranged as shown above (18x10 grid).", 0), 0u);
+
+    EXPECT_FALSE(wager(3, 3, "YN" "7\r"));  // at the second answer
+    EXPECT_EQ(kit_screen_row(21).substr(6, 33), "       : Enter Side Coordinate : ");
 }
 
 TEST_F(Talisman, FoundWithAFullPackStillWinsTheWager)
@@ -129,6 +172,9 @@ TEST_F(Talisman, FoundWithAFullPackStillWinsTheWager)
     force_draws({2, 3});
     EXPECT_TRUE(visit.run([] { LookForTalisman(); }));
     EXPECT_TRUE(shown("Guess I get to keep it! :) "));
+    EXPECT_EQ(PlaceVisit::row_of("I can't believe it!!!  How did you find it?!?!"), 11);  // the boxes in the middle
+    EXPECT_EQ(PlaceVisit::row_of("Guess I get to keep it! :) "), 12);
+    EXPECT_FALSE(shown("You carefully open your pack"));  // no room is made
     EXPECT_EQ(CheckInventoryItem(ITEM_TALISMAN), -1);
     EXPECT_EQ(player.gems, 7);
 }
@@ -152,6 +198,7 @@ TEST_F(Talisman, ThePlainFormWithoutGraphics)
     std::string seen = PlaceVisit::seen();
     EXPECT_NE(seen.find("The challenge is simple really, there are 180 tiles on my floor and\n\r"), std::string::npos);
     EXPECT_NE(seen.find("tiles up and 6 across, or 9 in a straight line or 4 down 5 across.\n\r\n\r"), std::string::npos);
+    EXPECT_NE(seen.find("never across corners.  So 9 away could be 3\n\rtiles up"), std::string::npos);
     EXPECT_NE(seen.find("The floor is arranged as shown above (18x10 grid).\n\rGuess 1"), std::string::npos);
     EXPECT_NE(seen.find("\n\r       : Enter Side Coordinate : "), std::string::npos);
     EXPECT_TRUE(shown("you were 14 tiles away!"));
@@ -172,6 +219,11 @@ TEST_F(Talisman, TheRulesInTheirWindow)
     // While the window stands, each rule keeps a blank column inside either border.
     visit.start("");
     EXPECT_FALSE(visit.run([] { TalismanInstructions(); }));
+    EXPECT_EQ(kit_screen_char(7, 5), 0xDA);  // from column 5, row 7 to column 75, row 15
+    EXPECT_EQ(kit_screen_char(15, 75), 0xD9);
+    EXPECT_EQ(kit_screen_attr(7, 5), 0x09);   // the border in bright blue
+    EXPECT_EQ(kit_screen_attr(7, 30), 0x0B);  // the title in bright cyan
+    EXPECT_EQ(kit_screen_attr(9, 74), 0x00);  // the inside black
     for (int row = 8; row <= 14; ++row) {
         SCOPED_TRACE(row);
         std::string inside = kit_screen_row(row).substr(4, 71);  // columns 5 to 75, the borders

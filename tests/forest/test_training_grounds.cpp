@@ -123,6 +123,31 @@ TEST_F(Grounds, ATraineeOncePerVisitAndHisDefeatWrittenNowhere)
     EXPECT_EQ(fixture::read_file(board.door() + "NPC.DAT"), npcs);
 }
 
+// The trainee strikes first on one draw of 0 to 15: the draw after the fight's picture.
+TEST_F(Grounds, ATraineeStrikesFirstOnOneChanceInSixteen)
+{
+    for (int i = 0; i < 100; ++i) force_draws({0});
+    start_draw_log();
+    keys("A", true);
+    returned([] { AttackTrainee(); });
+    std::size_t at = forest_board::first_strike_draw(draw_log());
+    ASSERT_LT(at, draw_log().size()) << testing::PrintToString(draw_log());
+    for (int32_t draw : {0, 1, 2, 15}) {
+        SCOPED_TRACE(draw);
+        clear_forced_draws();
+        for (std::size_t i = 0; i < at; ++i) force_draws({0});
+        force_draws({draw});
+        attackedtrainee = 0;
+        keys("A", true);
+        returned([] { AttackTrainee(); });
+        EXPECT_EQ(shown("You are surprised by"), draw == 1);
+        EXPECT_EQ(PlaceVisit::row_of("Press a key to begin the battle."), 12);  // the box in the middle
+    }
+    keys(" ", true);
+    returned([] { AttackTrainee(); });
+    EXPECT_EQ(PlaceVisit::row_of("You got away with that once today, you shouldn't"), 11);
+}
+
 TEST_F(Grounds, RefusalsChangeNothing)
 {
     EXPECT_TRUE(challenge(" ", false));
@@ -132,6 +157,7 @@ TEST_F(Grounds, RefusalsChangeNothing)
     challengeplays = 3;
     EXPECT_TRUE(challenge(" "));
     EXPECT_TRUE(shown("Sorry, but you have tried the challenge enough today."));
+    EXPECT_EQ(PlaceVisit::row_of("Sorry, but you have tried the challenge enough today."), 11);
     EXPECT_EQ(challengeplays, 3);
     EXPECT_EQ(player.hit_points, 100);
 }
@@ -174,6 +200,63 @@ TEST_F(Grounds, AllTroopsOnSpotAStartOnOneSquare)
         EXPECT_GT(placed[n].health, 0);
     }
     EXPECT_EQ(spot_row[playerinitstring[3 * 1 + 1] - 1], 'B');  // unchosen spots keep their letters
+}
+
+// Every enemy unit and every spot at a square of its own: unit n's draws put it in column
+// 3 + 4n, spot n's in column 4 + 4n.
+void armies_apart()
+{
+    for (int n = 0; n < ARMY_SIZE; ++n) force_draws({n % 7, 4 * n + 1, n % 6});  // above the prompt box
+    for (int n = 0; n < ARMY_SIZE; ++n) force_draws({n % 6, 4 * n + 2, n % 6});
+}
+
+TEST_F(Grounds, EveryEnemyUnitAndEverySpotStandsWhereItWasDrawn)
+{
+    armies_apart();
+    EXPECT_FALSE(challenge(""));  // looked at while the first troop waits for its spot
+    for (int n = 0; n < ARMY_SIZE; ++n) {
+        SCOPED_TRACE(n);
+        int column = 3 + 4 * n, row = 2 + n % 6;
+        EXPECT_EQ(compinitstring[3 * n], unit_glyphs[n % 7]);
+        EXPECT_EQ(compinitstring[3 * n + 1], column);
+        EXPECT_EQ(compinitstring[3 * n + 2], row);
+        EXPECT_EQ(comp[n].column, column);
+        EXPECT_EQ(comp[n].row, row);
+        EXPECT_EQ(comp[n].previous_column, column);
+        EXPECT_EQ(comp[n].previous_row, row);
+        EXPECT_EQ(comp[n].glyph, unit_glyphs[n % 7]);
+        EXPECT_EQ(comp[n].health > 0, n % 7 != 6);
+        // Index 6 is no unit, and is shown as such until the battle.
+        EXPECT_EQ(kit_screen_char(row, column), unit_face(unit_glyphs[n % 7]));
+        EXPECT_EQ(kit_screen_attr(row, column), 0x0B);  // bright cyan
+
+        int spot_column = 4 + 4 * n, spot_row = 17 + n % 6;
+        EXPECT_EQ(playerinitstring[3 * n], unit_glyphs[n % 6]);
+        EXPECT_EQ(playerinitstring[3 * n + 1], spot_column);
+        EXPECT_EQ(playerinitstring[3 * n + 2], spot_row);
+        EXPECT_EQ(kit_screen_char(spot_row, spot_column), 'A' + n);
+        EXPECT_EQ(kit_screen_attr(spot_row, spot_column), 0x0F);  // bright white
+        EXPECT_EQ(play[n].glyph, unit_glyphs[n % 6]);  // the type of the spot with its number
+    }
+}
+
+TEST_F(Grounds, EveryTroopStandsOnTheSpotChosenForIt)
+{
+    armies_apart();
+    EXPECT_TRUE(challenge("ONMLKJIHGFEDCBA  "));  // troop n on spot O - n
+    for (int n = 0; n < ARMY_SIZE; ++n) {
+        SCOPED_TRACE(n);
+        int spot = ARMY_SIZE - 1 - n;
+        int column = 4 + 4 * spot, row = 17 + spot % 6;
+        EXPECT_EQ(placed[n].glyph, unit_glyphs[n % 6]);
+        EXPECT_EQ(placed[n].column, column);
+        EXPECT_EQ(placed[n].row, row);
+        EXPECT_EQ(placed[n].previous_column, column);
+        EXPECT_EQ(placed[n].previous_row, row);
+    }
+    std::string seen = PlaceVisit::seen();
+    EXPECT_NE(seen.find("Place "), std::string::npos);
+    EXPECT_EQ(PlaceVisit::count(seen, " at which location (A-O)?"), ARMY_SIZE);
 }
 
 TEST_F(Grounds, TheArmiesAreDrawnFromTheirRanges)
@@ -239,7 +322,9 @@ TEST_F(Grounds, TheBattleWonPaysExperienceAndStrength)
         ASSERT_EQ(draw_log().size(), 6u * ARMY_SIZE + 2);
         EXPECT_EQ(draw_log()[6 * ARMY_SIZE], c.level * c.level * 10);
         EXPECT_EQ(draw_log()[6 * ARMY_SIZE + 1], c.level * 2);
-        EXPECT_TRUE(shown("CONGRATULATIONS!! You won the battle, gaining experience and strength."));
+        EXPECT_TRUE(shown("CONGRATULATIONS!! You won the battle: more experience and strength."));
+        EXPECT_EQ(PlaceVisit::row_of("CONGRATULATIONS!!"), 11);
+        EXPECT_EQ(PlaceVisit::row_of("All troops are set and ready for battle."), 11);
         EXPECT_EQ(player.experience, 500 + c.experience_gain);
         EXPECT_EQ(player.strength, 20 + c.strength_gain);
         EXPECT_EQ(player.hit_points, 100);
@@ -267,6 +352,7 @@ TEST_F(Grounds, TheBattleLostCostsHitPoints)
         ASSERT_EQ(draw_log().size(), 6u * ARMY_SIZE + 1);
         EXPECT_EQ(draw_log().back(), c.hit_points);
         EXPECT_TRUE(shown("ARRGGGHHHH!! You lost the battle and really felt their pain."));
+        EXPECT_EQ(PlaceVisit::row_of("ARRGGGHHHH!! You lost the battle and really felt their pain."), 11);
         EXPECT_EQ(player.hit_points, c.left);
         EXPECT_EQ(player.experience, 500);
         clear_forced_draws();

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -104,13 +105,20 @@ public:
     void write(const std::string& name, const std::string& bytes) const { fixture::write_file(dir.path() / name, bytes); }
 
     void players(const std::vector<PlayerRecord>& all) const { write("PLAYER.DAT", host_bytes(all)); }
-    void online(int n, const std::string& name, int16_t account) const
+    // Node n on-line: its presence file, held as a running door holds it.
+    void online(int n, const std::string& name, int16_t account)
     {
         write("QOR_IGMS." + std::to_string(n), presence_bytes(name, account, "The Thornwild of Brisgal v2.00"));
+        hold("QOR_IGMS." + std::to_string(n));
+    }
+    void hold(const std::string& name)
+    {
+        held.emplace_back(dos_fopen(path(name), DOS_RDONLY, Share::DenyWrite, "rb", nullptr), &std::fclose);
     }
     std::vector<ActionRecord> queue(int n) const { return decode_queue(read("ACTION." + std::to_string(n))); }
 
     fixture::TempDir dir;
+    std::vector<std::unique_ptr<FILE, int (*)(FILE*)>> held;
 };
 
 }  // namespace node_board

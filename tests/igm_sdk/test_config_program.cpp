@@ -50,7 +50,7 @@ TEST(ConfigProgram, EditsAreStoredInTheElevenLinesOnlyOnYes)
 {
     fixture::Board b(1);
     std::filesystem::remove(b.door() + "BRISGAL.CFG");
-    EXPECT_EQ(run_config(b, "3/srv/lord\r" "48" "5" "4\r" "00" "9" "0\r" "qy"), 0);
+    EXPECT_EQ(run_config(b, "3/srv/lord\r" " " "48" "5" "4\r" "00" "9" "0\r" "qy"), 0);  // a key for the warning
     board::BoardConfig expected;
     expected.bbs_dir = "/srv/lord/";
     expected.logging = false;
@@ -88,9 +88,10 @@ TEST(ConfigProgram, PromptBoxIsBlankInsideAndHoldsBothLines)
          "Enter poll time in milliseconds (50 default):"},
         {"i", "", ""},  // a message waiting for its key
         // a LORD directory that cannot be opened: the open's own report gives way to the two lines
-        {"3/nonexistent/lord\ri", "Unable to open /nonexistent/lord/3RDPARTY.DAT.",
+        {"3/nonexistent/lord\r", "The LORD directory does not exist.", "Kept as typed: put it right before you install."},
+        {"3/nonexistent/lord\r i", "The LORD directory does not exist.",
          "Didn't install The Thornwild of Brisgal v2.00, Hit any key"},
-        {"3/nonexistent/lord\ru", "Unable to open /nonexistent/lord/3RDPARTY.DAT.",
+        {"3/nonexistent/lord\r u", "The LORD directory does not exist.",
          "Didn't uninstall The Thornwild of Brisgal v2.00, Press any key"},
     };
     for (const Case& c : cases) {
@@ -113,6 +114,56 @@ TEST(ConfigProgram, PromptBoxIsBlankInsideAndHoldsBothLines)
         EXPECT_EQ(kit_screen_row(16).substr(5, 69), std::string(69, char(od_control.od_box_chars[BOX_BOTTOM])));
         EXPECT_EQ(kit_screen_text().find("Hit a keyiguration"), std::string::npos);
     }
+}
+
+std::string box_line(int row)
+{
+    std::string text = kit_screen_row(row).substr(6, 68);
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+// Each of the three checks says what fails, when the directory is typed and again at
+// the install, which then writes nothing.
+TEST(ConfigProgram, LordDirectoryIsCheckedWhenEnteredAndAtTheInstall)
+{
+    fixture::Board b(1);
+    std::string empty = b.door() + "empty";
+    std::string locked = b.door() + "locked";
+    std::filesystem::create_directories(empty);
+    std::filesystem::create_directories(locked);
+    fixture::write_file(locked + "/PLAYER.DAT", "");
+    std::filesystem::create_directories(locked + "/THRNWDS.$$$");  // where the check writes: refused even to root
+    struct Case {
+        std::string dir;
+        const char* problem;
+    } cases[] = {{"/nonexistent/lord", "does not exist"},
+                 {empty, "holds no PLAYER.DAT"},
+                 {locked, "cannot be written (Is a directory)"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dir);
+        std::string expected = std::string("The LORD directory ") + c.problem + ".";
+        run_config(b, "3" + c.dir + "\r");
+        EXPECT_EQ(box_line(14), expected);
+        EXPECT_EQ(box_line(15), "Kept as typed: put it right before you install.");
+        run_config(b, "3" + c.dir + "\r i");
+        EXPECT_EQ(box_line(14), expected);
+        EXPECT_EQ(box_line(15), "Didn't install The Thornwild of Brisgal v2.00, Hit any key");
+        EXPECT_FALSE(std::filesystem::exists(c.dir + "/3RDPARTY.DAT"));
+    }
+    run_config(b, "3" + b.lord() + "\r");  // a good one says nothing
+    EXPECT_EQ(kit_screen_text().find("The LORD directory"), std::string::npos);
+}
+
+TEST(ConfigProgram, InstallingTwiceSaysSoAndChangesNothing)
+{
+    fixture::Board b(1);
+    board::write_text(b.lord() + "3RDPARTY.DAT", "/bbs/other * /lord/\r\nOther place\r\n");
+    run_config(b, "iki");
+    std::string listed = fixture::read_file(b.lord() + "3RDPARTY.DAT");
+    EXPECT_EQ(listed, "/bbs/other * /lord/\r\nOther place\r\n" + b.door() + "thrnwds * " + b.lord() + "\r\n" +
+                          description + "\r\n");
+    EXPECT_EQ(box_line(14), "The Thornwild of Brisgal v2.00 is already installed.");
+    EXPECT_EQ(box_line(15), "LORD's list of other places is unchanged.  Hit a key");
 }
 
 TEST(ConfigProgram, EmptyOrOutOfRangeInputKeepsTheOldValue)
@@ -158,7 +209,7 @@ TEST(ConfigProgram, LordDirectoryUpTo127Characters)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.size());
         fixture::Board b(1);
-        EXPECT_EQ(run_config(b, "3" + c.typed + "\rqy"), 0);
+        EXPECT_EQ(run_config(b, "3" + c.typed + "\r qy"), 0);  // a key for the warning
         std::string want = c.saved.empty() ? b.lord() : c.saved;
         EXPECT_NE(fixture::read_file(b.door() + "BRISGAL.CFG").find("\nBBSDir " + want + "\n"), std::string::npos);
     }

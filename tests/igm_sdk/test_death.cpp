@@ -183,6 +183,34 @@ TEST_F(Dying, MinervaTakesExactlyTheBankAndRevives)
     EXPECT_EQ(stored.bank, 0);
 }
 
+// One line each: the fall and what dealt it, then who raised him and for what.
+TEST_F(Dying, TheLogTellsTheFallItsCauseAndTheRescue)
+{
+    struct Case {
+        const char* keys;
+        const char* harm;
+        bool fairy;
+        const char* rescue;
+    } cases[] = {
+        {" yx", "Old Man", false, "is raised by Minerva for 20000 gold from the bank and 700 on hand\n"},
+        {" nx", "Bear", false, "is dead for the day, losing 700 gold\n"},
+        {" x", "", true, "is saved by the fairy\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        SetUp();
+        std::filesystem::remove(board.path("THRN001.LOG"));
+        lord.fairy = c.fairy ? 1 : 0;
+        if (*c.harm) harmed_by(c.harm);
+        alive(c.keys);
+        std::string fall = std::string("is killed by ") + (*c.harm ? c.harm : "unknown causes") + " (level 5)\n";
+        std::string log = board.log();
+        std::size_t at = log.find(fall);
+        EXPECT_NE(at, std::string::npos) << log;
+        EXPECT_NE(log.find(c.rescue, at), std::string::npos) << log;
+    }
+}
+
 TEST_F(Dying, GemsWithTooFewOrTheBankTooSmallEndTheVisit)
 {
     struct Case {

@@ -1,8 +1,14 @@
 // LORD's INFO file read at start and written back at exit, and the node's port line.
+#include <filesystem>
+#include <string>
+
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "common/board.h"
 #include "igm_sdk/codecs.h"
+#include "igm_sdk/commits.h"
 #include "igm_sdk/host_bridge.h"
 #include "support/fixture.h"
 
@@ -179,18 +185,120 @@ TEST(HostBridge, InfoThatCannotBeRewrittenEndsWithErrorlevelOne)
     fixture::Board b(1);
     b.enter();
     lordinfo();
-    od_control.info_path = b.lord() + "gone/";
+    dos_set_fault("rename:2:ENOSPC");  // the journal's rename goes through, INFO.1's does not
     int level = -1;
     try {
         WriteLordInfo();
     } catch (const DoorExit& e) {
         level = e.errorlevel;
     }
+    dos_set_fault("");
     EXPECT_EQ(level, 1);
-    EXPECT_NE(fixture::read_file(b.door() + "thrn001.LOG").find("ERROR Writing: " + b.lord() + "gone/INFO.1: "),
+    std::string log = fixture::read_file(b.door() + "thrn001.LOG");
+    EXPECT_NE(log.find("ERROR Writing: " + b.lord() + "INFO.1: No space left on device"), std::string::npos);
+    EXPECT_NE(log.find("Error writing the caller's record and the INFO.[NODE] file"), std::string::npos);
+    EXPECT_NE(kit_output().find("Your progress in the forest could not be saved: the disk is full."),
               std::string::npos);
-    EXPECT_NE(kit_output().find("Your way back to LORD could not be saved: its directory is missing."),
-              std::string::npos);
+}
+
+// What the hand-back writes: the caller's record, his pack, INFO.1.
+struct HandBack {
+    std::string record, pack, info;
+    bool operator==(const HandBack&) const = default;
+};
+
+HandBack handed_back(const fixture::Board& b)
+{
+    std::string pack = std::filesystem::exists(b.door() + "PLAYERS.INV") ? fixture::read_file(b.door() + "PLAYERS.INV") : "";
+    return {fixture::read_file(b.lord() + "PLAYER.DAT").substr(HOST_RECORD_SIZE, HOST_RECORD_SIZE), pack, b.info()};
+}
+
+struct Ending {
+    int errorlevel = 0;
+    long calls = 0;  // of the call the fault names
+};
+
+// A visit of account 1 that found gold, used a pack item and spent time, handed back
+// with the fault given ("CALL:N:WHAT", or none: "").
+Ending hand_back_with(const fixture::Board& b, const std::string& fault)
+{
+    board::write_info(b.lord(), 1, board::InfoFile{.account = 1});
+    b.enter();
+    lordinfo();
+    player.gold += 87;
+    player.inv_item[0] = 3;
+    od_control.user_timelimit -= 5;
+    dos_set_fault(fault);
+    Ending end;
+    try {
+        WriteLordInfo();
+    } catch (const DoorExit& e) {
+        end.errorlevel = e.errorlevel;
+    }
+    end.calls = dos_fault_calls(fault.substr(0, fault.find(':')));
+    dos_set_fault("");
+    return end;
+}
+
+// The door killed right after each write, sync and rename of the hand-back in turn: the
+// next start finds the record, the pack and INFO all as before or all new.
+TEST(HostBridge, AHandBackKilledAnywhereIsWholeAfterTheNextStart)
+{
+    dos_set_durable(false);  // a kill loses nothing the kernel holds: no need to wait on the disk
+    fixture::Board reference;
+    board::write_info(reference.lord(), 1, board::InfoFile{.account = 1});
+    HandBack before = handed_back(reference);
+    hand_back_with(reference, "");
+    HandBack after = handed_back(reference);
+    ASSERT_FALSE(before == after);
+
+    int olds = 0, news = 0;
+    for (const char* call : {"write", "fsync", "rename"}) {
+        for (long n = 1;; ++n) {
+            fixture::Board b;
+            std::string fault = std::string(call) + ":" + std::to_string(n) + ":KILL";
+            pid_t pid = fork();
+            if (pid == 0) {
+                hand_back_with(b, fault);
+                _exit(0);
+            }
+            int status = 0;
+            waitpid(pid, &status, 0);
+            b.enter();
+            EXPECT_TRUE(recover_commit()) << fault;
+            HandBack found = handed_back(b);
+            EXPECT_TRUE(found == before || found == after) << fault;
+            (found == before ? olds : news)++;
+            EXPECT_FALSE(std::filesystem::exists(b.door() + "COMMIT.1")) << fault;
+            if (WIFEXITED(status)) break;
+        }
+    }
+    EXPECT_GT(olds, 0);
+    EXPECT_GT(news, 0);
+    dos_set_durable(true);
+}
+
+// Each write, sync and rename of the hand-back failed in turn: all of it is as before
+// and the door ends with errorlevel 1, or all of it is new.
+TEST(HostBridge, AHandBackThatFailsAnywhereChangesNothingAndEndsWithErrorlevelOne)
+{
+    dos_set_durable(false);
+    fixture::Board reference;
+    board::write_info(reference.lord(), 1, board::InfoFile{.account = 1});
+    HandBack before = handed_back(reference);
+    hand_back_with(reference, "");
+    HandBack after = handed_back(reference);
+    for (const char* call : {"write", "fsync", "rename", "open"}) {
+        for (long n = 1; n < 40; ++n) {
+            fixture::Board b;
+            std::string fault = std::string(call) + ":" + std::to_string(n) + ":ENOSPC";
+            Ending end = hand_back_with(b, fault);
+            HandBack found = handed_back(b);
+            EXPECT_TRUE(end.errorlevel == 1 ? found == before : found == after) << fault << " errorlevel " << end.errorlevel;
+            if (n > end.calls) break;
+        }
+    }
+    dos_set_durable(true);
 }
 
 }  // namespace

@@ -207,6 +207,22 @@ TEST_F(Npcs, AKilledNpcIsReplacedAndHisGoldGoesToTheGypsy)
     EXPECT_LE(grown.hit_points, grown.hit_max);
 }
 
+// An all-zero record, as a write that failed part-way once left, is no living NPC.
+TEST_F(Npcs, ANamelessNpcIsReplacedLikeTheDead)
+{
+    InitNPC();
+    std::string npcs = board.read("NPC.DAT");
+    npcs.replace(3 * HOST_RECORD_SIZE, HOST_RECORD_SIZE, std::string(HOST_RECORD_SIZE, '\0'));
+    board.write("NPC.DAT", npcs);
+    player.real_name = "Alyssa Jones";  // another caller: the upkeep runs
+
+    InitNPC();
+    PlayerRecord fresh = npc_record(3);
+    EXPECT_FALSE(fresh.plain_name.empty());
+    EXPECT_EQ(fresh.real_name.str(), "NPC 3");
+    EXPECT_NE(board.log().find("NPC.DAT: NPC 3 has no name; replaced"), std::string::npos);
+}
+
 TEST_F(Npcs, AMissingNpcIsMadeAndGrowsWithTheLiving)
 {
     total_npcs = 1;

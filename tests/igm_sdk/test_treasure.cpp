@@ -215,16 +215,24 @@ TEST_F(Floor, DropTreasureWritesTheRecordInMemory)
     EXPECT_EQ(GetTreasure(MAP_CELLS), 0);
 }
 
-TEST_F(Floor, ACellPastTheEndOfAShortFileReadsAsEmpty)
+// A file a node died making (or a full disk cut) is made again whole, and the log says so.
+TEST_F(Floor, AShortOrEmptyFileIsMadeAgainWholeAndLogged)
 {
     std::string whole = floor_files::treasure_file({{5, make_cell(7, 1)}});
-    board.write("MAPS0001.DAT", whole.substr(0, 10 * TREASURE_RECORD_SIZE));
-    treasure = make_cell(99, 9);
-    ASSERT_EQ(GetTreasure(150), 1);
-    EXPECT_TRUE(same(treasure, TreasureRecord{}));
+    for (std::size_t records : {std::size_t(0), std::size_t(10), std::size_t(MAP_CELLS - 1)}) {
+        board.start("");
+        board.write("MAPS0001.DAT", whole.substr(0, records * TREASURE_RECORD_SIZE));
+        ASSERT_EQ(GetTreasure(150), 1) << records;
+        EXPECT_TRUE(same(treasure, cell(150))) << records;
+        EXPECT_EQ(board.read("MAPS0001.DAT").size(), whole.size()) << records;
+        std::string line = "MAPS0001.DAT held " + std::to_string(records * TREASURE_RECORD_SIZE) + " of its " +
+                           std::to_string(whole.size()) + " bytes; made again";
+        EXPECT_NE(board.log().find(line), std::string::npos) << records;
+    }
+    // A whole file stands.
+    board.write("MAPS0001.DAT", whole);
     ASSERT_EQ(GetTreasure(5), 1);
     EXPECT_TRUE(same(treasure, make_cell(7, 1)));
-    EXPECT_EQ(board.log().find("ERROR"), std::string::npos);
 }
 
 TEST_F(Floor, SearchGivesGoldThenGemsThenTheItemThenNothing)

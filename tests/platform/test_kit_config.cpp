@@ -146,4 +146,42 @@ TEST_F(KitConfig, InitReadsTheFileAndLogsUnlessDisabled)
     }
 }
 
+// LogLimit in kilobytes; a log that the next line would take past it becomes THRN001.OLD
+// (one older copy, replaced at the next turn), and every line names node and caller.
+TEST_F(KitConfig, TheLogTurnsOverAtItsLimitAndNamesNodeAndCaller)
+{
+    const std::pair<const char*, long> limits[] = {
+        {"LogLimit 2\n", 2048}, {"LogLimit 0\n", 1048576}, {"LogLimit 2k\n", 1048576}, {"", 1048576}};
+    for (const auto& [line, bytes] : limits) {
+        kit_use_headless("");
+        ASSERT_TRUE(read(line));
+        EXPECT_EQ(od_control.od_log_limit, bytes) << line;
+    }
+    EXPECT_EQ(od_log_older_copy("/door/thrn001.LOG"), "/door/thrn001.OLD");
+    EXPECT_EQ(od_log_older_copy("/door.d/THRN001"), "/door.d/THRN001.OLD");
+
+    kit_use_headless("");
+    od_control.logfile_name = dir.dir() + "THRN001.LOG";
+    od_control.od_log_limit = 2048;
+    od_control.od_node = 3;
+    od_control.user_name = "Ann Smith";
+    const std::string text(70, 'x');
+    auto log = [&] { return fixture::read_file(dir.path() / "THRN001.LOG"); };
+    ASSERT_TRUE(od_log_write(text.c_str()));
+    const std::size_t line = log().size();
+    EXPECT_EQ(log().substr(19), " node 3 [Ann Smith] " + text + "\n");
+    const std::size_t per_log = 3;
+    od_control.od_log_limit = static_cast<long>(per_log * line);  // three lines fill it to the byte
+    for (std::size_t n = 1; n < per_log; ++n) od_log_write(text.c_str());
+    EXPECT_EQ(log().size(), per_log * line);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "THRN001.OLD"));
+    const std::string next = "next" + std::string(66, 'y');
+    od_log_write(next.c_str());  // does not fit: the full log turns over
+    EXPECT_EQ(fixture::read_file(dir.path() / "THRN001.OLD").size(), per_log * line);
+    EXPECT_EQ(log().size(), line);
+    EXPECT_NE(log().find(next), std::string::npos);
+    for (std::size_t n = 0; n < per_log; ++n) od_log_write(text.c_str());
+    EXPECT_EQ(fixture::read_file(dir.path() / "THRN001.OLD").find(next), 19u + 20);  // the older copy replaced
+}
+
 }  // namespace

@@ -52,16 +52,20 @@ TEST(ColourChange, OnlyWhatDiffersAndAResetOnlyToTakeBrightnessOrBlinkOff)
     }
 }
 
-// Two models fed from the same start, one the stream and one its shortened form.
+// Two models fed from the same start, one the stream and one its shortened form; and
+// the shortened form means the same on an xterm.
 void expect_same_effect(const std::string& stream, int start_attr, TerminalAttr term)
 {
-    ScreenModel full, short_form;
+    ScreenModel full, short_form, xterm(TerminalFamily::Xterm);
     full.set_attr(start_attr);
     short_form.set_attr(start_attr);
+    xterm.set_attr(start_attr);
     std::string shortened = shorten_colours(stream, start_attr, term);
     full.feed(stream);
     short_form.feed(shortened);
+    xterm.feed(shortened);
     EXPECT_TRUE(full.same_state(short_form)) << shortened;
+    EXPECT_TRUE(xterm.same_state(short_form)) << shortened;
     EXPECT_TRUE(term.known);
     EXPECT_EQ(term.value, full.attr());
 }
@@ -88,6 +92,8 @@ TEST(ColourChange, StreamsKeepTheirEffectWithTheShortestChanges)
         {"\x1b[0;1;32;40mA\x1b[0;1;33;40mB", 7, false, "\x1b[0;1;32;40mA\x1b[33mB"},
         // A stream without colours leaves an unknown terminal alone.
         {"plain", 7, false, "plain"},
+        // After a restore, which gives an xterm the saved attribute, the whole attribute again.
+        {"\x1b[0;31m\x1b[s\x1b[0;1;31mA\x1b[uB", 7, true, "\x1b[s\x1b[1;31mA\x1b[u\x1b[0;1;31;40mB"},
     };
     for (const auto& c : cases) {
         TerminalAttr term{c.start, c.known};
@@ -197,6 +203,11 @@ TEST(Repaint, BringsTheCallersScreenToTheModelsCellForCell)
         ScreenModel after = caller;
         after.feed(bytes);
         ASSERT_TRUE(after.same_state(model)) << line_streams::describe(model, after, 0);
+        // An xterm that holds the caller's screen gets the same one.
+        ScreenModel xterm = caller;
+        xterm.set_family(TerminalFamily::Xterm);
+        xterm.feed(bytes);
+        ASSERT_TRUE(xterm.same_state(model)) << line_streams::describe(model, xterm, 0);
         EXPECT_EQ(term.value, model.attr());
         EXPECT_TRUE(term.known);
     }

@@ -266,7 +266,8 @@ TEST_F(Output, TheFemaleSignGoesAsItselfOnlyWhereNoFormFeedIsMeant)
         od_printf("`bright blue`%c", 0x0C);
         if (!c.shown) {
             EXPECT_EQ(kit_screen_text(), "");  // taken as the form feed it is
-            EXPECT_NE(kit_output().find('\x0c'), std::string::npos);
+            // An xterm takes a form feed as a line feed: an ANSI caller gets a clear and a home.
+            EXPECT_NE(kit_output().find(c.ansi ? "\x1b[2J\x1b[H" : "\x0c"), std::string::npos);
             continue;
         }
         EXPECT_EQ(kit_screen_text(), "left on screen\x0c");

@@ -29,12 +29,13 @@ void child_hook()
 }
 
 // The door side: greets with a CP437 block, then echoes every key's code until 'q'.
-[[noreturn]] void run_child(const std::string& marker, Charset charset)
+[[noreturn]] void run_child(const std::string& marker, Charset charset, bool ansi)
 {
     try {
         g_marker = marker;
         od_control = DoorControl{};
         od_control.baud = 38400;
+        od_control.user_ansi = ansi;
         od_control.od_charset = charset;
         od_control.od_before_exit = child_hook;
         od_init();
@@ -54,10 +55,10 @@ protected:
     void SetUp() override { start(Charset::Auto); }
 
     // The greeting as it arrived.
-    std::string start(Charset charset)
+    std::string start(Charset charset, bool ansi = false)
     {
         std::string marker = (dir_.path() / "marker").string();
-        door_.emplace([&] { run_child(marker, charset); });
+        door_.emplace([&] { run_child(marker, charset, ansi); });
         std::string greeting = read_until("ready\r\n");
         EXPECT_NE(greeting.find("ready\r\n"), std::string::npos) << testing::PrintToString(greeting);
         return greeting;
@@ -113,6 +114,38 @@ TEST_F(RemoteBackend, SpeaksCp437UnlessUtf8IsAskedFor)
     send("\xc3\xa9q");
     EXPECT_NE(read_until("[113]").find("[130]\r\n[113]"), std::string::npos);  // e acute folded to CP437
     EXPECT_EQ(exit_status(), 3);
+}
+
+// An ANSI caller's terminal is asked what it takes. Keys typed before the answer stay
+// keys; an answer that comes after the door stopped waiting is no key, and when it
+// says UTF-8 the line speaks UTF-8 from then on.
+TEST_F(RemoteBackend, TheTerminalIsAskedItsCharsetAndALateAnswerStillCounts)
+{
+    door_.reset();
+    struct Case {
+        std::string answer;  // to the first query, sent at once; empty: none in time
+        std::string after;   // what the door says once it runs
+    } cases[] = {
+        {"a\x1b[3;2R", "\xe2\x96\xa0 ready"},  // UTF-8: the block of the greeting in UTF-8
+        {"a\x1b[3;3R", "\xfe ready"},
+        {"", "\xfe ready"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        door_.emplace([&] { run_child((dir_.path() / "marker").string(), Charset::Auto, true); });
+        EXPECT_NE(read_until("\x1b[6n").find("\r\xc3\xa9\x1b[6n"), std::string::npos);
+        if (!c.answer.empty()) send(c.answer);
+        // The key typed during the question comes right after the greeting.
+        std::string greeting = read_until(c.answer.empty() ? "ready\r\n" : "[97]\r\n");
+        EXPECT_NE(greeting.find(c.after + "\r\n" + (c.answer.empty() ? "" : "[97]\r\n")), std::string::npos)
+            << testing::PrintToString(greeting);
+        if (c.answer.empty()) {
+            send("\x1b[3;2R" "\xc3\xa9");  // the late answer, then an e acute typed in UTF-8
+            EXPECT_NE(read_until("[130]").find("[130]\r\n"), std::string::npos);
+        }
+        send("q");
+        EXPECT_EQ(exit_status(), 3);
+    }
 }
 
 // A caller whose line takes no more output (a non-blocking line, full): a hang-up

@@ -108,6 +108,103 @@ TEST(ScreenModel, ScrollsAtTheBottom)
     EXPECT_EQ(s.cursor_col(), 80);
 }
 
+TEST(ScreenModel, TheTwoFamiliesPartWhereTheirTerminalsDo)
+{
+    const std::string line(80, 'x');
+    struct Side {
+        int row, col, attr;
+        int cell_row, cell_col;
+        char cell;
+    };
+    const struct {
+        std::string bytes;
+        Side dos, xterm;
+    } cases[] = {
+        // The clear homes the cursor on DOS only.
+        {"\x1b[5;10H\x1b[2J", {1, 1, 7, 5, 10, ' '}, {5, 10, 7, 5, 10, ' '}},
+        {"ab\f", {1, 1, 7, 1, 1, ' '}, {2, 3, 7, 1, 1, 'a'}},
+        // Column 80: the wrap comes at once on DOS, with the next glyph on an xterm.
+        {line, {2, 1, 7, 1, 80, 'x'}, {1, 80, 7, 1, 80, 'x'}},
+        {line + "yz", {2, 3, 7, 2, 1, 'y'}, {2, 3, 7, 2, 1, 'y'}},
+        {line + "\r\ny", {3, 2, 7, 3, 1, 'y'}, {2, 2, 7, 2, 1, 'y'}},
+        {line + "\ny", {3, 2, 7, 3, 1, 'y'}, {2, 80, 7, 2, 79, ' '}},
+        {line + "\by", {2, 2, 7, 2, 1, 'y'}, {1, 80, 7, 1, 79, 'y'}},
+        {line + "\x1b[K", {2, 1, 7, 1, 80, 'x'}, {1, 80, 7, 1, 80, ' '}},
+        {line + "\x1b[3;5Hy", {3, 6, 7, 3, 5, 'y'}, {3, 6, 7, 3, 5, 'y'}},
+        {"\x1b[?7l" + line + "yz", {1, 80, 7, 1, 80, 'z'}, {1, 80, 7, 1, 80, 'z'}},
+        // The last cell of the screen scrolls at once on DOS, at the next glyph on an xterm.
+        {"top\x1b[25;80HZ", {25, 1, 7, 1, 1, ' '}, {25, 80, 7, 1, 1, 't'}},
+        {"top\x1b[25;80HZ!", {25, 2, 7, 24, 80, 'Z'}, {25, 2, 7, 24, 80, 'Z'}},
+        // The restore gives the saved attribute back on an xterm only.
+        {"\x1b[31m\x1b[2;2H\x1b[s\x1b[32m\x1b[9;9H\x1b[uy", {2, 3, 0x02, 2, 2, 'y'}, {2, 3, 0x04, 2, 2, 'y'}},
+    };
+    for (const auto& c : cases) {
+        for (TerminalFamily family : {TerminalFamily::Dos, TerminalFamily::Xterm}) {
+            const Side& want = family == TerminalFamily::Dos ? c.dos : c.xterm;
+            SCOPED_TRACE(testing::PrintToString(c.bytes) + (family == TerminalFamily::Dos ? " on DOS" : " on an xterm"));
+            ScreenModel s(family);
+            s.feed(c.bytes);
+            EXPECT_EQ(s.cursor_row(), want.row);
+            EXPECT_EQ(s.cursor_col(), want.col);
+            EXPECT_EQ(s.attr(), want.attr);
+            EXPECT_EQ(s.at(want.cell_row, want.cell_col).ch, want.cell);
+        }
+    }
+}
+
+TEST(ScreenModel, WhatTheKitSendsMeansTheSameOnBothFamilies)
+{
+    const std::string line = "\x1b[7;1H" + std::string(80, 'x');
+    const std::string bottom = "\x1b[25;79Hxy";
+    const struct {
+        std::string bytes;
+        std::string sent;
+    } cases[] = {
+        // A home after every clear not homed already.
+        {"\x1b[2J", "\x1b[2J\x1b[H"},
+        {"\x1b[0m\x1b[2Jtext\x1b[2J", "\x1b[0m\x1b[2J\x1b[Htext\x1b[2J\x1b[H"},
+        {"\x1b[2J\x1b[5;1Hx", "\x1b[2J\x1b[H\x1b[5;1Hx"},
+        {"\x1b[02J\x1b[?1;1H", "\x1b[02J\x1b[H\x1b[?1;1H"},
+        {"x\x1b\x1b[2J", "x\x1b\x1b[2J\x1b[H"},
+        {"\x1b[2J\x1b[H", "\x1b[2J\x1b[H"},
+        {"\x1b[2J\x1b[1;1H", "\x1b[2J\x1b[1;1H"},
+        {"\x1b[2J\x1b[f", "\x1b[2J\x1b[f"},
+        {"\x1b[2J\x1b[;H", "\x1b[2J\x1b[;H"},
+        {"\x1b[J\x1b[1J\x1b[2K\x1b[12J", "\x1b[J\x1b[1J\x1b[2K\x1b[12J"},
+        {"ab\x1b[2", "ab\x1b[2"},
+        // A form feed clears only on DOS.
+        {"ab\f", "ab\x1b[2J\x1b[H"},
+        // After a wrap at column 80, the cursor where DOS has it before anything but a glyph.
+        {line + "yz", line + "yz"},
+        {line + "\x1b[32my", line + "\x1b[32my"},
+        {line + "\x1b[3;3Hy", line + "\x1b[3;3Hy"},
+        {line + "\r\ny", line + "\x1b[8;1H\r\ny"},
+        {line + "\x1b[32m\by", line + "\x1b[32m\x1b[8;1H\by"},
+        {line + "\x1b[K", line + "\x1b[8;1H\x1b[K"},
+        {line, line + "\x1b[8;1H"},
+        // After the last cell of the screen, a scroll where DOS has made one.
+        {bottom + "z", bottom + "z"},
+        {bottom + "\r\n", bottom + " \b\r\n"},
+        {bottom + "\x1b[31mz", bottom + " \b\x1b[31mz"},
+        {bottom, bottom + " \b"},
+        {"\x1b[?7l" + bottom + "\r\n", "\x1b[?7l" + bottom + "\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.bytes));
+        ScreenModel kit, dos, xterm(TerminalFamily::Xterm);
+        for (ScreenModel* s : {&kit, &dos, &xterm}) s->feed("\x1b[2J\x1b[H\x1b[2;2Hpicture\x1b[12;7H");
+        // As the kit sends them: piece by piece, and what settles a wrap before it waits.
+        std::string sent = kit.feed_alike(c.bytes);
+        sent += kit.settle_wrap();
+        EXPECT_EQ(sent, c.sent);
+        dos.feed(sent);
+        xterm.feed(sent);
+        EXPECT_TRUE(kit.same_state(dos));
+        EXPECT_TRUE(dos.same_state(xterm)) << "cursor " << dos.cursor_row() << "," << dos.cursor_col() << " vs "
+                                           << xterm.cursor_row() << "," << xterm.cursor_col();
+    }
+}
+
 TEST(ScreenModel, ClearsAndErases)
 {
     ScreenModel s = fed("hello\x1b[10;10Hworld\x1b[44m\x1b[2J");
@@ -120,6 +217,9 @@ TEST(ScreenModel, ClearsAndErases)
     s = fed("hello\x1b[10;10Hworld\f");
     EXPECT_EQ(s.row_text(10), std::string(80, ' '));
     EXPECT_EQ(s.cursor_row(), 1);
+
+    s = fed("abcdef\x1b[1;3H\x1b[1K");  // to the cursor, the cursor's cell included
+    EXPECT_EQ(s.row_text(1).substr(0, 6), "   def");
 
     s = fed("abcdef\r\nline two\x1b[1;3H\x1b[K");
     EXPECT_EQ(s.row_text(1).substr(0, 6), "ab    ");
@@ -162,6 +262,8 @@ TEST(ScreenModel, BrokenSequencesDoNotSwallowText)
 {
     ScreenModel s = fed("\x1bXok");  // not a control sequence: the ESC is dropped
     EXPECT_EQ(s.row_text(1).substr(0, 3), "Xok");
+    s = fed("\x1b[@ok");  // '@' ends a sequence, one the emulator ignores
+    EXPECT_EQ(s.row_text(1).substr(0, 2), "ok");
     s = fed("\x1b[12\r\nok");  // cut by a control byte
     EXPECT_EQ(s.at(2, 1).ch, 'o');
     s = fed("\x1b[" + std::string(200, '1') + "mok");  // too long for a sequence: given up

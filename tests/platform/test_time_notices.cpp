@@ -122,7 +122,7 @@ TEST(TimeNotices, ADrawingOverTheNoticeIsLeftWhenTheKeyComes)
     EXPECT_EQ(kit_screen_row(25).substr(0, 10), "new screen");
 }
 
-TEST(LocalExit, TheLocalScreenGetsPlainColoursAndAFreshLineBelowThePicture)
+TEST(LocalExit, EveryAnsiScreenGetsPlainColoursAndALocalOneAFreshLineBelowThePicture)
 {
     const std::string tidy = "\x1b[0m\x1b[25;1H\r\n";
     struct Case {
@@ -130,7 +130,8 @@ TEST(LocalExit, TheLocalScreenGetsPlainColoursAndAFreshLineBelowThePicture)
         bool ansi;
         const char* ends_with;
     };
-    const Case cases[] = {{0, true, "\x1b[0m\x1b[25;1H\r\n"}, {0, false, "text\r\n"}, {38400, true, "text"}};
+    const Case cases[] = {
+        {0, true, "\x1b[0m\x1b[25;1H\r\n"}, {0, false, "text\r\n"}, {38400, true, "text\x1b[0m"}, {38400, false, "text"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.baud);
         SCOPED_TRACE(c.ansi);

@@ -135,6 +135,13 @@ public:
         close(master_);
         master_ = -1;
     }
+    // Kills the program at once, with no chance to run its exit.
+    void kill_now()
+    {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        exited_ = true;
+    }
     // The errorlevel, or -1 when the program did not end within the time.
     int wait_exit(int timeout_ms = 10000)
     {

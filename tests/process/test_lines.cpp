@@ -166,6 +166,10 @@ public:
         return t;
     }
 
+    // How the terminal answers the door's cursor position queries, in order. Queries
+    // past the list go unanswered.
+    void answer_cursor_queries(std::vector<std::string> replies) { replies_ = std::move(replies); }
+
     const std::string& raw() const { return raw_; }
     std::string screen() const
     {
@@ -192,7 +196,16 @@ private:
         std::string_view bytes(buffer, static_cast<std::size_t>(got));
         raw_ += bytes;
         screen_.feed(bytes);
+        answer_queries();
         return true;
+    }
+    void answer_queries()
+    {
+        for (std::size_t at = raw_.find("\x1b[6n", query_end_); at != std::string::npos; at = raw_.find("\x1b[6n", query_end_)) {
+            query_end_ = at + 4;
+            if (replies_answered_ >= replies_.size()) continue;
+            send(replies_[replies_answered_++]);
+        }
     }
 
     pid_t pid_ = -1;
@@ -200,6 +213,9 @@ private:
     bool exited_ = false;
     std::string raw_;
     ScreenModel screen_;
+    std::vector<std::string> replies_;
+    std::size_t replies_answered_ = 0;
+    std::size_t query_end_ = 0;
 };
 
 // The board's telnet side for one call. The test listens on 127.0.0.1, starts the
@@ -391,6 +407,45 @@ TEST_F(Lines, OnACookedTerminalTheDoorTakesRawModeAndGivesItBack)
     EXPECT_EQ(ann.wait_exit(), 0);
     EXPECT_EQ(ann.settings().c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO));
     expect_handed_back(1);
+}
+
+// Two callers and no Charset in BRISGAL.CFG: Ann's terminal answers the cursor query
+// as a UTF-8 terminal does (the probe's character took one column), Bob's answers as a
+// CP437 terminal only after the door stopped waiting, while it looks for an answer to
+// Ctrl-E. Each gets screens in his own charset, and the late answer is no key.
+TEST_F(Lines, EachCallerGetsTheCharsetHisTerminalAnswersFor)
+{
+    Line ann(door(1), nullptr);
+    ann.answer_cursor_queries({"\x1b[7;2R", "\x1b[24;80R"});
+    ASSERT_TRUE(ann.shows(PATH_MENU)) << ann.screen();
+    Line bob(door(2), nullptr);
+    ASSERT_TRUE(bob.shows("Please do NOT touch the keyboard")) << bob.screen();
+    bob.send("\x1b[1;3R");  // while the door looks for an answer to the Ctrl-E it sends next
+    ASSERT_TRUE(bob.shows(PATH_MENU)) << bob.screen();
+    const std::string block_utf8 = "\xe2\x96\x84";  // the lower half block of the path's picture
+    EXPECT_NE(ann.raw().find(block_utf8), std::string::npos);
+    EXPECT_EQ(ann.raw().find('\xdc'), std::string::npos);
+    EXPECT_EQ(bob.raw().find(block_utf8), std::string::npos);
+    EXPECT_NE(bob.raw().find('\xdc'), std::string::npos);
+    EXPECT_EQ(bob.raw().find("ATTENTION"), std::string::npos);
+    // Ann's probe put her cursor back where it found it, on row 7.
+    EXPECT_NE(ann.raw().find("\x1b[7;1H\x1b[K"), std::string::npos);
+    for (Line* line : {&bob, &ann}) {
+        int level = -1;
+        for (int tries = 0; tries < 10 && level == -1; ++tries) {  // a J may only put an announcement away
+            line->press("J");
+            level = line->wait_exit(500);
+        }
+        EXPECT_EQ(level, 0);
+        EXPECT_TRUE(line->raw().ends_with("\x1b[0m"));  // LORD's screen comes next, in plain colours
+    }
+    std::string ann_log = fixture::read_file(board.door_dir() / "thrn001.LOG");
+    std::string bob_log = fixture::read_file(board.door_dir() / "thrn002.LOG");
+    EXPECT_NE(ann_log.find("node 1 [Board Keeper] Terminal: UTF-8 (answered), 80x24, smaller than 80x25\n"),
+              std::string::npos) << ann_log;
+    EXPECT_NE(bob_log.find("node 2 [Board Keeper] Terminal: no answer to the cursor query within 300 ms: CP437"),
+              std::string::npos) << bob_log;
+    EXPECT_NE(bob_log.find("node 2 [Board Keeper] Terminal: answered late: CP437\n"), std::string::npos) << bob_log;
 }
 
 }  // namespace

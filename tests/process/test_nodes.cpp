@@ -167,7 +167,10 @@ TEST_F(Nodes, ACallerHoldingAKeyDownSeesEveryTelegramAndEveryArrival)
             ann->drain(REPEAT_MS);
             if (round % 10 == 5 && sent < TELEGRAMS) {
                 ActionRecord r = action(("Telegram number " + std::to_string(++sent) + " for you.").c_str(), 0, 0);
-                ASSERT_TRUE(append_action(board.door("ACTION.1"), r));
+                if (!append_action(board.door("ACTION.1"), r)) {
+                    ADD_FAILURE() << "telegram " << sent << " not queued";
+                    break;  // the other node's thread is still joined below
+                }
             }
             if (sent == TELEGRAMS && count(ann->output(), "has departed ") == VISITS) break;
         }

@@ -32,19 +32,28 @@ inline std::string describe(const ScreenModel& full, const ScreenModel& sent, st
     return out;
 }
 
-// Every flush of the visit so far.
+// Every flush of the visit so far, read by both families of terminals: on each, what
+// went down the line leaves the full drawing's screen, and the full drawing means the
+// same on both.
 inline Comparison compare()
 {
     Comparison c;
-    ScreenModel full, sent;
+    ScreenModel full, sent, xterm_full(TerminalFamily::Xterm), xterm_sent(TerminalFamily::Xterm);
     for (const KitFlush& flush : kit_flushes()) {
         full.feed(flush.full);
         sent.feed(flush.sent);
+        xterm_full.feed(flush.full);
+        xterm_sent.feed(flush.sent);
         c.full_bytes += flush.full.size();
         c.sent_bytes += flush.sent.size();
         bool cleared = flush.full.find("\x1b[2J") != std::string::npos;
         if (cleared && flush.sent.find("\x1b[2J") == std::string::npos) ++c.repaints;
-        if (c.first_difference.empty() && !full.same_state(sent)) c.first_difference = describe(full, sent, c.flushes);
+        if (c.first_difference.empty() && !full.same_state(sent))
+            c.first_difference = "DOS terminal, full vs sent, " + describe(full, sent, c.flushes);
+        if (c.first_difference.empty() && !xterm_full.same_state(xterm_sent))
+            c.first_difference = "xterm, full vs sent, " + describe(xterm_full, xterm_sent, c.flushes);
+        if (c.first_difference.empty() && !full.same_state(xterm_full))
+            c.first_difference = "full drawing, DOS terminal vs xterm, " + describe(full, xterm_full, c.flushes);
         ++c.flushes;
     }
     return c;

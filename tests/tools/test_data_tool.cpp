@@ -77,6 +77,7 @@ struct Sources {
     std::string forest_last_line = "f";  // description line 6 of the first monster
     std::vector<int> forest_bands = {1, 2, 3, 4, 5, 6};
     std::set<std::string> screens = game_screens();
+    std::map<std::string, std::string> screen_bytes;  // by file name; the others only clear
 };
 
 // A map of a few cells: an exit below a corner, a dead end or a location at the end of
@@ -102,6 +103,8 @@ Sources valid_sources()
     Sources s;
     for (int n = 1; n <= 9; ++n) s.maps[n] = tiny_map(n == 5 || n == 6 || n == 7 || n == 9, n < 9, n > 1);
     add_forms(s);
+    // Lines of 80 columns, the last one at the foot of the screen: the door sends their wraps alike.
+    s.screen_bytes["THRN0015.ANS"] = "\x1b[2J" + std::string(80, 'x') + "\r\nnext\x1b[25;1H" + std::string(80, 'y') + "\r\n";
     return s;
 }
 
@@ -159,7 +162,8 @@ void write_sources(const Sources& s, const fs::path& root)
         std::snprintf(name, sizeof name, "MAPS%04d.txt", n);
         fixture::write_file(root / "maps" / name, text);
     }
-    for (const std::string& name : s.screens) fixture::write_file(root / "screens" / name, "\x1b[2J");
+    for (const std::string& name : s.screens)
+        fixture::write_file(root / "screens" / name, s.screen_bytes.count(name) ? s.screen_bytes.at(name) : "\x1b[2J");
 }
 
 // Both forms of each screen; a case may take one away.
@@ -188,6 +192,9 @@ TEST(DataTool, SmallSourceTreeBuildsAndValidates)
     build_and_validate(valid_sources(), b);
     ASSERT_EQ(b.build.status, 0) << b.build.output;
     EXPECT_EQ(b.validate.status, 0) << b.validate.output;
+    EXPECT_EQ(b.validate.output, (b.tmp.path() / "door").string() +
+                                     ": all is well: SPECIAL.DAT and TREASURE.DAT, 2 monster files, 9 maps with their "
+                                     "paths and links, and every screen checked\n");
     for (const char* f : {"SPECIAL.DAT", "TREASURE.DAT", "FOREST.MON", "UNDEAD.MON", "MAPS0005.BIN", "MAPS0005.ANS",
                           "MAPS0005.ASC", "EMPTY.ANS"})
         EXPECT_TRUE(fs::exists(b.tmp.path() / "door" / f)) << f;
@@ -256,6 +263,12 @@ const BrokenCase kBroken[] = {
     {"map nobody reaches", [](Sources& s) { s.maps[11] = tiny_map(false, false, false); }, false,
      "MAPS0011.BIN: cannot be reached"},
     {"screen missing", [](Sources& s) { s.screens.erase("THRN0017.ASC"); }, false, "THRN0017.ASC: missing"},
+    {"screen with an erase the terminal families take otherwise",
+     [](Sources& s) { s.screen_bytes["THRN0016.ANS"] = "\x1b[2Jtext\x1b[1J"; }, false,
+     "THRN0016.ANS: ESC[1J means one thing to DOS ANSI terminals and another"},
+    {"screen whose saved cursor gives an xterm another colour",
+     [](Sources& s) { s.screen_bytes["THRN0017.ANS"] = "\x1b[2J\r\n\x1b[31m\x1b[s\x1b[32mab\x1b[uX"; }, false,
+     "THRN0017.ANS: line 2: an xterm shows it otherwise than a DOS terminal"},
     {"item picture missing", [](Sources& s) { s.special_extra[-2] = "picture = 9"; }, false,
      "OBJS0009.ANS: missing, neither a file nor in THRNANS.ART (shown by SPECIAL.DAT: item -2)"},
     {"item description wider than the view box",

@@ -1,6 +1,7 @@
 // `validate DIR`: refuses data the game cannot use; monster files and box line widths are checked here.
 #include "validate.h"
 
+#include <cctype>
 #include <cstring>
 #include <iostream>
 
@@ -91,6 +92,32 @@ void validate_monsters(const fs::path& dir, Report& report)
     }
 }
 
+namespace {
+
+// What the closing line names: the monster files (the installed two and the callers'
+// present) and the maps.
+int monster_files(const fs::path& dir)
+{
+    int files = 2;
+    for (int band = 1; band <= MONSTER_BANDS; ++band)
+        if (fs::exists(find_nocase(dir, "USERMADE.MO" + std::to_string(band)))) ++files;
+    return files;
+}
+
+int map_files(const fs::path& dir)
+{
+    int maps = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+        std::string name = entry.path().filename().string();
+        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        bool digits = name.size() == 12 && name.find_first_not_of("0123456789", 4) == 8;
+        if (digits && name.starts_with("MAPS") && name.ends_with(".BIN")) ++maps;
+    }
+    return maps;
+}
+
+}  // namespace
+
 int command_validate(const fs::path& dir)
 {
     Report report;
@@ -102,6 +129,11 @@ int command_validate(const fs::path& dir)
     validate_monsters(dir, report);
     validate_maps(dir, report);
     validate_screens(dir, report);
-    if (report.errors()) std::cerr << dir.string() << ": " << report.errors() << " problem(s)\n";
-    return report.errors() ? 1 : 0;
+    if (report.errors()) {
+        std::cerr << dir.string() << ": " << report.errors() << " problem(s)\n";
+        return 1;
+    }
+    std::cout << dir.string() << ": all is well: SPECIAL.DAT and TREASURE.DAT, " << monster_files(dir)
+              << " monster files, " << map_files(dir) << " maps with their paths and links, and every screen checked\n";
+    return 0;
 }

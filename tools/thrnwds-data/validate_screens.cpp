@@ -6,6 +6,7 @@
 
 #include "data_files.h"
 #include "igm_sdk/screens.h"
+#include "platform/screen_model.h"
 #include "validate.h"
 
 namespace {
@@ -73,6 +74,84 @@ void data_pictures(const fs::path& dir, std::map<std::string, std::string>& want
     }
 }
 
+// The ANSI screens an archive holds, by name, each as the reader shows it: its lines joined.
+std::map<std::string, std::string> archive_screens(const fs::path& path)
+{
+    std::map<std::string, std::string> screens;
+    std::ifstream in(path, std::ios::binary);
+    std::string line, *current = nullptr;
+    auto decrypted = [](std::string text) {
+        text.push_back('\0');
+        HelpDecrypt(text.data());
+        return std::string(text.c_str());
+    };
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() >= 2 && line[0] == '@' && line[1] == '#') current = &screens[upper(decrypted(line.substr(2)))];
+        else if (current) *current += decrypted(line);
+    }
+    return screens;
+}
+
+// A control sequence whose meaning DOS ANSI and VT100/xterm terminals share: cursor
+// moves, colours, the saved cursor, the whole-screen clear, the erase to the end of the
+// line and the wrap switch. Others (other erases, modes, scroll regions) one family
+// takes otherwise or not at all.
+bool shared_sequence(std::string_view params, char final)
+{
+    if (std::string_view("HfABCDmsu").find(final) != std::string_view::npos) return params.find_first_of("?=") == std::string_view::npos;
+    if (final == 'J') return params == "2";
+    if (final == 'K') return params.empty() || params == "0";
+    if (final == 'h' || final == 'l') return params == "?7" || params == "=7";
+    return false;
+}
+
+// The first sequence of bytes that the two families take otherwise, or an empty string.
+std::string unshared_sequence(std::string_view bytes)
+{
+    for (std::size_t at = bytes.find('\x1b'); at != std::string_view::npos; at = bytes.find('\x1b', at + 1)) {
+        std::size_t end = at + 1;
+        if (end < bytes.size() && bytes[end] == '[') {
+            while (++end < bytes.size() && bytes[end] >= 0x20 && bytes[end] <= 0x3F) {
+            }
+            if (end < bytes.size() && shared_sequence(bytes.substr(at + 2, end - at - 2), bytes[end])) continue;
+        }
+        return "ESC" + std::string(bytes.substr(at + 1, std::min(end, bytes.size() - 1) - at));
+    }
+    return "";
+}
+
+// Reports where a screen, as the door sends it (a home after each clear, its wraps at
+// column 80 settled), leaves an xterm otherwise than a DOS terminal, or holds a
+// sequence the two take otherwise. Tried from the top of a cleared screen and from
+// mid-screen, where the game shows some pictures.
+void check_both_families(const std::string& name, std::string_view bytes, Report& report)
+{
+    if (std::string sequence = unshared_sequence(bytes); !sequence.empty()) {
+        report.error(name, sequence + " means one thing to DOS ANSI terminals and another to VT100/xterm ones");
+        return;
+    }
+    for (const char* start : {"\x1b[2J\x1b[H", "\x1b[2J\x1b[H\x1b[12;40H"}) {
+        ScreenModel kit, dos, xterm(TerminalFamily::Xterm);
+        for (ScreenModel* s : {&kit, &dos, &xterm}) s->feed(start);
+        std::size_t line_start = 0;
+        for (int line = 1; line_start < bytes.size(); ++line) {
+            std::size_t end = std::min(bytes.find('\n', line_start), bytes.size() - 1) + 1;
+            std::string sent = kit.feed_alike(bytes.substr(line_start, end - line_start));
+            line_start = end;
+            dos.feed(sent);
+            xterm.feed(sent);
+            ScreenModel dos_now = dos, xterm_now = xterm;
+            std::string settled = ScreenModel(kit).settle_wrap();
+            dos_now.feed(settled);
+            xterm_now.feed(settled);
+            if (dos_now.same_state(xterm_now)) continue;
+            report.error(name, "line " + std::to_string(line) + ": an xterm shows it otherwise than a DOS terminal");
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 void validate_screens(const fs::path& dir, Report& report)
@@ -87,4 +166,13 @@ void validate_screens(const fs::path& dir, Report& report)
             if (!fs::exists(find_nocase(dir, name + ext)) && !archived.count(name))
                 report.error(name + ext, "missing, neither a file nor in " + std::string(archive) + " (shown by " + who + ")");
     }
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (upper(entry.path().extension().string()) != ".ANS") continue;
+        auto bytes = read_bytes(entry.path());
+        if (!bytes) continue;
+        std::string text(bytes->begin(), bytes->end());
+        check_both_families(entry.path().filename().string(), text.substr(0, text.find('\x1a')), report);
+    }
+    for (const auto& [name, text] : archive_screens(find_nocase(dir, "THRNANS.ART")))
+        check_both_families(std::string("THRNANS.ART: ") + name, text, report);
 }

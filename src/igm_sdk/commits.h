@@ -1,0 +1,45 @@
+// Writes that must agree, made together through this node's journal in the door directory.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+// This node's journal: doorpath + "COMMIT." + node.
+std::string commit_journal();
+
+// The writes of one commit, with the files they go to held open and locked until it is
+// made (or dropped): a record of a shared file is never written by halves.
+class CommitWrites {
+public:
+    // lost names what the caller is told could not be saved when the commit fails
+    // ("Your progress in the forest").
+    explicit CommitWrites(const char* lost) : lost_(lost) {}
+    CommitWrites(const CommitWrites&) = delete;
+    CommitWrites& operator=(const CommitWrites&) = delete;
+    ~CommitWrites();
+
+    // Opens path exclusively (retried like every open of the module); false, reported
+    // on the screen and in the log, when it cannot be opened.
+    bool add_record(const std::string& path, int64_t offset, std::vector<uint8_t> bytes);
+    // A file the caller opened exclusively and hands over: the commit closes it.
+    void add_held(const std::string& path, FILE* held, int64_t offset, std::vector<uint8_t> bytes);
+    // The whole file's new contents.
+    void add_whole(const std::string& path, std::vector<uint8_t> bytes);
+
+    // Makes every write or none, then closes the files. A failure is logged with each
+    // file and the system's reason, and told to the caller; *error gets the errno.
+    bool commit(int* error = nullptr);
+
+private:
+    const char* lost_;
+    std::vector<DosWrite> writes_;
+    void close_all();
+};
+
+// Completes or discards what a killed visit of this node left in its journal, before
+// anything reads the files it names. Logs what it did; false when a write of it failed
+// (the journal then stays for the next start).
+bool recover_commit();
