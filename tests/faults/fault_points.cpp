@@ -485,10 +485,27 @@ struct Reference {
     std::vector<Point> points;
 };
 
-bool next_start_reaches_menu(const Board& b)
+// A door killed after a blow that felled the caller left him fallen on disk: the next
+// start tells his fall and asks Minerva first, as it must; the caller answers as in the
+// visit and goes on to the path menu.
+const std::vector<std::pair<std::string, std::string>> FALL_ANSWERS = {
+    {"< press a key >", " "}, {"Do you will Minerva to resurrect you", "Y"}, {"bad idea.", " "}};
+
+bool next_start_reaches_menu(const Board& b, std::string* screen = nullptr)
 {
     Door door(door_command(b));
-    bool reached = door.wait_for(PATH_MENU, 8000);
+    bool reached = false;
+    std::size_t answered = 0;
+    for (int waited = 0; !reached && waited < 8000; waited += 250) {
+        reached = door.wait_for(PATH_MENU, 250);
+        for (std::size_t k = answered; !reached && k < FALL_ANSWERS.size(); ++k) {
+            if (door.output().find(FALL_ANSWERS[k].first) == std::string::npos) continue;
+            usleep(60000);
+            door.send(FALL_ANSWERS[k].second);
+            answered = k + 1;
+        }
+    }
+    if (screen) *screen = door.output();
     door.send("J");
     if (door.wait_exit(3000) == -1) {
         door.hang_up();
@@ -522,12 +539,25 @@ Outcome run_point(const fs::path& template_root, const fs::path& work, const Vis
         bool told = run.screen.find(TOLD) != std::string::npos;
         o.silent_loss = lost && !told;
     }
+    std::string next_screen;
+    o.next_failed = !next_start_reaches_menu(b, &next_screen);
+    if (kind == KILL) {
+        // A kill leaves the commit it cut in the journal; the next start on the node
+        // completes it before anything reads those files, so they must agree after it.
+        now = ledger(b);
+        o.split = !visit.agree(ref.before, ref.after, now);
+        others_changed = others(b) != ref.others;
+    }
     o.split = o.split || others_changed;
-    o.next_failed = !next_start_reaches_menu(b);
     if (o.split) o.why += " ledger{" + now.text() + "}" + (others_changed ? " others changed" : "");
     if (o.online) o.why += " QOR_IGMS.1 left";
     if (o.info_broken) o.why += " INFO.1 of " + std::to_string(info.size()) + " bytes";
-    if (o.next_failed) o.why += " next start failed";
+    if (o.next_failed) {
+        std::string tail = next_screen.substr(next_screen.size() > 160 ? next_screen.size() - 160 : 0);
+        for (char& c : tail)
+            if (static_cast<unsigned char>(c) < ' ') c = '.';
+        o.why += " next start failed: ..." + tail;
+    }
     if (o.silent_loss) o.why += " lost, errorlevel " + std::to_string(run.errorlevel);
     if (o.missed) o.why += " (injection missed)";
     if (run.errorlevel == -1) o.why += " hung: killed " + std::to_string(HANG_MS / 1000) + " s after its line dropped";
