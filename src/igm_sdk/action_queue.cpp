@@ -50,7 +50,16 @@ std::vector<ActionRecord> take_action_queue(const std::string& queue_path, const
     int error = 0;
     // No retry: a sender holds the queue for one write; the next poll comes soon.
     FILE* f = dos_fopen(queue_path, DOS_RDWR, Share::DenyReadWrite, "r+b", &error);
-    if (!f) return records;
+    if (!f) {
+        // Anything but a sender's hold may keep what the other nodes sent from the
+        // caller until the queue changes again: he hears of it, once a visit.
+        static bool told = false;
+        if (error != EACCES && error != ENOENT && !told) {
+            told = true;
+            report_open_error(queue_path);
+        }
+        return records;
+    }
     if (!dos_rename(queue_path, work_path)) {
         std::fclose(f);
         return records;
