@@ -72,6 +72,7 @@ void read_inventory(PlayerRecord& r, int account, int source)
 {
     FILE* f = gopen(inventory_file(source).c_str(), DOS_RDONLY, GOPEN_DENY_WRITE);
     if (!f) {
+        report_open_error(inventory_file(source));  // the pack shown is not his own
         apply_inventory_defaults(r, "A lonely Warrior");
         return;
     }
