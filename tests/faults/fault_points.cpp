@@ -653,6 +653,9 @@ int main(int argc, char** argv)
             Point point = job.point;
             point.path = (work / fs::relative(point.path, reference)).string();
             outcomes[i] = run_point(tpl, work, all[job.visit], refs[job.visit], point, job.kind);
+            // A run slowed by the machine's load can miss a step's prompt and go another
+            // way before its call: the point is tried once more rather than left untried.
+            if (outcomes[i].missed) outcomes[i] = run_point(tpl, work, all[job.visit], refs[job.visit], point, job.kind);
             if (options.verbose || !outcomes[i].why.empty()) {
                 std::lock_guard<std::mutex> lock(print);
                 std::printf("%-28s %-20s %s:%s\n", all[job.visit].name.c_str(), KIND_NAMES[job.kind],
