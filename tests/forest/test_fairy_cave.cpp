@@ -179,15 +179,18 @@ TEST(FairyVaultsFile, AMissingFileIsStockedOnTheFirstSearch)
     EXPECT_EQ(draw_log(), std::vector<int32_t>(FAIRY_VAULTS, 4));  // one draw for each vault, the last too
 }
 
-// A file of one byte holds vault 0 only: every vault searched is empty, and nothing is restocked.
-TEST(FairyVaultsFile, AShortFileCountsItsMissingVaultsEmpty)
+// A file cut short is no file of vaults: it is stocked again whole, as a missing one is.
+TEST(FairyVaultsFile, AShortFileIsStockedAgainWhole)
 {
     PlaceVisit v;
     v.write("CELLINFO.DAT", std::string(1, '\x02'));
     v.start("L11xE");
+    for (int i = 0; i < 46; ++i) force_draws({4});  // every vault empty
+    start_draw_log();
     EXPECT_TRUE(v.run(CenterCave));
     EXPECT_NE(PlaceVisit::seen().find("You did not find a fairy in the cell."), std::string::npos);
-    EXPECT_EQ(v.read("CELLINFO.DAT"), std::string(1, '\x02'));
+    EXPECT_EQ(v.read("CELLINFO.DAT"), vault_file({}));
+    EXPECT_EQ(draw_log(), std::vector<int32_t>(FAIRY_VAULTS, 4));
 }
 
 TEST(FairyVaultsFile, AnUnopenableFileFindsNothingAndKeepsTheCallersFairy)
