@@ -60,7 +60,9 @@ std::vector<ActionRecord> take_action_queue(const std::string& queue_path, const
         }
         return records;
     }
-    if (!dos_rename(queue_path, work_path)) {
+    // An empty queue is a sender's, created a moment before it takes the lock to write:
+    // taking it away then would send him round again, as often as a change notice wakes us.
+    if (dos_file_size(f) == 0 || !dos_rename(queue_path, work_path)) {
         std::fclose(f);
         return records;
     }

@@ -212,10 +212,12 @@ void od_input_str(char* buffer, int max_len, unsigned char min_char, unsigned ch
     if (!kit_caller_has_ansi()) kit_emit("\r\n");
 }
 
+// In this order: a key that comes after the flush, from a caller who may already see
+// what was sent, stays his answer however slowly this process runs.
 void od_clear_type_ahead()
 {
-    kit_before_wait();
     od_clear_keybuffer();
+    kit_before_wait();
 }
 
 void od_clear_keybuffer()

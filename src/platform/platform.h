@@ -196,8 +196,8 @@ int direction_digit(int key);
 // echoed (the caller moves to the next line).
 void od_input_str(char* buffer, int max_len, unsigned char min_char, unsigned char max_char);
 void od_clear_keybuffer();                  // drops every key that has already arrived
-// Sends everything held for the caller, then drops every key that arrived before it
-// went: the next key wait takes only a key pressed once he could see the screen.
+// Drops every key that has arrived, then sends everything held for the caller: the
+// next key wait takes only a key pressed once he could see the screen.
 void od_clear_type_ahead();
 
 // Change notices of the door directory. od_watch_directory starts them and names the

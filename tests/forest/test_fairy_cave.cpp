@@ -179,16 +179,18 @@ TEST(FairyVaultsFile, AMissingFileIsStockedOnTheFirstSearch)
     EXPECT_EQ(draw_log(), std::vector<int32_t>(FAIRY_VAULTS, 4));  // one draw for each vault, the last too
 }
 
-// A file of one byte is stocked again whole before the search, not searched as it stands.
-TEST(FairyVaultsFile, AShortFileIsStockedAgainBeforeTheSearch)
+// A file cut short is no file of vaults: it is stocked again whole, as a missing one is.
+TEST(FairyVaultsFile, AShortFileIsStockedAgainWhole)
 {
     PlaceVisit v;
     v.write("CELLINFO.DAT", std::string(1, '\x02'));
     v.start("L11xE");
-    for (std::size_t k = 0; k < FAIRY_VAULTS; ++k) force_draws({3});  // every vault empty
+    for (int i = 0; i < 46; ++i) force_draws({4});  // every vault empty
+    start_draw_log();
     EXPECT_TRUE(v.run(CenterCave));
     EXPECT_NE(PlaceVisit::seen().find("You did not find a fairy in the cell."), std::string::npos);
-    EXPECT_EQ(v.read("CELLINFO.DAT"), std::string(FAIRY_VAULTS, '\0'));
+    EXPECT_EQ(v.read("CELLINFO.DAT"), vault_file({}));
+    EXPECT_EQ(draw_log(), std::vector<int32_t>(FAIRY_VAULTS, 4));
 }
 
 TEST(FairyVaultsFile, AnUnopenableFileFindsNothingAndKeepsTheCallersFairy)

@@ -208,6 +208,19 @@ TEST(ActionQueue, PickUpWaitsWhileASenderHoldsTheQueue)
     EXPECT_TRUE(board.exists("ACTION.1"));
 }
 
+// A sender creates the queue, then locks it to write: the empty file is his and stays,
+// or a reader woken by its creation would send him round again and again.
+TEST(ActionQueue, AnEmptyQueueIsLeftToItsSender)
+{
+    Board board(1, 2);
+    board.write("ACTION.1", "");
+    bool taken = true;
+    EXPECT_TRUE(take_action_queue(board.path("ACTION.1"), board.path("ACTTEMP.1"), taken).empty());
+    EXPECT_FALSE(taken);
+    EXPECT_TRUE(board.exists("ACTION.1"));
+    EXPECT_FALSE(board.exists("ACTTEMP.1"));
+}
+
 TEST(ActionQueue, SendingToANodeWithoutPresenceIsDropped)
 {
     Board board(1, 4);

@@ -38,7 +38,7 @@ TEST_F(Prompts, MenuWithoutPollingStillChecksTheOtherNodesOnceItHasAKey)
 {
     enter("j");
     polltime = 0;
-    fixture::write_file(b.door() + "ACTION.1", "");  // an empty queue is picked up and removed
+    fixture::write_file(b.door() + "ACTION.1", "torn");  // a queue of no whole record is picked up and removed
     EXPECT_EQ(GetMenu(), 'J');
     EXPECT_FALSE(dos_exists(b.door() + "ACTION.1"));
 }
