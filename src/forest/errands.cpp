@@ -1,10 +1,12 @@
 // Triana's errands, one per level and paid in gold, her snake-scale potion, and ERRANDS.DAT.
+#include <cerrno>
 #include <cstdio>
 
 
 #include "forest/castle.h"
 #include "forest/place.h"
 #include "igm_sdk/codecs.h"
+#include "igm_sdk/file_errors.h"
 #include "igm_sdk/field_math.h"
 #include "igm_sdk/igm_sdk.h"
 #include "igm_sdk/inventory.h"
@@ -134,14 +136,14 @@ bool write_entry(FILE* f, int16_t level)
     uint8_t bytes[ERRAND_ENTRY_SIZE];
     encode_errand_entry(level, bytes);
     bool ok = dos_write_at(f, bytes, sizeof bytes, int64_t(errand_entry_offset(player.account)));
-    if (!ok) od_log_write("ERROR Writing: ERRANDS.DAT file");
+    if (!ok) report_write_error(place_file_path(ERRANDS_FILE), errno, "Your errand");
     return ok;
 }
 
 void write_new_file(FILE* f)
 {
     uint8_t zeros[ERRANDS_NEW_ENTRIES * ERRAND_ENTRY_SIZE] = {};
-    if (!dos_write_at(f, zeros, sizeof zeros, 0)) od_log_write("ERROR Writing: ERRANDS.DAT file");
+    if (!dos_write_at(f, zeros, sizeof zeros, 0)) report_write_error(place_file_path(ERRANDS_FILE), errno, "The errands");
 }
 
 bool empty_file(FILE* f)

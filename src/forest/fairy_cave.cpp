@@ -1,6 +1,7 @@
 // The fairy cave on map 9: its entrance, the vaults at its centre and CELLINFO.DAT.
 #include "forest/fairy_cave.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "forest/locations.h"
 #include "forest/place.h"
 #include "igm_sdk/dice.h"
+#include "igm_sdk/file_errors.h"
 #include "igm_sdk/igm_sdk.h"
 #include "igm_sdk/prompts.h"
 #include "igm_sdk/shared_open.h"
@@ -45,7 +47,7 @@ void write_vaults(FILE* f, const int8_t vaults[FAIRY_VAULTS])
 {
     uint8_t bytes[FAIRY_VAULTS];
     encode_fairy_vaults(vaults, bytes);
-    if (!dos_write_at(f, bytes, sizeof bytes, 0)) od_log_write("ERROR Writing: CELLINFO.DAT file");
+    if (!dos_write_at(f, bytes, sizeof bytes, 0)) report_write_error(place_file_path(VAULTS_FILE), errno, "The fairy cave's cages");
 }
 
 enum class VaultChange { Cage, Take };

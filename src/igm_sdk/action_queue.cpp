@@ -1,14 +1,16 @@
 // The queue hand-off between nodes: whole records appended under the lock, the queue renamed away under it.
+#include <cerrno>
 #include <string>
 #include <vector>
 
-
+#include "igm_sdk/file_errors.h"
 #include "igm_sdk/node_actions.h"
 #include "igm_sdk/shared_open.h"
 
 namespace {
 
 constexpr int REOPEN_ATTEMPTS = 81;
+constexpr const char* LOST = "A message for the other nodes";
 
 }  // namespace
 
@@ -18,7 +20,10 @@ bool append_action(const std::string& queue_path, const ActionRecord& record)
     encode_action_record(record, bytes);
     for (int attempt = 0; attempt < REOPEN_ATTEMPTS; ++attempt) {
         FILE* f = gopen(queue_path.c_str(), DOS_RDWR, GOPEN_DENY_ALL);
-        if (!f) return false;
+        if (!f) {
+            report_write_error(queue_path, errno, LOST);
+            return false;
+        }
         // The owner may have renamed the file away between our open and our lock:
         // only a file that still bears the queue's name may be written.
         if (!dos_same_file(f, queue_path)) {
@@ -29,7 +34,10 @@ bool append_action(const std::string& queue_path, const ActionRecord& record)
         int64_t size = dos_file_size(f);
         int64_t at = size < 0 ? 0 : size - size % static_cast<int64_t>(ACTION_RECORD_SIZE);
         bool ok = dos_write_at(f, bytes, sizeof bytes, at);
-        return (std::fclose(f) == 0) && ok;
+        int error = errno;
+        if (std::fclose(f) != 0) ok = false, error = errno;
+        if (!ok) report_write_error(queue_path, error, LOST);
+        return ok;
     }
     return false;
 }
@@ -42,7 +50,16 @@ std::vector<ActionRecord> take_action_queue(const std::string& queue_path, const
     int error = 0;
     // No retry: a sender holds the queue for one write; the next poll comes soon.
     FILE* f = dos_fopen(queue_path, DOS_RDWR, Share::DenyReadWrite, "r+b", &error);
-    if (!f) return records;
+    if (!f) {
+        // Anything but a sender's hold may keep what the other nodes sent from the
+        // caller until the queue changes again: he hears of it, once a visit.
+        static bool told = false;
+        if (error != EACCES && error != ENOENT && !told) {
+            told = true;
+            report_open_error(queue_path);
+        }
+        return records;
+    }
     // An empty queue is a sender's, created a moment before it takes the lock to write:
     // taking it away then would send him round again, as often as a change notice wakes us.
     if (dos_file_size(f) == 0 || !dos_rename(queue_path, work_path)) {

@@ -46,9 +46,10 @@ bool CommitWrites::commit(int* error)
 {
     int e = 0;
     bool ok = dos_commit(commit_journal(), writes_, &e);
-    if (!ok) {
+    if (!ok && !writes_.empty()) {
         for (const DosWrite& w : writes_)
             od_log_write(("ERROR Writing: " + w.path + ": " + std::strerror(e) + "; not saved").c_str());
+        tell_write_error(writes_.front().path, e, lost_);
     }
     close_all();
     if (error) *error = e;

@@ -14,7 +14,9 @@ std::string commit_journal();
 // made (or dropped): a record of a shared file is never written by halves.
 class CommitWrites {
 public:
-    CommitWrites() = default;
+    // lost names what the caller is told could not be saved when the commit fails
+    // ("Your progress in the forest").
+    explicit CommitWrites(const char* lost) : lost_(lost) {}
     CommitWrites(const CommitWrites&) = delete;
     CommitWrites& operator=(const CommitWrites&) = delete;
     ~CommitWrites();
@@ -28,10 +30,11 @@ public:
     void add_whole(const std::string& path, std::vector<uint8_t> bytes);
 
     // Makes every write or none, then closes the files. A failure is logged with each
-    // file and the system's reason; *error gets the errno.
+    // file and the system's reason, and told to the caller; *error gets the errno.
     bool commit(int* error = nullptr);
 
 private:
+    const char* lost_;
     std::vector<DosWrite> writes_;
     void close_all();
 };

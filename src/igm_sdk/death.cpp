@@ -46,7 +46,8 @@ void lose_gold_and_experience()
     player.gold = 0;
     player.experience -= player.experience / 10;
     player.dead = LORD_YES;
-    UpdateGypsy(gold, 0, &player);
+    // Not handed to the purse, the gold stays his: the exit must not write it away.
+    if (!UpdateGypsy(gold, 0, &player)) player.gold = gold;
 }
 
 [[noreturn]] void final_death()
@@ -110,12 +111,18 @@ void fairy_rescue()
     pause();
 }
 
-// Minerva's fee and the caller's life come back in one commit.
-void revive(int32_t gold, int16_t gems)
+// Minerva's fee and the caller's life come back in one commit. When it could not be
+// made the fee goes back to what unpaid held: the exit must not hand back a payment
+// that never reached her purse.
+void revive(int32_t gold, int16_t gems, const PlayerRecord& unpaid)
 {
     player.hit_points = player.hit_max;
     player.dead = 0;
-    UpdateGypsy(gold, gems, &player);
+    if (!UpdateGypsy(gold, gems, &player)) {
+        player.gold = unpaid.gold;
+        player.bank = unpaid.bank;
+        player.gems = unpaid.gems;
+    }
     announce("REVIVEUSER");
     od_printf("`Dark green`You awaken to the old woman chanting above your body.  As you notice her\n\r");
     od_printf("`Dark green`bulging pockets, you begin to realize that hiring protection may not be such a\n\r");
@@ -151,12 +158,13 @@ void minerva()
         od_printf("`Bright Blue`For my services, I have taken the gold from your pouch and more out of\n\r");
         od_printf("`Bright Blue` your bank.  You should feel lucky to escape death so easily\" `dark green` - "
                   "Minerva\n\r\n\r");
+        PlayerRecord unpaid = player;
         int32_t paid = clamp32(int64_t(player.gold) + price);
         log_event("is raised by Minerva for %ld gold from the bank and %ld on hand", static_cast<long>(price),
                   static_cast<long>(player.gold));
         player.gold = 0;
         player.bank -= price;
-        revive(paid, 0);
+        revive(paid, 0, unpaid);
     } else if (answer == 'G' && player.gems >= 3) {
         od_printf("`Bright Blue`\"You are a brilliant warrior to know that I prefer gems over gold.\n\r");
         od_printf("`Bright Blue`For my services, I have taken the gold from your pouch and some of\n\r");
@@ -164,10 +172,11 @@ void minerva()
                   "Minerva\n\r\n\r");
         int16_t taken = g_rand(player.gems);
         log_event("is raised by Minerva for %d gems and %ld gold on hand", taken, static_cast<long>(player.gold));
+        PlayerRecord unpaid = player;
         int32_t paid = player.gold;
         player.gold = 0;
         player.gems = static_cast<int16_t>(player.gems - taken);
-        revive(paid, taken);
+        revive(paid, taken, unpaid);
     } else {
         od_printf("`Bright Blue`\"You do not have enough gold for me in your bank account!\n\r");
         od_printf("`Bright Blue`I will just take what is in your pouch and let you die!\" `dark green` - "

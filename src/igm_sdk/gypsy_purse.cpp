@@ -1,4 +1,5 @@
 // The gypsy's purse in GYPSY.DAT, shared with the other modules of the family.
+#include <cerrno>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -52,12 +53,13 @@ bool UpdateGypsy(int32_t gold, int16_t gems, const PlayerRecord* paid_by)
     encode_gypsy_purse(gypsy_deposit(purse, gold, gems), bytes);
     if (!paid_by) {
         bool ok = dos_write_at(f, bytes, sizeof bytes, 0);
-        if (!ok) od_log_write(("ERROR Writing: " + path).c_str());
+        if (!ok) report_write_error(path, errno, "The gypsy's purse");
         return std::fclose(f) == 0 && ok;
     }
     // The payer's record goes with the purse, synced: gold is never in both, nor in neither.
-    CommitWrites writes;
+    CommitWrites writes("Your progress in the forest");
     writes.add_held(path, f, 0, std::vector<uint8_t>(bytes, bytes + sizeof bytes));
-    if (!add_player_writes(writes, *paid_by, lord.account, SOURCE_PLAYERS)) return false;
-    return writes.commit();
+    bool saved = add_player_writes(writes, *paid_by, lord.account, SOURCE_PLAYERS) && writes.commit();
+    od_exit_failed(!saved);
+    return saved;
 }

@@ -2,6 +2,8 @@
 #include "igm_sdk/host_bridge.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +12,7 @@
 
 #include "igm_sdk/codecs.h"
 #include "igm_sdk/commits.h"
+#include "igm_sdk/file_errors.h"
 #include "igm_sdk/player_record.h"
 #include "igm_sdk/presence.h"
 #include "igm_sdk/shared_open.h"
@@ -20,16 +23,16 @@ constexpr int INFO_LINES = 14;
 
 // The hand-back writes PLAYER.DAT and INFO.<node> there: a directory that is missing
 // or cannot be written must be found before the caller plays, not when his visit ends.
-bool lord_dir_writable()
+// 0 when a file can be made there, else the errno of what failed.
+int lord_dir_error(const std::string& dir)
 {
-    std::string dir = lord_dir().empty() ? "./" : lord_dir();
-    if (!dos_exists(dir)) return false;
+    if (!dos_exists(dir)) return ENOENT;
     std::string probe = dir + "THRNTEST." + node;
     int error = 0;
     FILE* f = dos_fopen(probe, DOS_WRONLY | DOS_CREAT, Share::DenyNone, "wb", &error);
-    if (!f) return false;
+    if (!f) return error;
     fclose(f);
-    return dos_remove(probe);
+    return dos_remove(probe) ? 0 : errno;
 }
 
 struct InfoLines {
@@ -47,6 +50,17 @@ bool read_line(FILE* f, std::string& out)
     }
     while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
     return true;
+}
+
+std::string text_of(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string text_of(const char* format, ...)
+{
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return text;
 }
 
 bool is_decimal(const std::string& text)
@@ -109,30 +123,25 @@ void read_info_file()
 {
     std::string path = lord_dir() + "INFO." + node;
     if (!dos_exists(path)) {
-        printf("ERROR:\a\a %s Does not exist!\n\r", path.c_str());
-        startup_fail();
+        startup_fail(text_of("ERROR:\a\a %s Does not exist!\n\r", path.c_str()));
     }
     FILE* f = myopen(path.c_str(), "rb", SH_DENYWR);
     if (!f) {
-        printf("\a\aERROR OPENING %s\n\r", path.c_str());
-        startup_fail();
+        startup_fail(text_of("\a\aERROR OPENING %s\n\r", path.c_str()));
     }
     InfoLines in;
     int count = 0;
     while (count < INFO_LINES && read_line(f, in.line[count])) ++count;
     fclose(f);
     if (count < INFO_LINES) {
-        printf("ERROR: %s holds %d of its %d lines; LORD did not hand the caller over.\n\r", path.c_str(), count,
-               INFO_LINES);
-        startup_fail();
+        startup_fail(text_of("ERROR: %s holds %d of its %d lines; LORD did not hand the caller over.\n\r",
+                             path.c_str(), count, INFO_LINES));
     }
     if (!is_decimal(in.line[0])) {
-        printf("ERROR: %s names no account on its first line.\n\r", path.c_str());
-        startup_fail();
+        startup_fail(text_of("ERROR: %s names no account on its first line.\n\r", path.c_str()));
     }
     if (!is_account(in.line[0])) {
-        printf("ERROR: %s is an Invalid Account Number (line 1 of %s).\n\r", in.line[0].c_str(), path.c_str());
-        startup_fail();
+        startup_fail(text_of("ERROR: %s is an Invalid Account Number (line 1 of %s).\n\r", in.line[0].c_str(), path.c_str()));
     }
     apply_info(in);
 }
@@ -143,8 +152,7 @@ void read_node_file()
     std::string path = lord_dir() + "NODE" + node + ".DAT";
     FILE* f = dos_exists(path) ? myopen(path.c_str(), "rb", SH_DENYWR) : nullptr;
     if (!f) {
-        printf("ERROR OPENING %s\n\r\a", path.c_str());
-        startup_fail();
+        startup_fail(text_of("ERROR OPENING %s\n\r\a", path.c_str()));
     }
     std::string line;
     bool found = true;
@@ -173,14 +181,12 @@ void check_player_file()
     int64_t size = dos_file_size(f);
     if (f) std::fclose(f);
     if (size < 0) {
-        printf("ERROR OPENING %s\n\r", path.c_str());
-        startup_fail();
+        startup_fail(text_of("ERROR OPENING %s\n\r", path.c_str()));
     }
     long accounts = static_cast<long>(size / static_cast<int64_t>(HOST_RECORD_SIZE));
     if (lord.account >= accounts) {
-        printf("ERROR: account %d of LORD's INFO.%s cannot be read from %s, which holds %ld accounts\n\r",
-               lord.account, node, path.c_str(), accounts);
-        startup_fail();
+        startup_fail(text_of("ERROR: account %d of LORD's INFO.%s cannot be read from %s, which holds %ld accounts\n\r",
+               lord.account, node, path.c_str(), accounts));
     }
 }
 
@@ -189,6 +195,16 @@ void check_player_file()
 std::string lord_dir()
 {
     return od_control.info_path.str();
+}
+
+[[noreturn]] void startup_fail(const std::string& why)
+{
+    printf("%sPlease tell the sysop.\n\r", why.c_str());
+    std::string line;
+    for (char c : why)
+        if (static_cast<unsigned char>(c) >= ' ') line += c;  // no bells or line ends in the log
+    od_log_write(line.c_str());
+    startup_fail();
 }
 
 [[noreturn]] void startup_fail()
@@ -201,13 +217,13 @@ std::string lord_dir()
     od_exit(1);
 }
 
-bool WritePresenceFile()
+bool WritePresenceFile(int* error)
 {
     PresenceRecord r;
     memcpy(r.presence_name, player.plain_name.raw(), sizeof r.presence_name);
     snprintf(r.presence_title, sizeof r.presence_title, "%s", od_control.od_prog_name.c_str());
     r.presence_account = lord.account;
-    return hold_presence(r);
+    return hold_presence(r, error);
 }
 
 void lordinfo()
@@ -221,23 +237,28 @@ void lordinfo()
     player = PlayerRecord{};
     player.account = -1;  // stays -1 unless the record is really read
     if (GetPlayerInfo(player, lord.account, SOURCE_PLAYERS) != 0 || player.account != lord.account) {
-        printf("ERROR: account %d of LORD's INFO.%s cannot be read from %sPLAYER.DAT\n\r", lord.account, node,
-               lord_dir().c_str());
-        startup_fail();
+        startup_fail(text_of("ERROR: account %d of LORD's INFO.%s cannot be read from %sPLAYER.DAT\n\r", lord.account,
+                             node, lord_dir().c_str()));
     }
-    if (!WritePresenceFile()) {
-        printf("ERROR OPENING %sQOR_IGMS.%s\n\r", doorpath, node);
-        startup_fail();
+    int error = 0;
+    if (!WritePresenceFile(&error)) {
+        std::string words = dos_failure_words(error, std::string(doorpath) + "QOR_IGMS." + node);
+        startup_fail(text_of("ERROR OPENING %sQOR_IGMS.%s: %s\n\r", doorpath, node, words.c_str()));
     }
     read_lord = 1;
 }
 
 void check_lord_dir()
 {
-    if (lord_dir_writable()) return;
-    std::string why =
-        "ERROR: The LORD directory " + lord_dir() + " (BBSDir in BRISGAL.CFG) is missing or cannot be written";
-    od_printf("%s; please run %s CONFIG\n\r", why.c_str(), executable);
+    std::string dir = lord_dir().empty() ? "./" : lord_dir();
+    int error = lord_dir_error(dir);
+    if (error == 0) return;
+    std::string why = "ERROR: The LORD directory " + lord_dir() + " (BBSDir in BRISGAL.CFG) ";
+    if (error == ENOENT || error == ENOTDIR)
+        why += "is missing; please run " + std::string(executable) + " CONFIG";
+    else
+        why += "cannot be written: " + dos_failure_words(error, dir + "THRNTEST." + node);
+    od_printf("%s\n\rPlease tell the sysop.\n\r", why.c_str());
     od_log_write(why.c_str());
     startup_fail();
 }
@@ -263,14 +284,12 @@ std::string lord_info_text()
 void WriteLordInfo()
 {
     std::string path = lord_dir() + "INFO." + node;
-    CommitWrites writes;
-    int error = 0;
+    CommitWrites writes("Your progress in the forest");
     if (add_player_writes(writes, player, lord.account, SOURCE_PLAYERS)) {
         std::string text = lord_info_text();
         writes.add_whole(path, std::vector<uint8_t>(text.begin(), text.end()));
-        if (writes.commit(&error)) return;
+        if (writes.commit()) return;
     }
-    od_printf("ERROR Writing %s: %s\n\r", path.c_str(), error ? std::strerror(error) : "the record was not written");
     od_log_write("Error writing the caller's record and the INFO.[NODE] file back for LORD; nothing of them was changed");
     od_exit(1);
 }

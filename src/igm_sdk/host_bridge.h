@@ -26,9 +26,11 @@ void WriteLordInfo();
 
 // This node's QOR_IGMS.<node>: the caller's plain name, the program name, the account;
 // held by the door until its exit (presence.h).
-bool WritePresenceFile();
+bool WritePresenceFile(int* error = nullptr);
 
 // Ends a start that cannot go on, before anything of the caller was changed: the
 // before-exit hook does not run, the presence file this start wrote is removed, the
 // kit gives the terminal back, errorlevel 1.
 [[noreturn]] void startup_fail();
+// The same after telling why, on the caller's screen and in the node's log.
+[[noreturn]] void startup_fail(const std::string& why);

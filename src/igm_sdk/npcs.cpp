@@ -1,6 +1,7 @@
 // The module's NPCs: rolled at random, replaced when killed, growing once per new caller.
 #include "igm_sdk/npcs.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -119,8 +120,7 @@ NpcState grow_in_place(const std::string& path, int i)
         if (state == NpcState::Grown) {
             grow_npc(r);
             encode_host_record(r, bytes);
-            if (!dos_write_at(f, bytes, sizeof bytes, at))
-                od_log_write(("ERROR Writing: " + path).c_str());
+            if (!dos_write_at(f, bytes, sizeof bytes, at)) report_write_error(path, errno, "A forest dweller's record");
         }
     }
     std::fclose(f);
@@ -201,8 +201,7 @@ void InitNPC()
     // at once must not both replace the dead or both let the living grow.
     FILE* last = gopen(last_path.c_str(), DOS_RDWR, GOPEN_DENY_ALL);
     if (!last) {
-        od_printf("`bright red`ERROR Opening LASTONE.ON\n\r");
-        od_log_write("ERROR Opening: LASTONE.ON");
+        report_open_error(last_path);
         return;
     }
     if (!dos_exists(npc_path)) {
@@ -217,7 +216,8 @@ void InitNPC()
         std::fclose(last);
         return;
     }
-    if (!dos_write_at(last, player.real_name.raw(), 51, 0)) od_log_write("ERROR Writing: LASTONE.ON");
+    if (!dos_write_at(last, player.real_name.raw(), 51, 0))
+        report_write_error(last_path, errno, "The name of the forest's last visitor");
     for (int i = 0; i < total_npcs; ++i) maintain(npc_path, i);
     std::fclose(last);
 }

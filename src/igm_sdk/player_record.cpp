@@ -1,6 +1,7 @@
 // The caller's LORD record and the module's side record: reading and writing PLAYER.DAT, NPC.DAT and the .INV files.
 #include "igm_sdk/player_record.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -27,8 +28,12 @@ std::string inventory_file(int source)
 void read_current_day()
 {
     currentday = 0;
-    FILE* f = gopen((std::string(doorpath) + "CURRENT.DAY").c_str(), DOS_RDONLY, GOPEN_DENY_WRITE);
-    if (!f) return;
+    std::string path = std::string(doorpath) + "CURRENT.DAY";
+    FILE* f = gopen(path.c_str(), DOS_RDONLY, GOPEN_DENY_WRITE);
+    if (!f) {
+        report_open_error(path);
+        return;
+    }
     uint8_t b[2];
     if (dos_read_at(f, b, 2, 0) == 2) currentday = static_cast<int16_t>(b[0] | (b[1] << 8));
     fclose(f);
@@ -39,14 +44,14 @@ void write_current_day()
     std::string path = std::string(doorpath) + "CURRENT.DAY";
     FILE* f = myopen(path.c_str(), "r+b", SH_DENYRW);
     if (!f) {
-        od_printf("ERROR OPENING %s to write current day.\n\r", path.c_str());
-        std::string line = "ERROR Opening: " + path + " to write current day";
-        od_log_write(line.c_str());
+        report_write_error(path, errno, "The forest's day");
         return;
     }
     uint8_t b[2] = {static_cast<uint8_t>(currentday & 0xFF), static_cast<uint8_t>((currentday >> 8) & 0xFF)};
     bool ok = dos_write_at(f, b, 2, 0);
-    if (fclose(f) != 0 || !ok) od_log_write(("ERROR Writing: " + path).c_str());
+    int error = errno;
+    if (fclose(f) != 0) ok = false, error = errno;
+    if (!ok) report_write_error(path, error, "The forest's day");
 }
 
 void apply_inventory_defaults(PlayerRecord& r, const char* first_line)
@@ -67,6 +72,7 @@ void read_inventory(PlayerRecord& r, int account, int source)
 {
     FILE* f = gopen(inventory_file(source).c_str(), DOS_RDONLY, GOPEN_DENY_WRITE);
     if (!f) {
+        report_open_error(inventory_file(source));  // the pack shown is not his own
         apply_inventory_defaults(r, "A lonely Warrior");
         return;
     }
@@ -195,6 +201,9 @@ bool add_player_writes(CommitWrites& writes, const PlayerRecord& record, int acc
 
 bool WritePlayerInfo(const PlayerRecord& record, int account, int source)
 {
-    CommitWrites writes;
-    return add_player_writes(writes, record, account, source) && writes.commit();
+    CommitWrites writes(source == SOURCE_NPCS ? "A forest dweller's record" : "Your progress in the forest");
+    bool saved = add_player_writes(writes, record, account, source) && writes.commit();
+    // The caller's record written last decides: LORD must hear when the visit was not handed back.
+    if (source == SOURCE_PLAYERS && account == lord.account) od_exit_failed(!saved);
+    return saved;
 }

@@ -52,27 +52,33 @@ std::string fresh_path()
 
 }  // namespace
 
-bool hold_presence(const PresenceRecord& r)
+bool hold_presence(const PresenceRecord& r, int* error)
 {
     release_presence();
     std::string path = own_node_file("QOR_IGMS");
     std::string fresh = fresh_path();
-    int error = 0;
-    FILE* f = dos_fopen(fresh, DOS_RDWR | DOS_CREAT | DOS_TRUNC, Share::DenyWrite, "r+b", &error);
+    int failed = 0;
+    FILE* f = dos_fopen(fresh, DOS_RDWR | DOS_CREAT | DOS_TRUNC, Share::DenyWrite, "r+b", &failed);
     if (!f) {
-        log_line("ERROR Opening: " + fresh + " (" + std::strerror(error) + ")");
-        if (error != EACCES) dos_remove(fresh);  // held: another start of this node is writing it
+        log_line("ERROR Opening: " + fresh + " (" + std::strerror(failed) + ")");
+        if (failed != EACCES) dos_remove(fresh);  // held: another start of this node is writing it
+        if (error) *error = failed;
         return false;
     }
     uint8_t bytes[PRESENCE_RECORD_SIZE];
     encode_presence_record(r, bytes);
     bool ok = dos_write_at(f, bytes, sizeof bytes, 0) && std::fflush(f) == 0;
-    if (!ok) log_line("ERROR Writing: " + fresh + " (" + std::strerror(errno) + ")");
+    if (!ok) {
+        failed = errno;
+        log_line("ERROR Writing: " + fresh + " (" + std::strerror(failed) + ")");
+    }
     if (ok && !dos_rename(fresh, path)) {
-        log_line("ERROR Renaming: " + fresh + " to " + path + " (" + std::strerror(errno) + ")");
+        failed = errno;
+        log_line("ERROR Renaming: " + fresh + " to " + path + " (" + std::strerror(failed) + ")");
         ok = false;
     }
     if (!ok) {
+        if (error) *error = failed;
         dos_remove(fresh);
         std::fclose(f);
         return false;

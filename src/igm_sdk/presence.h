@@ -9,8 +9,8 @@
 
 // Writes this node's presence file whole (a temporary file renamed into place, so a
 // reader never sees it short or unheld) and keeps it held. False when it cannot; then
-// nothing of it is left.
-bool hold_presence(const PresenceRecord& r);
+// nothing of it is left, and *error holds the errno of what failed.
+bool hold_presence(const PresenceRecord& r, int* error = nullptr);
 
 // Takes this node off-line: removes the held presence file (once more after a failed
 // try, both logged) and lets it go. True when the file is gone or nothing was held.

@@ -92,6 +92,7 @@ FILE* gopen(const char* name, int access, int kind)
     if (failures >= 41 && failures <= MAX_RETRIES)
         od_printf("\r\n`BRIGHT RED`OPEN COLLISION - File: %s Count: %d\n\r", name, failures);
     if (!f && error == EACCES) od_printf("\r\n`BRIGHT RED`GOPEN: ACCESS DENIED\n\r");
+    if (!f) errno = error;  // for the report of the caller of gopen
     return f;
 }
 
@@ -108,6 +109,7 @@ FILE* myopen(const char* name, const char* mode, int share)
         if (!retry_after(name, ++failures)) break;
     }
     od_printf("\n\r`BRIGHT RED`FILE OPEN: ACCESS DENIED\n\r");
+    errno = error;  // for the report of the caller of myopen
     return nullptr;
 }
 
@@ -117,7 +119,10 @@ FILE* gopen_existing(const char* name)
     int error = 0;
     for (;;) {
         if (FILE* f = dos_fopen(name, DOS_RDONLY, Share::DenyWrite, "rb", &error)) return f;
-        if (error != EACCES || !retry_after(name, ++failures)) return nullptr;
+        if (error != EACCES || !retry_after(name, ++failures)) {
+            errno = error;
+            return nullptr;
+        }
     }
 }
 

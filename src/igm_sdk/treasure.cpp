@@ -1,6 +1,8 @@
 // Item lookups and the per-map treasure files: creation, cell reads and writes, searching and new finds.
 #include "igm_sdk/treasure.h"
 
+#include <cerrno>
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -188,16 +190,13 @@ int16_t with_treasure_cell(int16_t cell, const std::function<bool(TreasureRecord
         return 0;
     }
     TreasureRecord r;
-    const char* failed = nullptr;
-    if (!read_cell(f, cell, r))
-        failed = "ERROR Reading: ";
-    else if (change(r) && !write_cell(f, cell, r))
-        failed = "ERROR Writing: ";
+    bool read = read_cell(f, cell, r);
+    bool written = !read || !change(r) || write_cell(f, cell, r);
+    int error = errno;
     std::fclose(f);
-    if (failed) {
-        od_log_write((failed + path).c_str());
-        return 0;
-    }
+    if (!read) od_log_write(("ERROR Reading: " + path).c_str());
+    if (!written) report_write_error(path, error, "The treasure of this place");
+    if (!read || !written) return 0;
     treasure = r;
     return 1;
 }

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <ctime>
 #include <iterator>
 #include <optional>
@@ -13,6 +14,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 static_assert(DOS_RDONLY == O_RDONLY && DOS_WRONLY == O_WRONLY && DOS_RDWR == O_RDWR && DOS_ACCMODE == O_ACCMODE);
@@ -403,6 +405,27 @@ int64_t dos_file_size(std::string_view path)
 }
 
 bool dos_same_file(FILE* f, std::string_view path) { return f && dos_same_file(fileno(f), path); }
+
+std::string dos_failure_words(int error, std::string_view path)
+{
+    switch (error) {
+    case ENOSPC: {
+        std::string dir(path.substr(0, path.rfind('/') + 1));
+        struct statvfs disk {};
+        if (::statvfs(dir.empty() ? "." : dir.c_str(), &disk) == 0 && disk.f_files != 0 && disk.f_favail == 0)
+            return "no file can be added to the disk (no inodes left)";
+        return "the disk is full";
+    }
+    case EDQUOT: return "the disk quota is used up";
+    case EACCES:
+    case EPERM: return "permission denied";
+    case EROFS: return "the disk is read-only";
+    case ENOENT:
+    case ENOTDIR: return "its directory is missing";
+    case EIO: return "the disk failed to write it (input/output error)";
+    default: return std::strerror(error);
+    }
+}
 
 bool dos_locked_by_other(FILE* f)
 {

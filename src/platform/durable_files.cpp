@@ -190,15 +190,29 @@ std::string replacement_target(std::string_view path)
     return on_disk;
 }
 
-// Makes dir/.name.XXXXXX with the bytes, synced, and the mode of the file it replaces.
+// Opens a new temporary dir/.name.N: the first free N, so that the same steps make the
+// same names (a failure can be replayed at the call it hit); a random name when many
+// are taken (left by killed writers, or another node writing the same file).
+int open_temporary(const std::string& dir, const std::string& name, std::string& temporary)
+{
+    constexpr int NUMBERED = 16;
+    for (int n = 0; n < NUMBERED; ++n) {
+        temporary = dir + "/." + name + "." + std::to_string(n);
+        int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    temporary = dir + "/." + name + ".XXXXXX";
+    return ::mkostemp(temporary.data(), O_CLOEXEC);
+}
+
+// Makes dir/.name.N with the bytes, synced, and the mode of the file it replaces.
 bool write_temporary(const std::string& target, const void* data, std::size_t size, std::string& temporary, int* error)
 {
     std::string dir = directory_of(target);
     std::size_t slash = target.rfind('/');
     std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    temporary = dir + "/." + name + ".XXXXXX";
     if (int e = dos_fault_before("open")) return set_error(error, e);
-    int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    int fd = open_temporary(dir, name, temporary);
     dos_fault_after("open");
     if (fd < 0) return set_error(error, errno);
     struct stat old;

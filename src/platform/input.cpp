@@ -1,5 +1,7 @@
 // Keys from the caller: escape-sequence decoding, key waits, one-of-a-set answers and line input.
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -125,6 +127,7 @@ int od_get_key(bool wait)
 {
     KitBackend& backend = kit_backend();
     KitState& state = kit_state();
+    if (wait) kit_show_reports();  // before a key typed ahead is taken
     // The read below takes in what has arrived; an absorb first would look twice.
     kit_check_line();
     for (;;) {
@@ -144,6 +147,32 @@ int od_get_key(bool wait)
             kit_check_line();
         }
         if (!wait && status != ReadStatus::Data) return 0;
+    }
+}
+
+bool od_acknowledge()
+{
+    KitState& state = kit_state();
+    if (!state.exiting) {
+        od_get_key(true);  // a line lost meanwhile ends the visit as at any key wait
+        return true;
+    }
+    if (state.line_lost) return false;
+    KitBackend& backend = kit_backend();
+    kit_flush();
+    uint64_t wait_ms = od_control.od_inactivity > 0 ? uint64_t(od_control.od_inactivity) * 1000 : 300000;
+    uint64_t until = kit_now_ms() + wait_ms;
+    for (;;) {
+        if (next_arrived_key(backend, state.pending)) return true;
+        uint64_t now = kit_now_ms();
+        if (now >= until) return false;
+        int timeout = backend.is_headless() ? -1 : static_cast<int>(std::min<uint64_t>(until - now, INT32_MAX));
+        ReadStatus status = backend.read(state.pending, timeout, ReadKind::Key);
+        if (status == ReadStatus::Lost) {
+            kit_mark_line_lost();
+            return false;
+        }
+        if (status != ReadStatus::Data && kit_signal_pending()) return false;  // hang-up or SIGTERM meanwhile
     }
 }
 

@@ -64,6 +64,7 @@ void leave_screen(KitState& state)
 [[noreturn]] void finish_exit(int errorlevel)
 {
     KitState& state = kit_state();
+    if (state.exit_failed && errorlevel == 0) errorlevel = 1;
     // A signal or a write that failed while the module ended the visit itself.
     if (state.line_lost && state.departure.empty()) state.departure = "dropped the line";
     std::string how = state.departure.empty() ? std::string("leaves") : "leaves: " + state.departure;
@@ -71,6 +72,7 @@ void leave_screen(KitState& state)
     bool headless = state.backend && state.backend->is_headless();
     kit_close_windows();
     if (state.backend) {
+        kit_show_reports();
         kit_flush();  // the last lines before the exit
         leave_screen(state);
         state.backend->restore();
@@ -141,6 +143,8 @@ void od_exit(int errorlevel, bool /*term_call*/)
     }
     finish_exit(errorlevel);
 }
+
+void od_exit_failed(bool failed) { kit_state().exit_failed = failed; }
 
 bool kit_form_feed_is_glyph() { return kit_backend().speaks_utf8() && kit_caller_has_ansi(); }
 

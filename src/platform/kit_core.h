@@ -69,6 +69,9 @@ struct KitState {
     bool closing = false;      // the kit is ending the visit itself: line checks stand still
     bool exiting = false;      // od_exit is under way
     bool hook_ran = false;
+    bool exit_failed = false;  // the hand-back failed: the exit ends with errorlevel 1
+    std::vector<std::string> reports;  // for the caller at the next wait
+    bool showing_reports = false;
     bool line_lost = false;    // carrier gone: EOF, EIO, hang-up, failed write, script dry
     std::string departure;     // how the visit ends, for the log
     uint64_t virtual_ms = 0;   // the headless clock
@@ -106,6 +109,9 @@ int kit_poll(pollfd* fds, unsigned long count, int timeout_ms);
 // Every wait for the caller or the clock (a key wait, mswait) starts here: the line
 // checks run (they may put a notice up), and what the caller must see goes out first.
 void kit_before_wait();
+
+// Shows the reports od_report_later holds and waits for the caller's key.
+void kit_show_reports();
 
 // Milliseconds until the next moment the kit must look at its clocks (time limit
 // minute, inactivity), at least 1.

@@ -189,8 +189,29 @@ void kit_check_line()
 }
 
 // Every wait starts here: nothing the caller should see may stay held back.
+void od_report_later(const char* text)
+{
+    if (text) kit_state().reports.emplace_back(text);
+}
+
+void kit_show_reports()
+{
+    KitState& state = kit_state();
+    if (state.reports.empty() || state.showing_reports || !state.started) return;
+    state.showing_reports = true;
+    std::vector<std::string> reports;
+    reports.swap(state.reports);
+    if (!state.line_lost) {
+        if (od_cursor_col() != 1) od_printf("\n\r");
+        for (const std::string& report : reports) od_printf("%s", report.c_str());
+        od_acknowledge();
+    }
+    state.showing_reports = false;
+}
+
 void kit_before_wait()
 {
+    kit_show_reports();
     kit_check_line();
     kit_flush();
 }

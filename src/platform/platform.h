@@ -80,6 +80,23 @@ void od_init();
 // limit and the inactivity time-out (which leave od_error alone).
 [[noreturn]] void od_exit(int errorlevel, bool term_call = false);
 
+// The caller's record could not be handed back: the exit ends with errorlevel 1
+// whatever errorlevel it is given;
+// false takes it back: a later write of the record went through.
+void od_exit_failed(bool failed = true);
+
+// Holds a report for the caller (colour-coded text) until the next wait for him, where it
+// is shown below what the screen holds then and waits for his key (od_acknowledge): a
+// screen cleared and drawn again before that cannot swallow it, and nobody waits for a
+// key while a file is held. Reports still held at the exit are shown there.
+void od_report_later(const char* text);
+
+// Sends what is held and waits for one key, so that a report stays on the caller's
+// screen until he has read it. Inside the exit it never ends the visit a second time:
+// with the line gone, or after the inactivity time-out (five minutes when off), it
+// returns false without a key.
+bool od_acknowledge();
+
 struct DoorExit {
     int errorlevel;
 };
@@ -353,6 +370,11 @@ std::vector<uint8_t> dos_read_all(FILE* f);
 // -1 when it cannot be told.
 int64_t dos_file_size(FILE* f);
 int64_t dos_file_size(std::string_view path);
+
+// Why a file could not be written, in words for a caller: "the disk is full", "no
+// file can be added to the disk (no inodes left)", "permission denied"... The disk
+// is the one path lies on.
+std::string dos_failure_words(int error, std::string_view path);
 
 // ---------------------------------------------------------------------------
 // Writes that survive a failure, a kill or a power cut.

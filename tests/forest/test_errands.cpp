@@ -276,14 +276,14 @@ TEST(ErrandsFile, AnAccountPastTheEndIsPaidForItsFirstErrand)
 TEST(ErrandsFile, AnUnopenableFileIsReportedAndTheErrandStillOffered)
 {
     PlaceVisit v;
-    v.start("YT");
+    v.start(" Y  T");  // each of the three reports of the missing file waits for a key
     std::snprintf(doorpath, sizeof doorpath, "%s", (v.dir.dir() + "gone/").c_str());
     player.level = 1;
     player.inv_item[0] = ITEM_MAP;
     player.inv_data[0] = 1;
     EXPECT_TRUE(v.run(SmallQuests));
     std::string seen = PlaceVisit::seen();
-    EXPECT_NE(seen.find("ERROR OPENING " + v.dir.dir() + "gone/ERRANDS.DAT"), std::string::npos);
+    EXPECT_NE(seen.find("ERROR OPENING " + v.dir.dir() + "gone/ERRANDS.DAT"), std::string::npos) << seen;
     EXPECT_EQ(player.gold, 1000);  // paid, though the completion could not be stored
     EXPECT_NE(v.read("thrn001.LOG").find("ERROR Opening: ERRANDS.DAT file"), std::string::npos);
 }

@@ -136,7 +136,7 @@ TEST_F(Event, NoReagentIsGivenWithoutItsRecord)
 {
     current_treasure.item_uses = 7;  // what an earlier look-up left
     std::filesystem::remove(board.door() + "SPECIAL.DAT");
-    EXPECT_TRUE(play({0, 0}, " "));
+    EXPECT_TRUE(play({0, 0}, "  "));  // one key for the report
     EXPECT_TRUE(shown("SPECIAL.DAT DOES NOT EXIST"));
     EXPECT_FALSE(shown("Boktok"));
     EXPECT_EQ(CheckInventoryItem(-28), -1);

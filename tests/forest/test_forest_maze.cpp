@@ -445,10 +445,12 @@ TEST_F(Walk, AMissingMapEndsTheWalk)
 {
     forest_board::quiet();
     EXPECT_TRUE(walk(4, ""));
+    fixture::let_reports_out();  // at the path menu's key wait
     EXPECT_TRUE(shown("ERROR: " + board.door() + "MAPS0004.BIN DOES NOT EXIST"));
 
     map(2, {"", " ⌠", " ∩"});
     EXPECT_TRUE(walk(2, "88"));
+    fixture::let_reports_out();
     EXPECT_EQ(map_number, 3);
     EXPECT_TRUE(shown("MAPS0003.BIN DOES NOT EXIST"));
 }

@@ -243,19 +243,21 @@ TEST(Startup, UnreadableConfigurationEndsWithErrorlevelOne)
 // visit at its end, so the start refuses before the caller plays.
 TEST(Startup, LordDirectoryThatCannotBeWrittenIsRefusedAtTheStart)
 {
+    constexpr const char* MISSING = "(BBSDir in BRISGAL.CFG) is missing; please run thrnwds CONFIG";
     struct Case {
         const char* what;
         std::function<std::string(const fixture::Board&)> bbs_dir;
+        const char* why;
     } cases[] = {
-        {"missing", [](const fixture::Board& b) { return b.door() + "gone/"; }},
-        {"a file", [](const fixture::Board& b) { return b.door() + "BRISGAL.CFG/"; }},
-        {"a DOS path", [](const fixture::Board&) { return std::string("C:\\LORD\\"); }},
+        {"missing", [](const fixture::Board& b) { return b.door() + "gone/"; }, MISSING},
+        {"a file", [](const fixture::Board& b) { return b.door() + "BRISGAL.CFG/"; }, MISSING},
+        {"a DOS path", [](const fixture::Board&) { return std::string("C:\\LORD\\"); }, MISSING},
         {"read-only", [](const fixture::Board& b) {
              std::filesystem::create_directory(b.door() + "ro");
              std::filesystem::permissions(b.door() + "ro", std::filesystem::perms::owner_read |
                                                                std::filesystem::perms::owner_exec);
              return b.door() + "ro/";
-         }},
+         }, "(BBSDir in BRISGAL.CFG) cannot be written: permission denied"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -268,13 +270,13 @@ TEST(Startup, LordDirectoryThatCannotBeWrittenIsRefusedAtTheStart)
         EXPECT_FALSE(kit_exit_hook_ran());
         std::string said = kit_output();
         EXPECT_NE(said.find("ERROR: The LORD directory " + dir), std::string::npos) << said;
-        EXPECT_NE(said.find("(BBSDir in BRISGAL.CFG) is missing or cannot be written"), std::string::npos) << said;
+        EXPECT_NE(said.find(c.why), std::string::npos) << said;
+        EXPECT_NE(said.find("Please tell the sysop."), std::string::npos) << said;
         EXPECT_EQ(said.find("Beginning test for correct Terminal Setup."), std::string::npos);
         EXPECT_FALSE(dos_exists(b.door() + "QOR_IGMS.1"));  // no ghost caller for the other nodes
         EXPECT_EQ(fixture::read_file(b.lord() + "PLAYER.DAT"), players);
         EXPECT_EQ(b.info(), board::info_text({}));
-        EXPECT_NE(fixture::read_file(b.door() + "thrn001.LOG").find("is missing or cannot be written"),
-                  std::string::npos);
+        EXPECT_NE(fixture::read_file(b.door() + "thrn001.LOG").find(c.why), std::string::npos);
     }
     fixture::Board b(1);  // the directory it names is there and writable: the visit runs
     EXPECT_EQ(b.visit("j"), 0);

@@ -185,15 +185,19 @@ TEST(HostBridge, InfoThatCannotBeRewrittenEndsWithErrorlevelOne)
     fixture::Board b(1);
     b.enter();
     lordinfo();
-    od_control.info_path = b.lord() + "gone/";
+    dos_set_fault("rename:2:ENOSPC");  // the journal's rename goes through, INFO.1's does not
     int level = -1;
     try {
         WriteLordInfo();
     } catch (const DoorExit& e) {
         level = e.errorlevel;
     }
+    dos_set_fault("");
     EXPECT_EQ(level, 1);
-    EXPECT_NE(fixture::read_file(b.door() + "thrn001.LOG").find("Error writing the caller's record and the INFO.[NODE] file"),
+    std::string log = fixture::read_file(b.door() + "thrn001.LOG");
+    EXPECT_NE(log.find("ERROR Writing: " + b.lord() + "INFO.1: No space left on device"), std::string::npos);
+    EXPECT_NE(log.find("Error writing the caller's record and the INFO.[NODE] file"), std::string::npos);
+    EXPECT_NE(kit_output().find("Your progress in the forest could not be saved: the disk is full."),
               std::string::npos);
 }
 

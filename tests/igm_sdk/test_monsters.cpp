@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "igm_sdk/floor_files.h"
+#include "support/fixture.h"
 #include "igm_sdk/monsters.h"
 #include "igm_sdk/node_board.h"
 
@@ -144,6 +145,7 @@ TEST(MakeMonster, MissingFilesFallBackToTheFormulaMonster)
         EXPECT_EQ(monster.monster_level, c.band);
         EXPECT_EQ(monster.monster_hit_max, int(6.0845212284 * std::exp(0.569215969839 * float(2 * c.band - 0.2))));
         if (c.message) {
+            fixture::let_reports_out();
             EXPECT_NE(kit_output().find(c.message), std::string::npos);
             EXPECT_NE(board.log().find(c.message), std::string::npos);
         } else {
@@ -168,6 +170,7 @@ TEST(MakeMonster, AnAreaWithoutAFileOrAFileHeldElsewhereGivesTheFormulaMonster)
     EXPECT_EQ(MakeMonster(1, AREA_FOREST), 0);
     close(held);
     EXPECT_EQ(monster.monster_name, "Bekkah");
+    fixture::let_reports_out();
     EXPECT_NE(kit_output().find("ERROR OPENING"), std::string::npos);
     EXPECT_NE(board.log().find("ERROR OPENING"), std::string::npos);
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "igm_sdk/floor_files.h"
+#include "support/fixture.h"
 #include "igm_sdk/inventory.h"
 #include "igm_sdk/node_board.h"
 #include "igm_sdk/treasure.h"
@@ -81,9 +82,11 @@ TEST_F(Floor, ItemNumbersNameRecordsOfEitherFile)
     }
     std::filesystem::remove(board.path("SPECIAL.DAT"));
     EXPECT_EQ(GetTreasureData(0), 0);  // no item, yet looked for among the specials
+    fixture::let_reports_out();
     EXPECT_NE(kit_output().find("SPECIAL.DAT DOES NOT EXIST"), std::string::npos);
     board.start("");
     EXPECT_EQ(GetTreasureData(-1), 0);
+    fixture::let_reports_out();
     EXPECT_NE(kit_output().find("SPECIAL.DAT DOES NOT EXIST"), std::string::npos);
     EXPECT_NE(board.log().find("SPECIAL.DAT DOES NOT EXIST"), std::string::npos);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "igm_sdk/igm_sdk.h"
+#include "platform/platform.h"
 
 namespace fixture {
 
@@ -28,6 +29,13 @@ private:
 };
 
 void write_file(const std::filesystem::path& path, const std::string& bytes);
+
+// The caller's next wait: the reports held for it go out, and he answers them with a key.
+inline void let_reports_out()
+{
+    kit_push_keys(" ");
+    mswait(55);
+}
 std::string read_file(const std::filesystem::path& path);
 
 // A LORD board in a temporary directory: lord/ with PLAYER.DAT of a few characters,

@@ -1,0 +1,700 @@
+// Fault points: three scripted visits of the real program, each run again with one
+// file-writing system call failed (EIO, ENOSPC) or the door killed at it, under strace's
+// fault injection; after every run the files and the screen are checked. Prints one
+// row per kind of fault and ends with 1 when any check failed.
+//
+//   fault_points [--visit NAME] [--only KIND] [--jobs N] [--verbose]
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "common/board.h"
+#include "igm_sdk/codecs.h"
+#include "igm_sdk/node_actions.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* PATH_MENU = ")ourney back";
+// Every report of a failure ends in these words and waits for a key.
+constexpr const char* TOLD = "tell the sysop";
+constexpr int16_t GEODE = 27;
+// A door that has not ended this long after its line dropped is taken for hung.
+constexpr int HANG_MS = 20000;
+// A seed whose good day finds gems in the geode: a run that kept them tells itself apart.
+constexpr const char* SEED = "4243";
+
+// The system calls that change a file or a directory; the rest only read or talk on the line.
+const std::set<std::string> WRITING_CALLS = {"write",  "pwrite64", "writev",   "pwritev",  "pwritev2", "openat",
+                                             "open",   "creat",    "rename",   "renameat", "renameat2",
+                                             "unlink", "unlinkat", "ftruncate", "truncate", "fsync",
+                                             "fdatasync", "mkdir", "mkdirat", "fchmod", "fchmodat", "link",
+                                             "linkat", "symlink", "symlinkat", "sync_file_range"};
+
+std::string trace_set()
+{
+    std::string set;
+    for (const std::string& call : WRITING_CALLS) set += (set.empty() ? "" : ",") + call;
+    return set;
+}
+
+std::string read_file(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_file(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// ---------------------------------------------------------------------------
+// The visits
+// ---------------------------------------------------------------------------
+
+struct Step {
+    std::string prompt;  // what must show before the keys are typed
+    std::string keys;
+    std::function<void(const fs::path& door)> then = {};  // what another node does next
+};
+
+// What must agree: Ann's money and gems in PLAYER.DAT, against her pack and the gypsy's purse.
+struct Ledger {
+    int64_t gold = 0, bank = 0, gems = 0, purse_gold = 0;
+    int items = 0;  // filled slots of her pack
+    bool geode = false;
+    std::string text() const
+    {
+        return "gold " + std::to_string(gold) + " bank " + std::to_string(bank) + " gems " + std::to_string(gems) +
+               " purse " + std::to_string(purse_gold) + " items " + std::to_string(items) + (geode ? " geode" : "");
+    }
+};
+
+struct Visit {
+    std::string name;
+    std::function<void(const fs::path& door, const fs::path& lord, std::vector<PlayerRecord>&)> setup;
+    std::vector<Step> steps;
+    // Whether the record and the pack (or purse) tell the same story, from before the
+    // visit and what a good day left; the draws of a run that went another way differ.
+    std::function<bool(const Ledger& before, const Ledger& good_day, const Ledger& now)> agree;
+    // Whether the visit's deed is on disk.
+    std::function<bool(const Ledger& before, const Ledger& now)> kept;
+};
+
+PlayerRecord with_item(PlayerRecord r, int slot, int16_t item, int16_t uses)
+{
+    r.inv_item[slot] = item;
+    r.inv_data[slot] = uses;
+    return r;
+}
+
+std::vector<Visit> visits()
+{
+    std::vector<Visit> all;
+    all.push_back({"pack item used, plain exit",
+                   [](const fs::path&, const fs::path&, std::vector<PlayerRecord>& players) {
+                       players[0] = with_item(players[0], 0, GEODE, 1);  // a Geode, cracked by its one use
+                   },
+                   {{PATH_MENU, "C"}, {"Use an item", "1"}, {"Use which item", "A"}, {"splits open", " "},
+                    {"", "\r"}, {"", "J"}},
+                   [](const Ledger& before, const Ledger&, const Ledger& now) {
+                       return now.geode ? now.gems == before.gems : now.gems > before.gems;
+                   },
+                   [](const Ledger&, const Ledger& now) { return !now.geode; }});
+    all.push_back({"death with Minerva",
+                   [](const fs::path&, const fs::path&, std::vector<PlayerRecord>& players) {
+                       players[0].bank = 1000000;  // enough for her price
+                       players[0].gold = 321;
+                   },
+                   {{PATH_MENU, "",
+                     [](const fs::path& door) {
+                         ActionRecord r;
+                         std::snprintf(r.action_line1, sizeof r.action_line1, "%s", "A dragon breathes on you.");
+                         r.d_hit_points = -30000;
+                         append_action((door / "ACTION.1").string(), r);
+                     }},
+                    {"A dragon breathes on you.", " "}, {"press a key >", " "}, {"You have been killed!!!", ""},
+                    {"Do you will Minerva to resurrect you", "Y"}, {"escape death so easily", ""},
+                    {"bad idea.", " "}, {"", "J"}},
+                   [](const Ledger& before, const Ledger&, const Ledger& now) {
+                       return now.gold + now.bank + now.purse_gold == before.gold + before.bank + before.purse_gold;
+                   },
+                   [](const Ledger& before, const Ledger& now) { return now.bank < before.bank; }});
+    all.push_back({"telegram and purchase",
+                   [](const fs::path&, const fs::path&, std::vector<PlayerRecord>& players) { players[0].gold = 5000; },
+                   {{PATH_MENU, "T"}, {"Send a Telegram to which node", "1\r"},
+                    {"Telegram to Node 1.", "Hello from the forest\r\r"}, {" : Hello from the forest", " "},
+                    {"", "E"}, {"", "B"}, {"", "B"}, {"Do you want one", "Y"}, {"", "T"},
+                    {"", "R"}, {"", "J"}},
+                   [](const Ledger& before, const Ledger& good_day, const Ledger& now) {
+                       int64_t price = before.gold - good_day.gold;
+                       return now.gold == before.gold - price * (now.items - before.items);
+                   },
+                   [](const Ledger& before, const Ledger& now) { return now.items > before.items; }});
+    return all;
+}
+
+// ---------------------------------------------------------------------------
+// One run of the door on a pseudo-terminal, under strace when asked
+// ---------------------------------------------------------------------------
+
+struct RunResult {
+    std::string screen;      // everything the door sent
+    int errorlevel = -1;     // 128 + signal when killed, -1 when it had to be stopped
+    bool finished_script = false;
+};
+
+class Door {
+public:
+    Door(const std::vector<std::string>& argv)
+    {
+        pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
+        if (pid_ == 0) {
+            setenv("THRNWDS_SEED", SEED, 1);
+            setenv("LC_ALL", "C", 1);
+            setenv("TERM", "ansi", 1);
+            std::vector<char*> args;
+            for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+            args.push_back(nullptr);
+            execvp(args[0], args.data());
+            _exit(127);
+        }
+    }
+    ~Door()
+    {
+        if (master_ >= 0) close(master_);
+        if (pid_ > 0 && !exited_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    // Waits for text after the mark (for no output for a while, when text is empty: a
+    // screen drawn again sends only its changes); a report of a failure is acknowledged with a key.
+    bool wait_for(const std::string& text, int timeout_ms)
+    {
+        if (text.empty()) return wait_quiet(timeout_ms);
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+        for (;;) {
+            acknowledge_reports();
+            std::size_t at = output_.find(text, mark_);
+            if (at != std::string::npos) {
+                mark_ = at + text.size();
+                return true;
+            }
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || !read_some(static_cast<int>(left.count()))) return false;
+        }
+    }
+    bool wait_quiet(int timeout_ms)
+    {
+        constexpr int QUIET_MS = 150;
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+        while (std::chrono::steady_clock::now() < until) {
+            acknowledge_reports();
+            if (!read_some(QUIET_MS)) {
+                mark_ = output_.size();
+                return true;
+            }
+        }
+        return false;
+    }
+    void send(const std::string& keys)
+    {
+        if (master_ >= 0) (void)!write(master_, keys.data(), keys.size());
+    }
+    void hang_up()
+    {
+        if (master_ >= 0) close(master_);
+        master_ = -1;
+    }
+    int wait_exit(int timeout_ms)
+    {
+        for (int waited = 0; waited <= timeout_ms; waited += 5) {
+            read_some(0);
+            acknowledge_reports();
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                exited_ = true;
+                while (read_some(0)) {}
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            usleep(5000);
+        }
+        return -1;
+    }
+    const std::string& output() const { return output_; }
+
+private:
+    void acknowledge_reports()
+    {
+        std::size_t at = output_.find(TOLD, acked_);
+        if (at == std::string::npos) return;
+        acked_ = at + std::strlen(TOLD);
+        send(" ");
+    }
+    bool read_some(int timeout_ms)
+    {
+        if (master_ < 0) return false;
+        pollfd p{master_, POLLIN, 0};
+        if (poll(&p, 1, timeout_ms) <= 0) return false;
+        char buffer[8192];
+        ssize_t got = read(master_, buffer, sizeof buffer);
+        if (got <= 0) return false;
+        output_.append(buffer, static_cast<std::size_t>(got));
+        return true;
+    }
+
+    pid_t pid_ = -1;
+    int master_ = -1;
+    bool exited_ = false;
+    std::string output_;
+    std::size_t mark_ = 0, acked_ = 0;
+};
+
+RunResult run_visit(const std::vector<std::string>& argv, const fs::path& door_dir, const std::vector<Step>& steps,
+                    int step_ms)
+{
+    Door door(argv);
+    RunResult result;
+    result.finished_script = true;
+    for (const Step& step : steps) {
+        if (!door.wait_for(step.prompt, step_ms)) {
+            result.finished_script = false;
+            break;
+        }
+        // News takes only a key pressed after it went out: a caller reads before he types.
+        usleep(60000);
+        if (!step.keys.empty()) door.send(step.keys);
+        if (step.then) step.then(door_dir);
+    }
+    // The last key journeys back; one that lands on a notice only dismisses it.
+    result.errorlevel = door.wait_exit(result.finished_script ? 1000 : 300);
+    for (int tries = 0; result.finished_script && result.errorlevel == -1 && tries < 5; ++tries) {
+        door.send("J");
+        result.errorlevel = door.wait_exit(500);
+    }
+    if (result.errorlevel == -1) {  // stuck in a menu the script never reached: the line drops
+        door.hang_up();
+        result.errorlevel = door.wait_exit(HANG_MS);
+    }
+    result.screen = door.output();
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Boards and what is checked on them
+// ---------------------------------------------------------------------------
+
+struct Board {
+    fs::path root;
+    fs::path door() const { return root / "door"; }
+    fs::path lord() const { return root / "lord"; }
+};
+
+void write_board_config(const Board& b)
+{
+    board::BoardConfig config;
+    config.bbs_dir = b.lord().string() + "/";
+    config.nodes = 2;
+    config.total_npcs = 2;
+    board::write_config(b.door(), config);
+}
+
+// A copy of a board; its BRISGAL.CFG names its own LORD directory.
+void place_board(const fs::path& from, const Board& to)
+{
+    fs::remove_all(to.root);
+    fs::copy(from, to.root, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    write_board_config(to);
+}
+
+std::vector<std::string> door_command(const Board& b)
+{
+    return {(b.door() / "thrnwds").string(), "1", b.lord().string() + "/"};
+}
+
+void make_template(const Board& b, const Visit& visit)
+{
+    fs::create_directories(b.door());
+    fs::create_directories(b.lord());
+    for (const auto& entry : fs::directory_iterator(std::string(THRNWDS_BUILD_DIR) + "/door")) {
+        if (entry.path().filename() == "thrnwds")
+            fs::create_symlink(entry.path(), b.door() / "thrnwds");
+        else
+            fs::copy_file(entry.path(), b.door() / entry.path().filename());
+    }
+    write_board_config(b);
+    std::vector<PlayerRecord> players = {board::make_character("Ann", "Ann Real", 5),
+                                         board::make_character("Bob", "Bob Real", 5)};
+    players[1] = with_item(players[1], 0, GEODE, 1);
+    visit.setup(b.door(), b.lord(), players);
+    board::write_records(b.lord() / "PLAYER.DAT", players);
+    std::string pack;
+    for (const PlayerRecord& p : players) {
+        uint8_t bytes[INVENTORY_RECORD_SIZE];
+        encode_inventory_record(p, bytes);
+        pack.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
+    }
+    write_file(b.door() / "PLAYERS.INV", pack);
+    std::vector<PlayerRecord> npcs = {board::make_character("Npc0", "NPC 0", 3), board::make_character("Npc1", "NPC 1", 3)};
+    board::write_records(b.door() / "NPC.DAT", npcs);
+    for (int node = 1; node <= 2; ++node) {
+        board::InfoFile info;
+        info.account = node - 1;
+        board::write_info(b.lord(), node, info);
+        board::write_node_dat(b.lord(), node);
+    }
+}
+
+Ledger ledger(const Board& b)
+{
+    Ledger l;
+    std::string host = read_file(b.lord() / "PLAYER.DAT");
+    PlayerRecord r;
+    if (host.size() >= HOST_RECORD_SIZE &&
+        decode_host_record(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(host.data()), HOST_RECORD_SIZE), r,
+                           nullptr)) {
+        l.gold = r.gold;
+        l.bank = r.bank;
+        l.gems = r.gems;
+    }
+    std::string inv = read_file(b.door() / "PLAYERS.INV");
+    uint8_t check = 0;
+    PlayerRecord side;
+    if (inv.size() >= INVENTORY_RECORD_SIZE &&
+        decode_inventory_record(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(inv.data()), INVENTORY_RECORD_SIZE),
+                                side, check))
+        for (int i = 0; i < INVENTORY_SLOTS; ++i) {
+            l.items += side.inv_item[i] != 0;
+            l.geode = l.geode || side.inv_item[i] == GEODE;
+        }
+    std::string purse = read_file(b.door() / "GYPSY.DAT");
+    GypsyPurse p;
+    if (!purse.empty() &&
+        decode_gypsy_purse(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(purse.data()), purse.size()), p))
+        l.purse_gold = p.gold;
+    return l;
+}
+
+// Bob's bytes in every file that holds a record of his.
+std::string others(const Board& b)
+{
+    std::string host = read_file(b.lord() / "PLAYER.DAT");
+    std::string inv = read_file(b.door() / "PLAYERS.INV");
+    return (host.size() > HOST_RECORD_SIZE ? host.substr(HOST_RECORD_SIZE, HOST_RECORD_SIZE) : std::string("short")) +
+           (inv.size() > INVENTORY_RECORD_SIZE ? inv.substr(INVENTORY_RECORD_SIZE, INVENTORY_RECORD_SIZE)
+                                               : std::string("short"));
+}
+
+// A file-writing call of the door: which call, on what, and its turn among the calls
+// of that name on that path (the count strace's injection keeps with -P).
+struct Point {
+    std::string call, path;
+    int turn = 0;
+    std::string label() const { return call + " " + path + " #" + std::to_string(turn); }
+};
+
+// The file a traced line acts on: its first path argument, or the "<path>" strace
+// gives after a descriptor (AT_FDCWD's is the working directory, not the file).
+std::string traced_path(const std::string& line, std::size_t args)
+{
+    std::size_t lt = line.find('<', args);
+    std::size_t quote = line.find('"', args);
+    if (line.compare(args + 1, 9, "AT_FDCWD<") == 0) lt = std::string::npos;
+    if (lt != std::string::npos && (quote == std::string::npos || lt < quote)) {
+        std::size_t gt = line.find('>', lt);
+        return gt == std::string::npos ? "" : line.substr(lt + 1, gt - lt - 1);
+    }
+    if (quote == std::string::npos) return "";
+    std::size_t end = line.find('"', quote + 1);
+    return end == std::string::npos ? "" : line.substr(quote + 1, end - quote - 1);
+}
+
+bool opens_for_writing(const std::string& line)
+{
+    for (const char* flag : {"O_WRONLY", "O_RDWR", "O_CREAT", "O_TRUNC", "O_APPEND"})
+        if (line.find(flag) != std::string::npos) return true;
+    return false;
+}
+
+std::vector<Point> writing_points(const std::string& trace, const Board& b)
+{
+    std::vector<Point> points;
+    std::map<std::pair<std::string, std::string>, int> turns;
+    std::string root = b.root.string();
+    std::istringstream in(trace);
+    for (std::string line; std::getline(in, line);) {
+        std::size_t name_at = line.find_first_not_of("0123456789 ");
+        std::size_t paren = line.find('(', name_at);
+        if (name_at == std::string::npos || paren == std::string::npos) continue;
+        std::string call = line.substr(name_at, paren - name_at);
+        if (!WRITING_CALLS.count(call)) continue;
+        std::string path = traced_path(line, paren);
+        if (path.rfind(root, 0) != 0) continue;  // the caller's line, a pipe, the system's files
+        int turn = ++turns[{call, path}];
+        if ((call == "openat" || call == "open") && !opens_for_writing(line)) continue;
+        points.push_back({call, path, turn});
+    }
+    return points;
+}
+
+std::vector<std::string> traced(const Board& b, const std::string& log, const std::vector<std::string>& extra)
+{
+    std::vector<std::string> argv = {"strace", "-qq", "-y", "-s", "0", "-e", "trace=" + trace_set(), "-o", log};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    argv.push_back("--");
+    for (const std::string& a : door_command(b)) argv.push_back(a);
+    return argv;
+}
+
+enum Kind { FAIL_EIO, FAIL_ENOSPC, KILL, KINDS };
+constexpr const char* KIND_NAMES[KINDS] = {"EIO at each write", "ENOSPC at each write", "kill at each write"};
+
+struct Outcome {
+    bool tried = false, split = false, online = false, info_broken = false, next_failed = false, silent_loss = false;
+    bool missed = false;  // the injection hit no call (the run went another way)
+    bool hung = false;
+    std::string why;
+};
+
+struct Reference {
+    Ledger before, after;
+    std::string others, info_before, info_after;
+    std::vector<Point> points;
+};
+
+// A door killed after a blow that felled the caller left him fallen on disk: the next
+// start tells his fall and asks Minerva first, as it must; the caller answers as in the
+// visit and goes on to the path menu.
+const std::vector<std::pair<std::string, std::string>> FALL_ANSWERS = {
+    {"< press a key >", " "}, {"Do you will Minerva to resurrect you", "Y"}, {"bad idea.", " "}};
+
+bool next_start_reaches_menu(const Board& b, std::string* screen = nullptr)
+{
+    Door door(door_command(b));
+    bool reached = false;
+    std::size_t answered = 0;
+    for (int waited = 0; !reached && waited < 8000; waited += 250) {
+        reached = door.wait_for(PATH_MENU, 250);
+        for (std::size_t k = answered; !reached && k < FALL_ANSWERS.size(); ++k) {
+            if (door.output().find(FALL_ANSWERS[k].first) == std::string::npos) continue;
+            usleep(60000);
+            door.send(FALL_ANSWERS[k].second);
+            answered = k + 1;
+        }
+    }
+    if (screen) *screen = door.output();
+    door.send("J");
+    if (door.wait_exit(3000) == -1) {
+        door.hang_up();
+        door.wait_exit(3000);
+    }
+    return reached;
+}
+
+Outcome run_point(const fs::path& template_root, const fs::path& work, const Visit& visit, const Reference& ref,
+                  const Point& point, Kind kind)
+{
+    Outcome o;
+    o.tried = true;
+    Board b{work};
+    place_board(template_root, b);
+    std::string log = (work / "trace.log").string();
+    std::string action = kind == KILL ? "signal=KILL" : kind == FAIL_EIO ? "error=EIO" : "error=ENOSPC";
+    std::string inject = "inject=" + point.call + ":" + action + ":when=" + std::to_string(point.turn);
+    RunResult run = run_visit(traced(b, log, {"-e", inject, "-P", point.path}), b.door(), visit.steps, 4000);
+    std::string trace = read_file(log);
+    o.missed = trace.find(kind == KILL ? "+++ killed by SIGKILL" : "(INJECTED)") == std::string::npos;
+
+    Ledger now = ledger(b);
+    o.split = !visit.agree(ref.before, ref.after, now);
+    std::string info = read_file(b.lord() / "INFO.1");
+    o.info_broken = info != ref.info_before && info != ref.info_after;
+    bool others_changed = others(b) != ref.others;
+    if (kind != KILL) {
+        o.online = fs::exists(b.door() / "QOR_IGMS.1");
+        bool lost = !visit.kept(ref.before, now);
+        bool told = run.screen.find(TOLD) != std::string::npos;
+        o.silent_loss = lost && !told;
+    }
+    std::string next_screen;
+    o.next_failed = !next_start_reaches_menu(b, &next_screen);
+    if (kind == KILL) {
+        // A kill leaves the commit it cut in the journal; the next start on the node
+        // completes it before anything reads those files, so they must agree after it.
+        now = ledger(b);
+        o.split = !visit.agree(ref.before, ref.after, now);
+        others_changed = others(b) != ref.others;
+    }
+    o.split = o.split || others_changed;
+    if (o.split) o.why += " ledger{" + now.text() + "}" + (others_changed ? " others changed" : "");
+    if (o.online) o.why += " QOR_IGMS.1 left";
+    if (o.info_broken) o.why += " INFO.1 of " + std::to_string(info.size()) + " bytes";
+    if (o.next_failed) {
+        std::string tail = next_screen.substr(next_screen.size() > 160 ? next_screen.size() - 160 : 0);
+        for (char& c : tail)
+            if (static_cast<unsigned char>(c) < ' ') c = '.';
+        o.why += " next start failed: ..." + tail;
+    }
+    if (o.silent_loss) o.why += " lost, errorlevel " + std::to_string(run.errorlevel);
+    if (o.missed) o.why += " (injection missed)";
+    if (run.errorlevel == -1) o.why += " hung: killed " + std::to_string(HANG_MS / 1000) + " s after its line dropped";
+    o.hung = run.errorlevel == -1;
+    fs::remove_all(work);
+    return o;
+}
+
+struct Options {
+    std::string visit;
+    int only = -1;
+    unsigned jobs = 3 * std::max(1u, std::thread::hardware_concurrency());  // the runs mostly wait
+    bool verbose = false;
+};
+
+Options parse(int argc, char** argv)
+{
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--visit" && i + 1 < argc) o.visit = argv[++i];
+        else if (a == "--only" && i + 1 < argc) {
+            std::string k = argv[++i];
+            o.only = k == "eio" ? FAIL_EIO : k == "enospc" ? FAIL_ENOSPC : KILL;
+        } else if (a == "--jobs" && i + 1 < argc) o.jobs = static_cast<unsigned>(std::max(1, std::atoi(argv[++i])));
+        else if (a == "--verbose") o.verbose = true;
+    }
+    return o;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    signal(SIGPIPE, SIG_IGN);
+    Options options = parse(argc, argv);
+    fs::path scratch = fs::temp_directory_path() / ("thrnwds-faults-" + std::to_string(getpid()));
+    fs::create_directories(scratch);
+
+    struct Job {
+        std::size_t visit;
+        Point point;
+        Kind kind;
+    };
+    std::vector<Visit> all = visits();
+    std::vector<Reference> refs(all.size());
+    std::vector<Job> jobs;
+    for (std::size_t v = 0; v < all.size(); ++v) {
+        if (!options.visit.empty() && all[v].name.find(options.visit) == std::string::npos) continue;
+        fs::path tpl = scratch / ("template" + std::to_string(v));
+        make_template(Board{tpl}, all[v]);
+        fs::path work = scratch / ("reference" + std::to_string(v));
+        Board b{work};
+        place_board(tpl, b);
+        Reference& ref = refs[v];
+        ref.before = ledger(b);
+        ref.others = others(b);
+        ref.info_before = read_file(b.lord() / "INFO.1");
+        RunResult run = run_visit(traced(b, (work / "trace.log").string(), {}), b.door(), all[v].steps, 10000);
+        if (!run.finished_script || run.errorlevel != 0) {
+            std::fprintf(stderr, "the visit \"%s\" does not run on a good day (errorlevel %d); its screen:\n%s\n",
+                         all[v].name.c_str(), run.errorlevel, run.screen.c_str());
+            fs::remove_all(scratch);
+            return 2;
+        }
+        ref.after = ledger(b);
+        ref.info_after = read_file(b.lord() / "INFO.1");
+        // Paths in the trace name the reference board; the runs use boards of their own.
+        std::string trace = read_file(work / "trace.log");
+        ref.points = writing_points(trace, b);
+        if (options.verbose) std::printf("%s: the good day's trace\n%s\n", all[v].name.c_str(), trace.c_str());
+        if (!all[v].kept(ref.before, ref.after) || !all[v].agree(ref.before, ref.after, ref.after)) {
+            std::fprintf(stderr, "the visit \"%s\" did not do its deed on a good day: %s\n", all[v].name.c_str(),
+                         ref.after.text().c_str());
+            return 2;
+        }
+        for (const Point& p : ref.points)
+            for (int k = 0; k < KINDS; ++k)
+                if (options.only < 0 || options.only == k) jobs.push_back({v, p, static_cast<Kind>(k)});
+        fs::remove_all(work);
+    }
+
+    std::vector<Outcome> outcomes(jobs.size());
+    std::atomic<std::size_t> next{0};
+    std::mutex print;
+    auto worker = [&](unsigned id) {
+        for (std::size_t i; (i = next++) < jobs.size();) {
+            const Job& job = jobs[i];
+            fs::path work = scratch / ("run" + std::to_string(id));
+            fs::path reference = scratch / ("reference" + std::to_string(job.visit));
+            // Each run's board lies where the reference's lay, so that the traced paths hold.
+            fs::path tpl = scratch / ("template" + std::to_string(job.visit));
+            Point point = job.point;
+            point.path = (work / fs::relative(point.path, reference)).string();
+            outcomes[i] = run_point(tpl, work, all[job.visit], refs[job.visit], point, job.kind);
+            // A run slowed by the machine's load can miss a step's prompt and go another
+            // way before its call: the point is tried once more rather than left untried.
+            if (outcomes[i].missed) outcomes[i] = run_point(tpl, work, all[job.visit], refs[job.visit], point, job.kind);
+            if (options.verbose || !outcomes[i].why.empty()) {
+                std::lock_guard<std::mutex> lock(print);
+                std::printf("%-28s %-20s %s:%s\n", all[job.visit].name.c_str(), KIND_NAMES[job.kind],
+                            job.point.label().substr(0, 0).c_str(), (point.label() + outcomes[i].why).c_str());
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    for (unsigned id = 0; id < options.jobs; ++id) threads.emplace_back(worker, id);
+    for (std::thread& t : threads) t.join();
+
+    int rows[KINDS][8] = {};
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        const Outcome& o = outcomes[i];
+        int* row = rows[jobs[i].kind];
+        row[0] += o.tried;
+        row[1] += o.split;
+        row[2] += o.online;
+        row[3] += o.info_broken;
+        row[4] += o.next_failed;
+        row[5] += o.silent_loss;
+        row[6] += o.missed;
+        row[7] += o.hung;
+    }
+    std::printf("\n| fault | points tried | record/pack split | node left on-line | INFO not whole | next start failed | "
+                "progress lost without a word |\n|---|---|---|---|---|---|---|\n");
+    bool failed = false;
+    for (int k = 0; k < KINDS; ++k) {
+        if (k == KILL)
+            std::printf("| %s | %d | %d | – | %d | %d | – |\n", KIND_NAMES[k], rows[k][0], rows[k][1], rows[k][3],
+                        rows[k][4]);
+        else
+            std::printf("| %s | %d | %d | %d | %d | %d | %d |\n", KIND_NAMES[k], rows[k][0], rows[k][1], rows[k][2],
+                        rows[k][3], rows[k][4], rows[k][5]);
+        for (int c = 1; c < 6; ++c) failed = failed || (rows[k][c] != 0 && !(k == KILL && (c == 2 || c == 5)));
+        failed = failed || rows[k][7] != 0;
+        if (rows[k][7]) std::printf("(%s: %d runs hung)\n", KIND_NAMES[k], rows[k][7]);
+        if (rows[k][6]) std::printf("(%s: %d runs went another way and never reached their call)\n", KIND_NAMES[k], rows[k][6]);
+    }
+    fs::remove_all(scratch);
+    return failed ? 1 : 0;
+}
