@@ -23,12 +23,12 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "common/board.h"
+#include "common/pty_child.h"
 #include "igm_sdk/codecs.h"
 #include "igm_sdk/node_actions.h"
 
@@ -168,27 +168,9 @@ struct RunResult {
 
 class Door {
 public:
-    Door(const std::vector<std::string>& argv)
+    explicit Door(const std::vector<std::string>& argv)
+        : child_(argv, {{"THRNWDS_SEED", SEED}, {"LC_ALL", "C"}, {"TERM", "ansi"}})
     {
-        pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
-        if (pid_ == 0) {
-            setenv("THRNWDS_SEED", SEED, 1);
-            setenv("LC_ALL", "C", 1);
-            setenv("TERM", "ansi", 1);
-            std::vector<char*> args;
-            for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-            args.push_back(nullptr);
-            execvp(args[0], args.data());
-            _exit(127);
-        }
-    }
-    ~Door()
-    {
-        if (master_ >= 0) close(master_);
-        if (pid_ > 0 && !exited_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
     }
     // Waits for text after the mark (for no output for a while, when text is empty: a
     // screen drawn again sends only its changes); a report of a failure is acknowledged with a key.
@@ -222,23 +204,21 @@ public:
     }
     void send(const std::string& keys)
     {
-        if (master_ >= 0) (void)!write(master_, keys.data(), keys.size());
+        if (child_.master() >= 0) child_.send(keys);
     }
-    void hang_up()
-    {
-        if (master_ >= 0) close(master_);
-        master_ = -1;
-    }
+    void hang_up() { child_.hang_up(); }
     int wait_exit(int timeout_ms)
     {
+        if (child_.pid() <= 0) return errorlevel_;
         for (int waited = 0; waited <= timeout_ms; waited += 5) {
             read_some(0);
             acknowledge_reports();
             int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                exited_ = true;
+            if (waitpid(child_.pid(), &status, WNOHANG) == child_.pid()) {
                 while (read_some(0)) {}
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                child_.stop();  // reaped: only the line is left to close
+                errorlevel_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                return errorlevel_;
             }
             usleep(5000);
         }
@@ -256,19 +236,18 @@ private:
     }
     bool read_some(int timeout_ms)
     {
-        if (master_ < 0) return false;
-        pollfd p{master_, POLLIN, 0};
+        if (child_.master() < 0) return false;
+        pollfd p{child_.master(), POLLIN, 0};
         if (poll(&p, 1, timeout_ms) <= 0) return false;
         char buffer[8192];
-        ssize_t got = read(master_, buffer, sizeof buffer);
+        ssize_t got = read(child_.master(), buffer, sizeof buffer);
         if (got <= 0) return false;
         output_.append(buffer, static_cast<std::size_t>(got));
         return true;
     }
 
-    pid_t pid_ = -1;
-    int master_ = -1;
-    bool exited_ = false;
+    pty::Child child_;
+    int errorlevel_ = -1;
     std::string output_;
     std::size_t mark_ = 0, acked_ = 0;
 };

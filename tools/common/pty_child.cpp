@@ -29,7 +29,7 @@ Child::Child(const std::vector<std::string>& argv, const std::vector<std::pair<s
           std::vector<char*> args;
           for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
           args.push_back(nullptr);
-          execv(args[0], args.data());
+          execvp(args[0], args.data());  // a bare name is looked for on PATH
       })
 {
 }

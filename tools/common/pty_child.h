@@ -14,7 +14,7 @@ class Child {
 public:
     // Runs body in the forked child; the child ends with 127 should body return.
     explicit Child(const std::function<void()>& body);
-    // Executes argv[0] with argv, the variables of env set over the inherited ones.
+    // Executes argv[0] (a bare name from PATH) with argv, the variables of env set over the inherited ones.
     explicit Child(const std::vector<std::string>& argv, const std::vector<std::pair<std::string, std::string>>& env = {});
     ~Child() { stop(); }
     Child(const Child&) = delete;
