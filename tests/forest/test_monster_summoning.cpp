@@ -104,6 +104,19 @@ protected:
         m.monster_hit_max = m.monster_hit_points = 33;
         return m;
     }
+
+    // A file of band b holding the monsters m0, m1... in that order.
+    static std::string band_file(int band, int held)
+    {
+        std::string bytes(MONSTER_HEADER_SIZE, '\0');
+        bytes[monster_band_count_offset(band)] = char(held);
+        for (int i = 0; i < held; ++i) {
+            uint8_t r[MONSTER_RECORD_SIZE];
+            encode_monster_record(named(("m" + std::to_string(i)).c_str(), static_cast<int16_t>(band)), r);
+            bytes.append(reinterpret_cast<char*>(r), sizeof r);
+        }
+        return bytes;
+    }
 };
 
 TEST_F(UserMadeFile, TheFirstMonsterOfABandCreatesItsFile)
@@ -227,29 +240,45 @@ TEST_F(UserMadeFile, TwoNodesAppendingAtOnceLoseNothing)
 TEST_F(UserMadeFile, AFullFileKeepsItsNewestMonstersAndItsSize)
 {
     struct Case {
+        int16_t limit;                   // UserMonsters
         int held;                        // monsters in the file before the summoning
         std::vector<std::string> after;  // oldest first
     } cases[] = {
-        {2, {"m0", "m1", "New"}},  // room left
-        {3, {"m1", "m2", "New"}},  // full: the oldest goes
-        {5, {"m3", "m4", "New"}},  // fuller than allowed (made under a higher limit)
+        {3, 2, {"m0", "m1", "New"}},  // room left
+        {3, 3, {"m1", "m2", "New"}},  // full: the oldest goes
+        {3, 5, {"m3", "m4", "New"}},  // fuller than allowed (made under a higher limit)
+        {2, 2, {"m1", "New"}},        // one kept besides the new one
+        {1, 1, {"New"}},              // none kept
     };
-    user_monsters = 3;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.held);
-        std::string bytes(MONSTER_HEADER_SIZE, '\0');
-        bytes[monster_band_count_offset(4)] = char(c.held);
-        for (int i = 0; i < c.held; ++i) {
-            uint8_t r[MONSTER_RECORD_SIZE];
-            encode_monster_record(named(("m" + std::to_string(i)).c_str(), 4), r);
-            bytes.append(reinterpret_cast<char*>(r), sizeof r);
-        }
-        fixture::write_file(path(4), bytes);
+        SCOPED_TRACE(testing::Message() << c.limit << " " << c.held);
+        user_monsters = c.limit;
+        fixture::write_file(path(4), band_file(4, c.held));
         ASSERT_TRUE(append_user_monster(path(4).c_str(), named("New", 4)));
         std::string f = file(4);
-        EXPECT_EQ(count_at(f, 4), 3);
-        EXPECT_EQ(f.size(), MONSTER_HEADER_SIZE + 3 * MONSTER_RECORD_SIZE);
+        EXPECT_EQ(count_at(f, 4), c.limit);
+        EXPECT_EQ(f.size(), MONSTER_HEADER_SIZE + std::size_t(c.limit) * MONSTER_RECORD_SIZE);
         for (std::size_t i = 0; i < c.after.size(); ++i) EXPECT_EQ(record_at(f, i).monster_name, c.after[i]) << i;
+    }
+    user_monsters = USER_MONSTERS_DEFAULT;
+}
+
+// A file that also counts monsters of another band (the first or the last) is never cut
+// behind the summoned band's records: the other band's record stays.
+TEST_F(UserMadeFile, AFileThatAlsoCountsAnotherBandIsNotCut)
+{
+    user_monsters = 3;
+    for (int other : {1, 6}) {
+        SCOPED_TRACE(other);
+        std::string bytes = band_file(4, 3);
+        bytes[monster_band_count_offset(other)] = 1;
+        uint8_t r[MONSTER_RECORD_SIZE];
+        encode_monster_record(named("Other", static_cast<int16_t>(other)), r);
+        bytes.append(reinterpret_cast<char*>(r), sizeof r);
+        fixture::write_file(path(4), bytes);
+        ASSERT_TRUE(append_user_monster(path(4).c_str(), named("New", 4)));
+        EXPECT_EQ(file(4).size(), MONSTER_HEADER_SIZE + 4 * MONSTER_RECORD_SIZE);
+        EXPECT_EQ(record_at(file(4), 3).monster_name, "Other");
     }
     user_monsters = USER_MONSTERS_DEFAULT;
 }
