@@ -2,6 +2,7 @@
 #include "sources.h"
 
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 
@@ -106,6 +107,33 @@ private:
     std::set<std::string> seen_;
 };
 
+// The line of the first byte above ASCII that stands outside a string or a comment, or 0.
+// TOML allows none there, and the parser's check for Unicode spaces is undefined for
+// some of them, so such a file is refused before it is parsed.
+int stray_non_ascii_line(const std::string& text)
+{
+    int line = 1;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\n') {
+            ++line;
+        } else if (c == '#') {
+            while (i + 1 < text.size() && text[i + 1] != '\n') ++i;
+        } else if (c == '"' || c == '\'') {
+            bool multi = text.compare(i, 3, std::string(3, c)) == 0;
+            std::size_t end = multi ? text.find(std::string(3, c), i + 3) : i + 1;
+            if (!multi)
+                while (end < text.size() && text[end] != c && text[end] != '\n') end += (c == '"' && text[end] == '\\') ? 2 : 1;
+            if (end == std::string::npos || end >= text.size()) return 0;  // unterminated: the parser says so
+            for (std::size_t k = i; k < end; ++k) line += text[k] == '\n';
+            i = end + (multi ? 2 : 0);
+        } else if (static_cast<unsigned char>(c) >= 0x80) {
+            return line;
+        }
+    }
+    return 0;
+}
+
 std::optional<toml::table> parse(const fs::path& path, Report& report)
 {
     std::error_code ec;
@@ -113,8 +141,14 @@ std::optional<toml::table> parse(const fs::path& path, Report& report)
         report.error(path.string(), "missing");
         return std::nullopt;
     }
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (int line = stray_non_ascii_line(text)) {
+        report.error(path.string() + ":" + std::to_string(line), "a character above ASCII outside a string or a comment");
+        return std::nullopt;
+    }
     try {
-        return toml::parse_file(path.string());
+        return toml::parse(text, path.string());
     } catch (const toml::parse_error& e) {
         report.error(path.string() + ":" + std::to_string(e.source().begin.line), std::string(e.description()));
     }
