@@ -43,15 +43,15 @@ int error_named(const std::string& name)
     return -1;
 }
 
-Fault parse_fault(std::string_view spec)
+Fault parse_fault(std::string_view setting)
 {
     Fault f;
-    std::size_t a = spec.find(':');
+    std::size_t a = setting.find(':');
     if (a == std::string_view::npos) return f;
-    std::size_t b = spec.find(':', a + 1);
-    f.call = std::string(spec.substr(0, a));
-    f.ordinal = std::atol(std::string(spec.substr(a + 1, b == std::string_view::npos ? b : b - a - 1)).c_str());
-    std::string what = b == std::string_view::npos ? "EIO" : std::string(spec.substr(b + 1));
+    std::size_t b = setting.find(':', a + 1);
+    f.call = std::string(setting.substr(0, a));
+    f.ordinal = std::atol(std::string(setting.substr(a + 1, b == std::string_view::npos ? b : b - a - 1)).c_str());
+    std::string what = b == std::string_view::npos ? "EIO" : std::string(setting.substr(b + 1));
     f.error = what == "KILL" ? 0 : error_named(what);
     f.armed = !f.call.empty() && f.ordinal > 0 && f.error >= 0;
     return f;
@@ -61,15 +61,15 @@ void read_fault_env()
 {
     if (g_fault_read_env) return;
     g_fault_read_env = true;
-    if (const char* spec = std::getenv("THRNWDS_FAULT")) g_fault = parse_fault(spec);
+    if (const char* setting = std::getenv("THRNWDS_FAULT")) g_fault = parse_fault(setting);
 }
 
 }  // namespace
 
-void dos_set_fault(std::string_view spec)
+void dos_set_fault(std::string_view setting)
 {
     g_fault_read_env = true;
-    g_fault = parse_fault(spec);
+    g_fault = parse_fault(setting);
     g_calls.clear();
 }
 

@@ -423,9 +423,9 @@ DosRecovery dos_recover(std::string_view journal, std::vector<std::string>* note
 // Fault injection for tests, also read once from THRNWDS_FAULT: "CALL:N[:WHAT]" makes
 // the Nth call of CALL (write, fsync, rename, open, unlink) fail with WHAT (EIO,
 // ENOSPC, ENOLCK, EACCES, EMFILE, EDQUOT; EIO when left out), or with WHAT = KILL lets
-// it succeed and kills the process at once. An empty spec turns it off; either way the
+// it succeed and kills the process at once. An empty setting turns it off; either way the
 // counts start again.
-void dos_set_fault(std::string_view spec);
+void dos_set_fault(std::string_view setting);
 // How many CALLs the hook has seen since the counts last started.
 long dos_fault_calls(std::string_view call);
 // For the file code of the kit: the error the hook makes the next CALL fail with (0:
