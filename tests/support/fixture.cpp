@@ -1,5 +1,6 @@
 // Test fixtures: temporary directories, boards and records.
 #include "support/fixture.h"
+#include "support/stream_log.h"
 
 #include <fstream>
 #include <sstream>
@@ -69,11 +70,14 @@ int Board::visit(const std::vector<std::string>& args, std::string_view keys, co
     kit_use_headless(keys);
     od_control.od_inactivity = 30;
     if (setup) setup();
+    int errorlevel;
     try {
-        return thrnwds_main(static_cast<int>(words.size()), argv.data());
+        errorlevel = thrnwds_main(static_cast<int>(words.size()), argv.data());
     } catch (const DoorExit& e) {
-        return e.errorlevel;
+        errorlevel = e.errorlevel;
     }
+    stream_log::note("visit");
+    return errorlevel;
 }
 
 void Board::enter(std::string_view keys) const
