@@ -1,6 +1,8 @@
 // Writes and bytes on the caller's line for the path menu, a forest step and a fight round of a seeded visit.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,6 +12,8 @@
 #include "common/board.h"
 #include "forest/startup.h"
 #include "platform/platform.h"
+#include "platform/repaint.h"
+#include "platform/screen_model.h"
 
 namespace {
 
@@ -168,6 +172,94 @@ Figures fight_rounds(int& count, int& seed)
     return {};
 }
 
+double cpu_seconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// Every installed ANSI screen, sorted by name.
+std::vector<fs::path> ansi_screens()
+{
+    std::vector<fs::path> screens;
+    for (const auto& entry : fs::directory_iterator(std::string(THRNWDS_BUILD_DIR) + "/door"))
+        if (entry.path().extension() == ".ANS") screens.push_back(entry.path());
+    std::sort(screens.begin(), screens.end());
+    return screens;
+}
+
+// A screen file's bytes up to the DOS end of file.
+std::string screen_bytes(const fs::path& screen)
+{
+    std::string bytes;
+    if (FILE* file = std::fopen(screen.c_str(), "rb")) {
+        char chunk[4096];
+        std::size_t n;
+        while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, n);
+        std::fclose(file);
+    }
+    return bytes.substr(0, bytes.find('\x1a'));
+}
+
+// A screen the kit draws: a clear, then the file.
+void draw_file(const fs::path& screen)
+{
+    od_clr_scr();
+    od_send_file(screen.c_str());
+}
+
+// Processor time of the line edge for one screen after another, for every pair of installed
+// screens: the kit drawing the second and flushing it (the stream, or the repaint and its
+// check), beside the emulator reading the same screens, the least any output path does.
+void repaint_figures()
+{
+    std::vector<fs::path> screens = ansi_screens();
+    double kit = 0, floor = 0, paint = 0, cells = 0;
+    std::size_t sent = 0, painted = 0;
+    std::vector<std::string> files;
+    std::vector<ScreenModel> models;
+    for (const fs::path& screen : screens) {
+        files.push_back(screen_bytes(screen));
+        models.emplace_back();
+        models.back().feed(files.back());
+    }
+    for (std::size_t a = 0; a < screens.size(); ++a)
+        for (std::size_t b = 0; b < screens.size(); ++b) {
+            kit_use_headless("");
+            od_control.user_ansi = true;
+            draw_file(screens[a]);
+            mswait(1);
+            double start = cpu_seconds();
+            draw_file(screens[b]);
+            mswait(1);
+            kit += cpu_seconds() - start;
+            sent += kit_flushes().back().sent.size();
+            start = cpu_seconds();
+            ScreenModel read = models[a];
+            read.feed("\x1b[2J\x1b[H");
+            read.feed(files[b]);
+            floor += cpu_seconds() - start;
+        }
+    for (const ScreenModel& from : models)
+        for (const ScreenModel& to : models) {
+            double start = cpu_seconds();
+            TerminalAttr term{from.attr(), true};
+            painted += repaint(from, to, term).size();
+            paint += cpu_seconds() - start;
+            start = cpu_seconds();
+            volatile int changed = changed_cells(from, to);
+            (void)changed;
+            cells += cpu_seconds() - start;
+        }
+    std::size_t pairs = screens.size() * screens.size();
+    std::printf("\n%zu pairs of %zu screens, processor time\n", pairs, screens.size());
+    std::printf("%-44s %9.3f s %9zu bytes  floor %7.3f s (emulator reads)  %6.2fx\n", "kit: draw and flush the second",
+                kit, sent, floor, kit / floor);
+    std::printf("%-44s %9.3f s %9zu bytes  floor %7.3f s (changed cells)   %6.2fx\n", "repaint alone", paint, painted,
+                cells, paint / cells);
+}
+
 }  // namespace
 
 int main()
@@ -217,5 +309,6 @@ int main()
     std::snprintf(label, sizeof label, "fight round (%d, seed %d)", rounds, seed);
     if (rounds > 0) print(label, fight, "<= 1.3x");
     else std::printf("no monster met in %d steps\n", STEPS);
+    repaint_figures();
     return 0;
 }
