@@ -150,17 +150,29 @@ bool kit_form_feed_is_glyph() { return kit_backend().speaks_utf8() && kit_caller
 
 bool od_shows_glyph(unsigned char ch) { return is_screen_glyph(ch) || (ch == 0x0C && kit_form_feed_is_glyph()); }
 
-void kit_emit(std::string_view bytes)
+void kit_draw(const std::vector<OutputPiece>& pieces)
 {
-    if (bytes.empty()) return;
+    if (pieces.empty()) return;
     kit_backend();
     KitState& state = kit_state();
-    // The model sees the full drawing, so that a redraw from it is true.
-    std::string wire = with_cr(bytes, state.last_out_cr);
-    kit_screen().set_form_feed_glyph(kit_form_feed_is_glyph());
-    // An ANSI caller's terminal may be of either family; a plain one is sent no sequences.
-    if (kit_caller_has_ansi()) wire = kit_screen().feed_alike(wire);
-    else kit_screen().feed(wire);
-    kit_hold(wire);
+    ScreenModel& screen = kit_screen();
+    screen.set_form_feed_glyph(kit_form_feed_is_glyph());
+    // The model sees the full drawing, so that a redraw from it is true. An ANSI
+    // caller's terminal may be of either family; a plain one is sent no sequences.
+    bool ansi = kit_caller_has_ansi();
+    std::vector<OutputPiece> wire;
+    for (const OutputPiece& piece : pieces) {
+        bool text = piece.kind == OutputPiece::Kind::Text;
+        OutputPiece sent = text ? OutputPiece::text(with_cr(piece.bytes, state.last_out_cr)) : piece;
+        if (!text) state.last_out_cr = false;  // every other piece ends in its sequence's final byte
+        if (ansi) screen.draw_alike(sent, wire);
+        else screen.draw(sent, wire);
+    }
+    kit_hold(std::move(wire));
     kit_check_line();
+}
+
+void kit_emit(std::string_view bytes)
+{
+    if (!bytes.empty()) kit_draw({OutputPiece::text(bytes)});
 }

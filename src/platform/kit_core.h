@@ -49,7 +49,8 @@ std::unique_ptr<KitBackend> make_headless_backend(std::string_view keys);
 
 // Output gathered for the caller's line, and what his terminal holds.
 struct LineOutput {
-    std::string held;                // the full drawing since the last flush
+    std::vector<OutputPiece> held;   // the full drawing since the last flush
+    std::size_t held_bytes = 0;      // its size as bytes
     std::size_t pieces = 0;          // the output operations that made it
     ScreenModel caller;              // the caller's screen after the last flush
     TerminalAttr attr;               // the caller's attribute, once known

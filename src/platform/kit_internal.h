@@ -2,19 +2,24 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "platform/screen_model.h"
 
 // The model of the caller's screen that every byte sent passes through.
 ScreenModel& kit_screen();
 
-// Sends CP437 bytes to the caller: into the screen model first, then gathered for the
-// line (translated to UTF-8 at the edge where the terminal wants it).
+// One output operation of the kit's: its pieces go into the screen model, then are
+// gathered for the line (translated to UTF-8 at the edge where the terminal wants it).
+void kit_draw(const std::vector<OutputPiece>& pieces);
+
+// Text and controls to the caller; escape sequences in it (the module's, a screen
+// file's) go through the screen model's emulator.
 void kit_emit(std::string_view bytes);
 
-// Gathers bytes bound for the caller (already in the screen model); they leave at
+// Gathers pieces bound for the caller (already in the screen model); they leave at
 // the next flush, or at once when too much is held.
-void kit_hold(std::string_view wire);
+void kit_hold(std::vector<OutputPiece>&& wire);
 
 // Sends everything gathered in one write. Every wait calls it first: a key wait, a
 // sleep, the exit. The caller never waits for output still held back.

@@ -46,8 +46,9 @@ void kit_show_notice(std::string_view text)
     state.notice_text = notice_row(text);
     int row = screen.cursor_row(), col = screen.cursor_col(), attr = screen.attr();
     // The wrap stays off while the row is filled, so that column 80 does not scroll.
-    kit_emit("\x1b[?7l" + ansi_cursor(NOTICE_ROW, 1) + ansi_for_attribute(NOTICE_ATTR) + state.notice_text + "\x1b[?7h" +
-             ansi_cursor(row, col) + ansi_for_attribute(attr));
+    using Piece = OutputPiece;
+    kit_draw({Piece::of(Piece::Kind::Wrap, false), Piece::move(NOTICE_ROW, 1), Piece::colour(NOTICE_ATTR),
+              Piece::text(state.notice_text), Piece::of(Piece::Kind::Wrap, true), Piece::move(row, col), Piece::colour(attr)});
 }
 
 void kit_hide_notice()
@@ -59,5 +60,5 @@ void kit_hide_notice()
     if (!notice_still_shown(state)) return;
     ScreenModel below = kit_screen();
     for (int col = 1; col <= SCREEN_COLS; ++col) below.put(NOTICE_ROW, col, state.notice_below[static_cast<std::size_t>(col - 1)]);
-    kit_emit(below.redraw_ansi(NOTICE_ROW, 1, NOTICE_ROW, SCREEN_COLS));
+    kit_draw(below.redraw(NOTICE_ROW, 1, NOTICE_ROW, SCREEN_COLS));
 }

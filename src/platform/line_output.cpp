@@ -11,13 +11,20 @@ constexpr std::size_t HOLD_AT_MOST = 8192;
 
 bool rip_or_plain() { return od_control.user_rip || !od_control.user_ansi; }
 
+// Whether the model followed everything since the last flush: a real terminal may
+// have taken what it did not understand otherwise.
+bool model_followed(const LineOutput& out, const ScreenModel& model)
+{
+    return model.not_understood() == out.unknown_seen && !model.mid_sequence();
+}
+
 // The caller's screen is the model's as it stood at the last flush, so only the
 // cells the new screen changes need to go: when the kit knows every cell the caller
-// holds, a clear screen made the new one, and the model understood all of it.
+// holds, a clear screen made the new one, and the model followed all of it.
 bool may_repaint(const LineOutput& out, const ScreenModel& model)
 {
     return !od_control.od_full_repaint && out.caller_known && model.clears() != out.clears_seen &&
-           model.not_understood() == out.unknown_seen && !model.mid_sequence();
+           model_followed(out, model);
 }
 
 // The changed cells when they are shorter than the stream and bring the caller's
@@ -34,11 +41,11 @@ std::string repaint_or_stream(LineOutput& out, const ScreenModel& model, std::st
     return cells;
 }
 
-std::string bytes_for_line(LineOutput& out, const ScreenModel& model, const std::string& full)
+std::string bytes_for_line(LineOutput& out, const ScreenModel& model, const std::vector<OutputPiece>& pieces)
 {
-    if (rip_or_plain()) return full;
+    if (rip_or_plain()) return pieces_bytes(pieces);
     TerminalAttr term_before = out.attr;
-    std::string stream = shorten_colours(full, out.caller.attr(), out.attr);
+    std::string stream = line_stream(pieces, out.caller.attr(), out.attr);
     if (!may_repaint(out, model)) return stream;
     return repaint_or_stream(out, model, std::move(stream), term_before);
 }
@@ -52,7 +59,7 @@ void record(LineOutput& out, const ScreenModel& model, std::string full, const s
 // What the caller holds now, and what the kit knows of it.
 void remember(LineOutput& out, const ScreenModel& model)
 {
-    bool understood = model.not_understood() == out.unknown_seen && !model.mid_sequence();
+    bool understood = model_followed(out, model);
     bool cleared = model.clears() != out.clears_seen;
     out.caller_known = (out.caller_known || cleared) && understood;
     if (!understood) out.attr.known = false;
@@ -64,12 +71,15 @@ void remember(LineOutput& out, const ScreenModel& model)
 
 }  // namespace
 
-void kit_hold(std::string_view wire)
+void kit_hold(std::vector<OutputPiece>&& wire)
 {
     LineOutput& out = kit_state().output;
-    out.held += wire;
+    for (OutputPiece& piece : wire) {
+        out.held_bytes += piece_bytes(piece).size();
+        out.held.push_back(std::move(piece));
+    }
     ++out.pieces;
-    if (out.held.size() >= HOLD_AT_MOST && !kit_screen().mid_sequence()) kit_flush();
+    if (out.held_bytes >= HOLD_AT_MOST && !kit_screen().mid_sequence()) kit_flush();
 }
 
 void kit_flush()
@@ -78,12 +88,13 @@ void kit_flush()
     LineOutput& out = state.output;
     if (out.held.empty() || !state.backend) return;
     // The caller looks at this screen until more comes: the same on either family.
-    if (kit_caller_has_ansi()) out.held += kit_screen().settle_wrap();
-    std::string full;
-    full.swap(out.held);
+    if (kit_caller_has_ansi()) kit_screen().settle_wrap(out.held);
+    std::vector<OutputPiece> pieces;
+    pieces.swap(out.held);
+    out.held_bytes = 0;
     const ScreenModel& model = kit_screen();
-    std::string sent = bytes_for_line(out, model, full);
-    if (state.backend->is_headless()) record(out, model, std::move(full), sent);
+    std::string sent = bytes_for_line(out, model, pieces);
+    if (state.backend->is_headless()) record(out, model, pieces_bytes(pieces), sent);
     remember(out, model);
     if (!state.line_lost && !state.backend->write(sent)) kit_mark_line_lost();
 }
@@ -97,7 +108,7 @@ void kit_note_wait()
 std::string kit_output()
 {
     const LineOutput& out = kit_state().output;
-    std::string full = out.full_log + out.held;
+    std::string full = out.full_log + pieces_bytes(out.held);
     // As a UTF-8 line would carry it, so that tests see the glyphs the caller gets.
     KitState& state = kit_state();
     if (state.backend && state.backend->speaks_utf8()) return cp437_to_utf8(full, kit_form_feed_is_glyph());

@@ -112,25 +112,26 @@ void od_set_attrib(int attribute)
     if (!kit_caller_has_ansi()) {
         screen.set_attr(attribute);  // a plain terminal has no colours to change
     } else if (attribute != screen.attr()) {
-        kit_emit(ansi_for_attribute(attribute));
+        kit_draw({OutputPiece::colour(attribute)});
     }
 }
 
 void od_set_cursor(int row, int col)
 {
-    if (kit_caller_has_ansi()) kit_emit(ansi_cursor(row, col));
+    if (kit_caller_has_ansi()) kit_draw({OutputPiece::move(row, col)});
 }
 
 void od_clr_scr()
 {
-    // ANSI.SYS homes on 2J but not every terminal does; the explicit home keeps both in step.
-    kit_emit(kit_caller_has_ansi() ? std::string_view("\x1b[2J\x1b[H") : std::string_view(PLAIN_CLEAR));
+    // ANSI.SYS homes on 2J but not every terminal does; the clear's own home keeps both in step.
+    if (kit_caller_has_ansi()) kit_draw({OutputPiece::of(OutputPiece::Kind::Clear)});
+    else kit_emit(PLAIN_CLEAR);
 }
 
 void od_clr_line()
 {
     if (kit_caller_has_ansi()) {
-        kit_emit("\x1b[K");
+        kit_draw({OutputPiece::of(OutputPiece::Kind::EraseLine)});
         return;
     }
     // Spaces up to column 79 (column 80 would wrap), then back to where we were.

@@ -142,6 +142,6 @@ int od_popup_menu(const char* title, const char* text, int left, int top, int /*
     const ScreenModel below = kit_screen();
     draw(menu);
     int chosen = choose(menu);
-    kit_emit(below.redraw_ansi(menu.top, menu.left, menu.bottom, menu.right));
+    kit_draw(below.redraw(menu.top, menu.left, menu.bottom, menu.right));
     return chosen;
 }

@@ -1,4 +1,4 @@
-// What goes down an ANSI line: a stream with its colour changes cut short, or only the changed cells.
+// What goes down an ANSI line: the pieces held with their colour changes cut short, or only the changed cells.
 #include "platform/repaint.h"
 
 #include <algorithm>
@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr char ESC = 0x1B;
-constexpr std::size_t MAX_SEQUENCE = 64;  // as the screen model counts it
 constexpr std::size_t MAX_ORDERED_COLOURS = 5;  // 120 orders to weigh
 
 std::string csi(int count, char final)
@@ -249,25 +247,11 @@ bool neutral_byte(char c) { return c == '\r' || c == '\b' || c == '\t' || c == '
 
 bool neutral_final(char final) { return std::string_view("HfABCDsu").find(final) != std::string_view::npos; }
 
-// The length of the escape sequence at the start of bytes: ESC [ parameters final;
-// 0 when it is not finished, npos when it is no control sequence.
-std::size_t sequence_length(std::string_view bytes)
-{
-    if (bytes.size() < 2) return 0;
-    if (bytes[1] != '[') return std::string_view::npos;
-    for (std::size_t i = 2; i < bytes.size(); ++i) {
-        auto ch = static_cast<unsigned char>(bytes[i]);
-        if (ch >= 0x40 && ch <= 0x7E) return i + 1;
-        // The screen model gives a longer run up as noise.
-        if (ch < 0x20 || ch > 0x3F || i >= MAX_SEQUENCE) return std::string_view::npos;
-    }
-    return 0;
-}
-
 }  // namespace
 
-std::string shorten_colours(std::string_view stream, int model_attr, TerminalAttr& term)
+std::string line_stream(const std::vector<OutputPiece>& pieces, int model_attr, TerminalAttr& term)
 {
+    using Kind = OutputPiece::Kind;
     std::string out;
     int wanted = model_attr;
     bool dirty = false;  // a colour change taken in and not yet sent
@@ -277,46 +261,41 @@ std::string shorten_colours(std::string_view stream, int model_attr, TerminalAtt
         term = {wanted, true};
         dirty = false;
     };
-    while (!stream.empty()) {
-        if (stream[0] != ESC) {
-            if (!neutral_byte(stream[0])) sync();
-            out += stream[0];
-            stream.remove_prefix(1);
-            continue;
-        }
-        std::size_t length = sequence_length(stream);
-        if (length == 0 || length == std::string_view::npos) {
-            // Left for the terminal to make of it, as the full stream would.
-            sync();
-            out += length == 0 ? stream : stream.substr(0, 1);
-            if (length == 0) term.known = false;
-            stream.remove_prefix(length == 0 ? stream.size() : 1);
-            continue;
-        }
-        std::string_view sequence = stream.substr(0, length);
-        stream.remove_prefix(length);
-        char final = sequence.back();
-        if (final == 'm') {
-            bool understood = true;
-            int next = sgr_attribute(wanted, sequence.substr(2, length - 3), understood);
-            if (understood) {
-                wanted = next;
-                dirty = true;
-                continue;
+    for (const OutputPiece& piece : pieces) {
+        switch (piece.kind) {
+        case Kind::Text:
+            for (char c : piece.bytes) {
+                if (!neutral_byte(c)) sync();
+                out += c;
             }
-            sync();
-            out += sequence;
-            wanted = next;
-            term.known = false;
-            continue;
-        }
-        if (!neutral_final(final)) sync();
-        out += sequence;
-        if (final == 'u') {
+            break;
+        case Kind::Colour:
+            wanted = piece.attr;
+            dirty = true;
+            break;
+        case Kind::Move:
+        case Kind::Home:
+            out += piece_bytes(piece);
+            break;
+        case Kind::Sequence:
+            if (!neutral_final(piece.final)) sync();
+            out += piece.bytes;
+            // A colour the emulator did not wholly take: the terminal may make more of it.
+            if (piece.final == 'm') wanted = piece.attr;
             // An xterm gives back the attribute it saved, a DOS terminal keeps its own:
             // the next text gets the whole attribute, which both then show alike.
-            term.known = false;
-            dirty = true;
+            if (piece.final == 'm' || piece.final == 'u') term.known = false;
+            if (piece.final == 'u') dirty = true;
+            break;
+        case Kind::Noise:
+            sync();
+            out += piece.bytes;
+            if (piece.on) term.known = false;  // whatever the rest makes of the colour
+            break;
+        default:  // clears, erases and the wrap mode
+            sync();
+            out += piece_bytes(piece);
+            break;
         }
     }
     sync();

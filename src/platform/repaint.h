@@ -1,8 +1,8 @@
-// What goes down an ANSI line: a stream with its colour changes cut short, or only the changed cells.
+// What goes down an ANSI line: the pieces held with their colour changes cut short, or only the changed cells.
 #pragma once
 
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "platform/screen_model.h"
 
@@ -13,10 +13,11 @@ struct TerminalAttr {
     bool known = false;
 };
 
-// The stream with every colour change cut to the shortest and sent only where text,
-// an erase or the end of the stream needs it. model_attr is the attribute the screen
-// model had before the stream; term follows the caller's terminal.
-std::string shorten_colours(std::string_view stream, int model_attr, TerminalAttr& term);
+// The pieces as bytes, each colour change written as the change from the attribute
+// the terminal holds and sent only where text, an erase or the end of the stream
+// needs it. model_attr is the attribute the screen model had before the pieces; term
+// follows the caller's terminal.
+std::string line_stream(const std::vector<OutputPiece>& pieces, int model_attr, TerminalAttr& term);
 
 // The bytes that turn a terminal showing from into one showing to: the changed cells,
 // the cursor moves between them, the colour changes, then the saved cursor, cursor,

@@ -45,34 +45,56 @@ struct Params {
     int at_least_one(int i) const { return std::max(get(i, 1), 1); }
 };
 
-// The final byte of the control sequence at the start of bytes, with its parameters;
-// 0 when bytes start with none, or with one not finished.
-char sequence_at(std::string_view bytes, std::string_view& params)
+// What the emulator makes of bytes that start with ESC. The one reader of escape
+// text: the model's feed, the check of a repaint and the cut of a damaged file use it.
+struct Escape {
+    enum class Kind {
+        Sequence,      // ESC [ parameters final
+        NotASequence,  // no [ after the ESC: ANSI.SYS drops the ESC
+        Broken,        // a byte that is neither parameter nor final, or too long a run
+        Unfinished,    // the bytes end before the sequence does
+    } kind;
+    std::size_t length;        // the bytes it takes
+    bool takes_next = false;   // Broken: the byte that broke it off is dropped, not taken on its own
+    char final = 0;
+    std::string_view params;
+};
+
+Escape read_escape(std::string_view bytes)
 {
-    if (bytes.size() < 3 || bytes[0] != ESC || bytes[1] != '[') return 0;
-    std::size_t final = 2;
-    while (final < bytes.size() && final < MAX_SEQUENCE && bytes[final] >= 0x20 && bytes[final] <= 0x3F) ++final;
-    if (final >= bytes.size() || bytes[final] < 0x40 || bytes[final] > 0x7E) return 0;
-    params = bytes.substr(2, final - 2);
-    return bytes[final];
+    if (bytes.size() < 2) return {Escape::Kind::Unfinished, bytes.size(), false, 0, {}};
+    if (bytes[1] != '[') return {Escape::Kind::NotASequence, 1, false, 0, {}};
+    for (std::size_t i = 2; i < bytes.size(); ++i) {
+        auto ch = static_cast<unsigned char>(bytes[i]);
+        if (ch >= 0x40 && ch <= 0x7E) return {Escape::Kind::Sequence, i + 1, false, static_cast<char>(ch), bytes.substr(2, i - 2)};
+        if (ch < 0x20 || ch > 0x3F) return {Escape::Kind::Broken, i, false, 0, {}};
+        if (i >= MAX_SEQUENCE) return {Escape::Kind::Broken, i + 1, true, 0, {}};
+    }
+    return {Escape::Kind::Unfinished, bytes.size(), false, 0, {}};
 }
 
 // Whether bytes start with a cursor move to row 1, column 1.
 bool starts_with_home(std::string_view bytes)
 {
-    std::string_view params;
-    char final = sequence_at(bytes, params);
-    Params p(params);
-    return (final == 'H' || final == 'f') && !p.prefix && p.at_least_one(0) == 1 && p.at_least_one(1) == 1;
+    if (bytes.empty() || static_cast<unsigned char>(bytes[0]) != ESC) return false;
+    Escape e = read_escape(bytes);
+    Params p(e.params);
+    return e.kind == Escape::Kind::Sequence && (e.final == 'H' || e.final == 'f') && !p.prefix && p.at_least_one(0) == 1 &&
+           p.at_least_one(1) == 1;
 }
 
-// Whether bytes start with a sequence after which both families agree where the cursor
-// stands after a wrap: a colour change (the wrap still waits) or an absolute move.
-bool keeps_wrap_alike(std::string_view bytes)
+// Whether a sequence leaves both families agreeing where the cursor stands after a
+// wrap: a colour change (the wrap still waits) or an absolute move.
+bool keeps_wrap_alike(const Escape& e)
 {
-    std::string_view params;
-    char final = sequence_at(bytes, params);
-    return final == 'm' || ((final == 'H' || final == 'f') && !Params(params).prefix);
+    return e.kind == Escape::Kind::Sequence &&
+           (e.final == 'm' || ((e.final == 'H' || e.final == 'f') && !Params(e.params).prefix));
+}
+
+bool keeps_wrap_alike(const OutputPiece& piece)
+{
+    using Kind = OutputPiece::Kind;
+    return piece.kind == Kind::Colour || piece.kind == Kind::Move || piece.kind == Kind::Home;
 }
 
 }  // namespace
@@ -91,13 +113,7 @@ std::size_t ansi_complete_length(std::string_view bytes)
 {
     std::size_t esc = bytes.rfind(static_cast<char>(ESC));
     if (esc == std::string_view::npos) return bytes.size();
-    std::string_view tail = bytes.substr(esc);
-    if (tail.size() == 1) return esc;
-    // The emulator's own rules: only ESC [ starts a sequence, parameter bytes continue
-    // it, and a longer run than MAX_SEQUENCE is given up as noise.
-    if (tail[1] != '[' || tail.size() > MAX_SEQUENCE) return bytes.size();
-    bool open = std::all_of(tail.begin() + 2, tail.end(), [](char c) { return c >= 0x20 && c <= 0x3F; });
-    return open ? esc : bytes.size();
+    return read_escape(bytes.substr(esc)).kind == Escape::Kind::Unfinished ? esc : bytes.size();
 }
 
 std::string ansi_cursor(int row, int col)
@@ -119,63 +135,194 @@ void ScreenModel::reset()
     clears_ = not_understood_ = 0;
 }
 
-void ScreenModel::feed(std::string_view bytes)
+std::string piece_bytes(const OutputPiece& piece)
 {
-    for (char c : bytes) feed_byte(static_cast<unsigned char>(c));
+    using Kind = OutputPiece::Kind;
+    switch (piece.kind) {
+    case Kind::Colour: return piece.bytes.empty() ? ansi_for_attribute(piece.attr) : piece.bytes;
+    case Kind::Move: return ansi_cursor(piece.row, piece.col);
+    case Kind::Home: return "\x1b[H";
+    case Kind::Clear: return "\x1b[2J\x1b[H";
+    case Kind::EraseLine: return "\x1b[K";
+    case Kind::Wrap: return piece.on ? "\x1b[?7h" : "\x1b[?7l";
+    default: return piece.bytes;
+    }
 }
 
-void ScreenModel::feed_byte(unsigned char ch)
+std::string pieces_bytes(const std::vector<OutputPiece>& pieces)
 {
-    // A DOS screen shows these as glyphs; other terminals act on them or drop them.
-    if (pending_.empty() && is_screen_glyph(ch) && (ch < 0x20 || ch == 0x7F)) ++not_understood_;
-    if (pending_.empty() && ch != ESC) wrapped_ = Wrap::None;
-    if (!pending_.empty())
-        escape_byte(ch);
-    else if (ch == ESC)
-        pending_.push_back(static_cast<char>(ch));
-    else if (shows(ch))
-        put_char(ch);
-    else
-        control(ch);
+    std::string out;
+    for (const OutputPiece& piece : pieces) out += piece_bytes(piece);
+    return out;
 }
+
+void ScreenModel::feed(std::string_view bytes) { read(bytes, nullptr, false); }
+
+void ScreenModel::feed(std::string_view bytes, std::vector<OutputPiece>& read_pieces) { read(bytes, &read_pieces, false); }
 
 std::string ScreenModel::feed_alike(std::string_view bytes)
 {
-    std::string out;
-    out.reserve(bytes.size() + 8);
-    auto add = [&](std::string_view more) {
-        out += more;
-        feed(more);
+    std::vector<OutputPiece> sent;
+    read(bytes, &sent, true);
+    return pieces_bytes(sent);
+}
+
+void ScreenModel::feed_alike(std::string_view bytes, std::vector<OutputPiece>& sent) { read(bytes, &sent, true); }
+
+void ScreenModel::read(std::string_view bytes, std::vector<OutputPiece>* sent, bool alike)
+{
+    using Kind = OutputPiece::Kind;
+    auto add = [sent](OutputPiece piece) {
+        if (sent && !(piece.kind == Kind::Noise && piece.bytes.empty())) sent->push_back(std::move(piece));
     };
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        auto ch = static_cast<unsigned char>(bytes[i]);
-        std::string_view rest = bytes.substr(i);
-        if (pending_.empty() && !shows(ch)) {
-            // A glyph goes on from a wrap alike on both families; a colour or an absolute
-            // move after a wrap within the screen does too.
-            if (!(wrapped_ == Wrap::Line && ch == ESC && keeps_wrap_alike(rest))) out += settle_wrap();
-            if (ch == 0x0C) {
-                add("\x1b[2J\x1b[H");  // DOS clears on a form feed, an xterm moves a line down
-                continue;
-            }
+    // The byte after a dropped ESC, or after the byte that broke a sequence off: ANSI.SYS
+    // takes it on its own, as a plain feed does.
+    bool on_its_own = false;
+    while (!bytes.empty()) {
+        if (pending_.empty() && static_cast<unsigned char>(bytes[0]) != ESC) {
+            std::size_t run = on_its_own ? 1 : std::min(bytes.find(static_cast<char>(ESC)), bytes.size());
+            read_text(bytes.substr(0, run), sent, alike && !on_its_own);
+            bytes.remove_prefix(run);
+            on_its_own = false;
+            continue;
         }
-        unsigned long clears = clears_;
-        add(rest.substr(0, 1));
-        if (clears_ != clears && !starts_with_home(rest.substr(1))) add("\x1b[H");
+        std::size_t before = pending_.size();
+        std::string joined;
+        std::string_view at = bytes;
+        if (before > 0) {
+            joined = pending_ + std::string(bytes.substr(0, MAX_SEQUENCE + 1));
+            at = joined;
+        }
+        Escape e = read_escape(at);
+        if (alike && before == 0 && !on_its_own && !(wrapped_ == Wrap::Line && keeps_wrap_alike(e)))
+            settle_wrap_into(sent);
+        on_its_own = false;
+        if (e.kind == Escape::Kind::Unfinished) {
+            pending_ = std::string(at);
+            add({Kind::Noise, 0, 1, 1, true, 0, std::string(bytes)});
+            return;
+        }
+        pending_.clear();
+        std::string_view taken = bytes.substr(0, e.length - before);
+        bytes.remove_prefix(taken.size());
+        if (e.kind != Escape::Kind::Sequence) {
+            ++not_understood_;
+            on_its_own = !e.takes_next;
+            add({Kind::Noise, 0, 1, 1, false, 0, std::string(taken)});
+            continue;
+        }
+        unsigned long clears = clears_, unknown = not_understood_;
+        apply_csi(e.final, e.params);
+        // A sequence begun in an earlier feed went out then as unfinished noise.
+        Kind kind = before > 0 ? Kind::Noise : e.final == 'm' && unknown == not_understood_ ? Kind::Colour : Kind::Sequence;
+        add({kind, attr_, 1, 1, false, e.final, std::string(taken)});
+        if (alike && clears_ != clears && !starts_with_home(bytes)) apply_and_add(OutputPiece::of(Kind::Home), sent);
     }
-    return out;
+}
+
+void ScreenModel::read_text(std::string_view bytes, std::vector<OutputPiece>* sent, bool alike)
+{
+    std::size_t start = 0;
+    auto flush_run = [&](std::size_t end) {
+        if (end == start) return;
+        std::string_view run = bytes.substr(start, end - start);
+        for (char c : run) text_byte(static_cast<unsigned char>(c));
+        if (sent) sent->push_back(OutputPiece::text(run));
+    };
+    for (std::size_t i = 0; alike && i < bytes.size(); ++i) {
+        auto ch = static_cast<unsigned char>(bytes[i]);
+        if (shows(ch)) continue;
+        flush_run(i);
+        start = i;
+        settle_wrap_into(sent);
+        if (ch == 0x0C) {  // DOS clears on a form feed, an xterm moves a line down
+            apply_and_add(OutputPiece::of(OutputPiece::Kind::Clear), sent);
+            start = i + 1;
+        }
+    }
+    flush_run(bytes.size());
+}
+
+void ScreenModel::text_byte(unsigned char ch)
+{
+    // A DOS screen shows these as glyphs; other terminals act on them or drop them.
+    if (is_screen_glyph(ch) && (ch < 0x20 || ch == 0x7F)) ++not_understood_;
+    wrapped_ = Wrap::None;
+    if (shows(ch)) put_char(ch);
+    else control(ch);
+}
+
+void ScreenModel::apply_and_add(const OutputPiece& piece, std::vector<OutputPiece>* sent)
+{
+    apply(piece);
+    if (sent) sent->push_back(piece);
+}
+
+void ScreenModel::apply(const OutputPiece& piece)
+{
+    using Kind = OutputPiece::Kind;
+    switch (piece.kind) {
+    case Kind::Text:
+        for (char c : piece.bytes) text_byte(static_cast<unsigned char>(c));
+        break;
+    case Kind::Colour: attr_ = static_cast<unsigned char>(piece.attr); break;
+    case Kind::Move: set_cursor(piece.row, piece.col); break;
+    case Kind::Home: set_cursor(1, 1); break;
+    case Kind::Clear:
+        clear_screen();
+        set_cursor(1, 1);
+        break;
+    case Kind::EraseLine:
+        wrap_pending_ = false;
+        wrapped_ = Wrap::None;
+        erase_line(0);
+        break;
+    case Kind::Wrap:
+        wrapped_ = Wrap::None;
+        autowrap_ = piece.on;
+        break;
+    default: read(piece.bytes, nullptr, false); break;
+    }
+}
+
+// Whether the piece must go through the emulator as its bytes.
+bool ScreenModel::needs_reading(const OutputPiece& piece) const
+{
+    using Kind = OutputPiece::Kind;
+    if (piece.kind == Kind::Sequence || piece.kind == Kind::Noise || mid_sequence()) return true;
+    return piece.kind == Kind::Text && piece.bytes.find(static_cast<char>(ESC)) != std::string::npos;
+}
+
+void ScreenModel::draw(const OutputPiece& piece, std::vector<OutputPiece>& sent)
+{
+    if (needs_reading(piece)) read(piece_bytes(piece), &sent, false);
+    else apply_and_add(piece, &sent);
+}
+
+void ScreenModel::draw_alike(const OutputPiece& piece, std::vector<OutputPiece>& sent)
+{
+    if (needs_reading(piece)) return read(piece_bytes(piece), &sent, true);
+    if (piece.kind == OutputPiece::Kind::Text) return read_text(piece.bytes, &sent, true);
+    if (!(wrapped_ == Wrap::Line && keeps_wrap_alike(piece))) settle_wrap_into(&sent);
+    apply_and_add(piece, &sent);
 }
 
 std::string ScreenModel::settle_wrap()
 {
-    std::string bytes;
+    std::vector<OutputPiece> sent;
+    settle_wrap_into(&sent);
+    return pieces_bytes(sent);
+}
+
+void ScreenModel::settle_wrap(std::vector<OutputPiece>& sent) { settle_wrap_into(&sent); }
+
+void ScreenModel::settle_wrap_into(std::vector<OutputPiece>* sent)
+{
     // An xterm still stands in column 80: the cursor goes where DOS has it.
-    if (wrapped_ == Wrap::Line) bytes = ansi_cursor(row_ + 1, col_ + 1);
+    if (wrapped_ == Wrap::Line) apply_and_add(OutputPiece::move(row_ + 1, col_ + 1), sent);
     // An xterm has not scrolled yet: a blank where DOS has one at the start of its new
     // last line scrolls it, and the cursor steps back.
-    if (wrapped_ == Wrap::Screen) bytes = " \b";
-    feed(bytes);
-    return bytes;
+    if (wrapped_ == Wrap::Screen) apply_and_add(OutputPiece::text(" \b"), sent);
 }
 
 void ScreenModel::control(unsigned char ch)
@@ -204,30 +351,6 @@ void ScreenModel::control(unsigned char ch)
     }
 }
 
-void ScreenModel::escape_byte(unsigned char ch)
-{
-    pending_.push_back(static_cast<char>(ch));
-    if (pending_.size() == 2) {
-        if (ch == '[') return;
-        // Not a control sequence: ANSI.SYS drops the ESC and goes on with the byte.
-        ++not_understood_;
-        pending_.clear();
-        feed(std::string_view(reinterpret_cast<const char*>(&ch), 1));
-        return;
-    }
-    if (ch >= 0x40 && ch <= 0x7E) {
-        std::string sequence;
-        sequence.swap(pending_);
-        apply_csi(static_cast<char>(ch), std::string_view(sequence).substr(2, sequence.size() - 3));
-        return;
-    }
-    if (ch >= 0x20 && ch <= 0x3F && pending_.size() <= MAX_SEQUENCE) return;
-    // A broken sequence: forget it and treat the byte on its own.
-    ++not_understood_;
-    pending_.clear();
-    if (ch < 0x20 || ch > 0x3F) feed(std::string_view(reinterpret_cast<const char*>(&ch), 1));
-}
-
 void ScreenModel::apply_csi(char final, std::string_view text)
 {
     Params p(text);
@@ -254,8 +377,8 @@ void ScreenModel::apply_csi(char final, std::string_view text)
         if (family_ == TerminalFamily::Xterm) attr_ = saved_attr_;
         break;
     case 'J':
-        if (p.get(0, 0) == 2) ++clears_;
-        if (p.get(0, 0) > 2) ++not_understood_;
+        if (p.get(0, 0) == 2) clear_screen();
+        else if (p.get(0, 0) > 2) ++not_understood_;
         else erase_display(p.get(0, 0));
         break;
     case 'K': erase_line(p.get(0, 0)); break;
@@ -311,6 +434,14 @@ bool ScreenModel::same_state(const ScreenModel& other) const
 void ScreenModel::fill(int from, int to)
 {
     for (int i = std::max(from, 0); i <= std::min(to, CELLS - 1); ++i) cells_[i] = Cell{' ', attr_};
+}
+
+void ScreenModel::clear_screen()
+{
+    wrap_pending_ = false;
+    wrapped_ = Wrap::None;
+    ++clears_;
+    erase_display(2);
 }
 
 void ScreenModel::erase_display(int mode)
@@ -409,26 +540,35 @@ void ScreenModel::restore(const unsigned char* buffer)
 
 std::string ScreenModel::redraw_ansi(int top, int left, int bottom, int right) const
 {
+    return pieces_bytes(redraw(top, left, bottom, right));
+}
+
+std::vector<OutputPiece> ScreenModel::redraw(int top, int left, int bottom, int right) const
+{
     top = clamp_row(top);
     bottom = clamp_row(bottom);
     left = clamp_col(left);
     right = clamp_col(right);
     // No wrap while drawing, so that column 80 of row 25 does not scroll the screen.
-    std::string out = "\x1b[?7l";
+    std::vector<OutputPiece> out{OutputPiece::of(OutputPiece::Kind::Wrap, false)};
     int current = -1;
     for (int row = top; row <= bottom; ++row) {
-        out += ansi_cursor(row, left);
+        out.push_back(OutputPiece::move(row, left));
+        std::string run;
         for (int col = left; col <= right; ++col) {
             const Cell& cell = at(row, col);
             if (cell.attr != current) {
+                if (!run.empty()) out.push_back(OutputPiece::text(run));
+                run.clear();
                 current = cell.attr;
-                out += ansi_for_attribute(current);
+                out.push_back(OutputPiece::colour(current));
             }
-            out += static_cast<char>(shows(cell.ch) ? cell.ch : ' ');
+            run += static_cast<char>(shows(cell.ch) ? cell.ch : ' ');
         }
+        out.push_back(OutputPiece::text(run));
     }
-    out += "\x1b[?7h";
-    out += ansi_for_attribute(attr_);
-    out += ansi_cursor(row_ + 1, col_ + 1);
+    out.push_back(OutputPiece::of(OutputPiece::Kind::Wrap, true));
+    out.push_back(OutputPiece::colour(attr_));
+    out.push_back(OutputPiece::move(row_ + 1, col_ + 1));
     return out;
 }

@@ -29,6 +29,40 @@ struct Cell {
     unsigned char attr = 7;
 };
 
+// One piece of the output to a caller: an operation the kit composed, held as what it
+// is, or what the emulator read from bytes it was given (a screen file, escape text of
+// the module's), held with those bytes.
+struct OutputPiece {
+    enum class Kind : unsigned char {
+        Text,       // glyphs and controls: bytes
+        Colour,     // the attribute becomes attr; bytes: the sequence read, empty when the kit set it
+        Move,       // the cursor to row, col
+        Home,       // the cursor to row 1, column 1, sent as ESC[H
+        Clear,      // the whole screen blank, then home
+        EraseLine,  // from the cursor to the end of its row
+        Wrap,       // the wrap at column 80 on or off
+        Sequence,   // any other control sequence read: bytes, final, and attr after it
+        Noise,      // bytes read that make no control sequence; unfinished: one not ended yet
+    };
+    Kind kind = Kind::Text;
+    int attr = 0;
+    int row = 1;
+    int col = 1;
+    bool on = false;  // Wrap: on; Noise: unfinished
+    char final = 0;
+    std::string bytes;
+
+    static OutputPiece text(std::string_view bytes) { return {Kind::Text, 0, 1, 1, false, 0, std::string(bytes)}; }
+    static OutputPiece colour(int attr) { return {Kind::Colour, attr & 0xFF, 1, 1, false, 0, {}}; }
+    static OutputPiece move(int row, int col) { return {Kind::Move, 0, row, col, false, 0, {}}; }
+    static OutputPiece of(Kind kind, bool on = false) { return {kind, 0, 1, 1, on, 0, {}}; }
+};
+
+// The bytes a piece is sent as (a piece read from bytes: those bytes), and the
+// bytes of pieces one after another.
+std::string piece_bytes(const OutputPiece& piece);
+std::string pieces_bytes(const std::vector<OutputPiece>& pieces);
+
 class ScreenModel {
 public:
     ScreenModel() : ScreenModel(TerminalFamily::Dos) {}
@@ -55,6 +89,8 @@ public:
     // without writing, to the next multiple of 8, at most to column 80.
     // An Xterm model takes the bytes as that family does where it parts from DOS.
     void feed(std::string_view bytes);
+    // The same, and the pieces it read appended to read.
+    void feed(std::string_view bytes, std::vector<OutputPiece>& read);
 
     // Feeds bytes as the kit sends them to a caller of either family, and returns what
     // goes to him: the bytes, with what makes them mean on an xterm what they mean on
@@ -62,9 +98,18 @@ public:
     // clear and home for a form feed, and after a wrap at column 80 (which an xterm makes
     // only at the next glyph) the cursor put where DOS has it before anything but a glyph.
     std::string feed_alike(std::string_view bytes);
+    void feed_alike(std::string_view bytes, std::vector<OutputPiece>& sent);
     // After a wrap that nothing has followed yet, the bytes (fed here too) that bring an
     // xterm's cursor and screen to DOS's; empty otherwise. The kit sends them before it waits.
     std::string settle_wrap();
+    void settle_wrap(std::vector<OutputPiece>& sent);
+
+    // Takes a piece the kit composed without reading escape text: as a terminal of the
+    // model's family would take its bytes, appending what goes to the caller to sent
+    // (draw_alike: as feed_alike does). Text with an ESC in it, or anything while a
+    // sequence is unfinished, goes through the emulator as its bytes.
+    void draw(const OutputPiece& piece, std::vector<OutputPiece>& sent);
+    void draw_alike(const OutputPiece& piece, std::vector<OutputPiece>& sent);
 
     // On a line that shows byte 12 as its glyph (the female sign) instead of taking it
     // as a form feed, the model shows it too, and a redraw sends it. Off by default.
@@ -113,14 +158,21 @@ public:
     // Bytes that redraw rows top..bottom, columns left..right (1-based, inclusive)
     // on a real ANSI terminal from this model, then put the cursor and attribute back.
     std::string redraw_ansi(int top, int left, int bottom, int right) const;
+    std::vector<OutputPiece> redraw(int top, int left, int bottom, int right) const;
 
 private:
-    void feed_byte(unsigned char ch);
+    void read(std::string_view bytes, std::vector<OutputPiece>* sent, bool alike);
+    void read_text(std::string_view bytes, std::vector<OutputPiece>* sent, bool alike);
+    void text_byte(unsigned char ch);
+    void apply(const OutputPiece& piece);
+    void apply_and_add(const OutputPiece& piece, std::vector<OutputPiece>* sent);
+    bool needs_reading(const OutputPiece& piece) const;
+    void settle_wrap_into(std::vector<OutputPiece>* sent);
+    void clear_screen();
     void scroll_up();
     void line_feed();
     void put_char(unsigned char ch);
     void control(unsigned char ch);
-    void escape_byte(unsigned char ch);
     void apply_csi(char final, std::string_view params);
     void apply_sgr(std::string_view params);
     void erase_display(int mode);

@@ -31,36 +31,47 @@ bool valid_frame(int left, int top, int right, int bottom)
 
 char box_char(BoxChar which) { return static_cast<char>(od_control.od_box_chars[which]); }
 
+using Piece = OutputPiece;
+
 // The four sides in the current attribute; written with the wrap off so that a frame
 // reaching column 80 on the last row does not scroll the screen.
-std::string frame(int left, int top, int right, int bottom)
+void add_frame(std::vector<Piece>& out, int left, int top, int right, int bottom)
 {
     auto inner = static_cast<std::size_t>(right - left - 1);
-    std::string out = "\x1b[?7l" + ansi_cursor(top, left);
-    out += box_char(BOX_UPPERLEFT) + std::string(inner, box_char(BOX_TOP)) + box_char(BOX_UPPERRIGHT);
-    for (int row = top + 1; row < bottom; ++row)
-        out += ansi_cursor(row, left) + box_char(BOX_LEFT) + ansi_cursor(row, right) + box_char(BOX_RIGHT);
-    out += ansi_cursor(bottom, left);
-    out += box_char(BOX_LOWERLEFT) + std::string(inner, box_char(BOX_BOTTOM)) + box_char(BOX_LOWERRIGHT);
-    return out + "\x1b[?7h";
+    out.push_back(Piece::of(Piece::Kind::Wrap, false));
+    out.push_back(Piece::move(top, left));
+    out.push_back(Piece::text(box_char(BOX_UPPERLEFT) + std::string(inner, box_char(BOX_TOP)) + box_char(BOX_UPPERRIGHT)));
+    for (int row = top + 1; row < bottom; ++row) {
+        out.push_back(Piece::move(row, left));
+        out.push_back(Piece::text(std::string(1, box_char(BOX_LEFT))));
+        out.push_back(Piece::move(row, right));
+        out.push_back(Piece::text(std::string(1, box_char(BOX_RIGHT))));
+    }
+    out.push_back(Piece::move(bottom, left));
+    out.push_back(Piece::text(box_char(BOX_LOWERLEFT) + std::string(inner, box_char(BOX_BOTTOM)) + box_char(BOX_LOWERRIGHT)));
+    out.push_back(Piece::of(Piece::Kind::Wrap, true));
 }
 
 // The title centred in the top border, with a space either side when it fits.
-std::string title_bytes(const Window& w, std::string_view title, int colour)
+void add_title(std::vector<Piece>& out, const Window& w, std::string_view title, int colour)
 {
     int inner = w.right - w.left - 1;
     std::string text(title.substr(0, static_cast<std::size_t>(inner)));
     if (static_cast<int>(text.size()) + 2 <= inner) text = " " + text + " ";
     int col = w.left + 1 + (inner - static_cast<int>(text.size())) / 2;
-    return ansi_for_attribute(colour) + ansi_cursor(w.top, col) + text;
+    out.push_back(Piece::colour(colour));
+    out.push_back(Piece::move(w.top, col));
+    out.push_back(Piece::text(text));
 }
 
-std::string inside_bytes(const Window& w, int colour)
+void add_inside(std::vector<Piece>& out, const Window& w, int colour)
 {
-    std::string out = ansi_for_attribute(colour);
+    out.push_back(Piece::colour(colour));
     auto inner = static_cast<std::size_t>(w.right - w.left - 1);
-    for (int row = w.top + 1; row < w.bottom; ++row) out += ansi_cursor(row, w.left + 1) + std::string(inner, ' ');
-    return out;
+    for (int row = w.top + 1; row < w.bottom; ++row) {
+        out.push_back(Piece::move(row, w.left + 1));
+        out.push_back(Piece::text(std::string(inner, ' ')));
+    }
 }
 
 // A plain terminal cannot be positioned: clear it and write the text back row by row
@@ -96,7 +107,10 @@ void restore_plain(const ScreenModel& saved)
 
 void od_draw_box(int left, int top, int right, int bottom)
 {
-    if (kit_caller_has_ansi() && valid_frame(left, top, right, bottom)) kit_emit(frame(left, top, right, bottom));
+    if (!kit_caller_has_ansi() || !valid_frame(left, top, right, bottom)) return;
+    std::vector<Piece> out;
+    add_frame(out, left, top, right, bottom);
+    kit_draw(out);
 }
 
 void* od_window_create(int left, int top, int right, int bottom, const char* title, int border_colour,
@@ -109,13 +123,14 @@ void* od_window_create(int left, int top, int right, int bottom, const char* tit
     for (int row = top; row <= bottom; ++row)
         for (int col = left; col <= right; ++col) w->below.push_back(screen.at(row, col));
 
-    std::string out = ansi_for_attribute(border_colour & 0xFF) + frame(left, top, right, bottom);
-    if (title && *title) out += title_bytes(*w, title, title_colour & 0xFF);
-    out += inside_bytes(*w, inside_colour & 0xFF);
-    out += ansi_cursor(top + 1, left + 1);
+    std::vector<Piece> out{Piece::colour(border_colour)};
+    add_frame(out, left, top, right, bottom);
+    if (title && *title) add_title(out, *w, title, title_colour & 0xFF);
+    add_inside(out, *w, inside_colour & 0xFF);
+    out.push_back(Piece::move(top + 1, left + 1));
     Window* handle = w.get();
     open_windows().push_back(std::move(w));
-    kit_emit(out);
+    kit_draw(out);
     return handle;
 }
 
@@ -132,7 +147,7 @@ bool od_window_remove(void* handle)
         for (int col = w->left; col <= w->right; ++col) before.put(row, col, w->below[i++]);
     before.set_cursor(w->row, w->col);
     before.set_attr(w->attr);
-    kit_emit(before.redraw_ansi(w->top, w->left, w->bottom, w->right));
+    kit_draw(before.redraw(w->top, w->left, w->bottom, w->right));
     return true;
 }
 
@@ -150,7 +165,7 @@ bool od_restore_screen(void* buffer)
     if (!buffer) return false;
     ScreenModel saved;
     saved.restore(static_cast<const unsigned char*>(buffer));
-    if (kit_caller_has_ansi()) kit_emit(saved.redraw_ansi(1, 1, SCREEN_ROWS, SCREEN_COLS));
+    if (kit_caller_has_ansi()) kit_draw(saved.redraw(1, 1, SCREEN_ROWS, SCREEN_COLS));
     else restore_plain(saved);
     return true;
 }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/repaint.h"
@@ -52,6 +54,17 @@ TEST(ColourChange, OnlyWhatDiffersAndAResetOnlyToTakeBrightnessOrBlinkOff)
     }
 }
 
+// A stream as the line edge sends it: read into pieces by the emulator, from a model
+// holding start_attr.
+std::string sent_stream(std::string_view stream, int start_attr, TerminalAttr& term)
+{
+    ScreenModel reader;
+    reader.set_attr(start_attr);
+    std::vector<OutputPiece> pieces;
+    reader.feed(stream, pieces);
+    return line_stream(pieces, start_attr, term);
+}
+
 // Two models fed from the same start, one the stream and one its shortened form; and
 // the shortened form means the same on an xterm.
 void expect_same_effect(const std::string& stream, int start_attr, TerminalAttr term)
@@ -60,7 +73,7 @@ void expect_same_effect(const std::string& stream, int start_attr, TerminalAttr 
     full.set_attr(start_attr);
     short_form.set_attr(start_attr);
     xterm.set_attr(start_attr);
-    std::string shortened = shorten_colours(stream, start_attr, term);
+    std::string shortened = sent_stream(stream, start_attr, term);
     full.feed(stream);
     short_form.feed(shortened);
     xterm.feed(shortened);
@@ -97,7 +110,7 @@ TEST(ColourChange, StreamsKeepTheirEffectWithTheShortestChanges)
     };
     for (const auto& c : cases) {
         TerminalAttr term{c.start, c.known};
-        EXPECT_EQ(shorten_colours(c.stream, c.start, term), c.shortened) << c.stream;
+        EXPECT_EQ(sent_stream(c.stream, c.start, term), c.shortened) << c.stream;
         if (std::string(c.stream) != "plain") expect_same_effect(c.stream, c.start, {c.start, c.known});
     }
 }
@@ -119,14 +132,14 @@ TEST(ColourChange, WhatTheEmulatorDoesNotTakeAsAColourPassesAsItIs)
     };
     for (const auto& c : cases) {
         TerminalAttr term{7, true};
-        EXPECT_EQ(shorten_colours(c.stream, 7, term), c.shortened);
+        EXPECT_EQ(sent_stream(c.stream, 7, term), c.shortened);
         ScreenModel full, short_form;
         full.feed(c.stream);
         short_form.feed(c.shortened);
         EXPECT_TRUE(full.same_state(short_form));
     }
     TerminalAttr term{7, true};
-    shorten_colours("AB\x1b[1;3", 7, term);
+    sent_stream("AB\x1b[1;3", 7, term);
     EXPECT_FALSE(term.known);  // whatever the rest makes of the colour
 }
 
@@ -140,7 +153,7 @@ TEST(ColourChange, EveryInstalledAnsiScreenLooksTheSameShortened)
         art.resize(std::min(art.size(), art.find('\x1a')));
         expect_same_effect(art, 7, {7, true});
         TerminalAttr term{7, true};
-        EXPECT_LE(shorten_colours(art, 7, term).size(), art.size());
+        EXPECT_LE(sent_stream(art, 7, term).size(), art.size());
         ++screens;
     }
     EXPECT_GT(screens, 10);
