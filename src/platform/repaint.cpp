@@ -290,7 +290,7 @@ std::string line_stream(const std::vector<OutputPiece>& pieces, int model_attr, 
         case Kind::Noise:
             sync();
             out += piece.bytes;
-            if (piece.on) term.known = false;  // whatever the rest makes of the colour
+            if (piece.unfinished) term.known = false;  // whatever the rest makes of the colour
             break;
         default:  // clears, erases and the wrap mode
             sync();

@@ -55,7 +55,7 @@ struct Escape {
         Unfinished,    // the bytes end before the sequence does
     } kind;
     std::size_t length;        // the bytes it takes
-    bool takes_next = false;   // Broken: the byte that broke it off is dropped, not taken on its own
+    bool drops_breaker = false;   // Broken: the byte that broke it off (a parameter too many) goes with it
     char final = 0;
     std::string_view params;
 };
@@ -199,7 +199,9 @@ void ScreenModel::read(std::string_view bytes, std::vector<OutputPiece>* sent, b
         on_its_own = false;
         if (e.kind == Escape::Kind::Unfinished) {
             pending_ = std::string(at);
-            add({Kind::Noise, 0, 1, 1, true, 0, std::string(bytes)});
+            OutputPiece noise = OutputPiece::with_bytes(Kind::Noise, bytes);
+            noise.unfinished = true;
+            add(std::move(noise));
             return;
         }
         pending_.clear();
@@ -207,15 +209,18 @@ void ScreenModel::read(std::string_view bytes, std::vector<OutputPiece>* sent, b
         bytes.remove_prefix(taken.size());
         if (e.kind != Escape::Kind::Sequence) {
             ++not_understood_;
-            on_its_own = !e.takes_next;
-            add({Kind::Noise, 0, 1, 1, false, 0, std::string(taken)});
+            on_its_own = !e.drops_breaker;
+            add(OutputPiece::with_bytes(Kind::Noise, taken));
             continue;
         }
         unsigned long clears = clears_, unknown = not_understood_;
         apply_csi(e.final, e.params);
         // A sequence begun in an earlier feed went out then as unfinished noise.
         Kind kind = before > 0 ? Kind::Noise : e.final == 'm' && unknown == not_understood_ ? Kind::Colour : Kind::Sequence;
-        add({kind, attr_, 1, 1, false, e.final, std::string(taken)});
+        OutputPiece piece = OutputPiece::with_bytes(kind, taken);
+        piece.attr = attr_;
+        piece.final = e.final;
+        add(std::move(piece));
         if (alike && clears_ != clears && !starts_with_home(bytes)) apply_and_add(OutputPiece::of(Kind::Home), sent);
     }
 }

@@ -42,20 +42,44 @@ struct OutputPiece {
         EraseLine,  // from the cursor to the end of its row
         Wrap,       // the wrap at column 80 on or off
         Sequence,   // any other control sequence read: bytes, final, and attr after it
-        Noise,      // bytes read that make no control sequence; unfinished: one not ended yet
+        Noise,      // bytes read that make no control sequence, or one not ended yet
     };
     Kind kind = Kind::Text;
     int attr = 0;
     int row = 1;
     int col = 1;
-    bool on = false;  // Wrap: on; Noise: unfinished
+    bool on = false;          // Wrap
+    bool unfinished = false;  // Noise
     char final = 0;
     std::string bytes;
 
-    static OutputPiece text(std::string_view bytes) { return {Kind::Text, 0, 1, 1, false, 0, std::string(bytes)}; }
-    static OutputPiece colour(int attr) { return {Kind::Colour, attr & 0xFF, 1, 1, false, 0, {}}; }
-    static OutputPiece move(int row, int col) { return {Kind::Move, 0, row, col, false, 0, {}}; }
-    static OutputPiece of(Kind kind, bool on = false) { return {kind, 0, 1, 1, on, 0, {}}; }
+    static OutputPiece of(Kind kind, bool on = false)
+    {
+        OutputPiece piece;
+        piece.kind = kind;
+        piece.on = on;
+        return piece;
+    }
+    static OutputPiece with_bytes(Kind kind, std::string_view bytes)
+    {
+        OutputPiece piece = of(kind);
+        piece.bytes = bytes;
+        return piece;
+    }
+    static OutputPiece text(std::string_view bytes) { return with_bytes(Kind::Text, bytes); }
+    static OutputPiece colour(int attr)
+    {
+        OutputPiece piece = of(Kind::Colour);
+        piece.attr = attr & 0xFF;
+        return piece;
+    }
+    static OutputPiece move(int row, int col)
+    {
+        OutputPiece piece = of(Kind::Move);
+        piece.row = row;
+        piece.col = col;
+        return piece;
+    }
 };
 
 // The bytes a piece is sent as (a piece read from bytes: those bytes), and the
