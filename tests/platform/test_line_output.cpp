@@ -352,6 +352,17 @@ TEST_F(Line, NothingIsHeldBackAtTheExitOrPastASensibleSize)
     EXPECT_EQ(kit_output(), std::string("a long line") + std::string(20000, 'x') + "the last line\n\r");
 }
 
+TEST_F(Line, EightKilobytesHeldGoAtOnce)
+{
+    od_disp_str("x");
+    mswait(100);  // the count starts again after a flush
+    std::size_t flushes = kit_flushes().size();
+    od_disp_str(std::string(8191, 'y').c_str());
+    EXPECT_EQ(kit_flushes().size(), flushes);
+    od_putch('z');
+    EXPECT_EQ(kit_flushes().size(), flushes + 1);
+}
+
 TEST_F(Line, PlainAndRipCallersGetTheFullDrawing)
 {
     for (bool rip : {false, true}) {

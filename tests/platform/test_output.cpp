@@ -208,6 +208,19 @@ TEST_F(Output, WindowOverAPictureIsRemovedWithoutATrace)
     EXPECT_EQ(screen(), before);
 }
 
+TEST_F(Output, WindowBlanksItsInsideAndLeavesItsBorders)
+{
+    show_picture();
+    ASSERT_NE(od_window_create(5, 10, 75, 13, "Title", 9, 11, 0x17, 0), nullptr);
+    for (int row = 11; row <= 12; ++row) {
+        EXPECT_EQ(kit_screen_char(row, 5), 0xB3);
+        EXPECT_EQ(kit_screen_attr(row, 5), 9);
+        EXPECT_EQ(kit_screen_row(row).substr(5, 69), std::string(69, ' '));
+        EXPECT_EQ(kit_screen_attr(row, 6), 0x17);
+        EXPECT_EQ(kit_screen_char(row, 75), 0xBA);
+    }
+}
+
 // A field of fixed width: only characters count, controls are left out, the row is kept.
 TEST_F(Output, ClippedTextKeepsToItsWidthAndRow)
 {

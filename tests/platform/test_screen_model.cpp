@@ -270,6 +270,23 @@ TEST(ScreenModel, BrokenSequencesDoNotSwallowText)
     EXPECT_NE((s.row_text(1) + s.row_text(2)).find("ok"), std::string::npos);
 }
 
+TEST(ScreenModel, EscapeTextEndsWhereAnsiSysEndsIt)
+{
+    const struct {
+        std::string bytes;
+        const char* shown;
+    } cases[] = {
+        {"A\x1b[1 qB", "AB"},  // an intermediate byte belongs to the sequence
+        {"A\x1b[?7lB", "AB"},  // so does a private mode's mark
+        // The 65th byte of a run is one too many: it goes with the run, and what follows shows.
+        {"A\x1b[" + std::string(62, '0') + "1mB", "AmB"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fed(c.bytes).row_text(1).substr(0, std::string_view(c.shown).size()), c.shown) << testing::PrintToString(c.bytes);
+    // The byte after a dropped ESC is taken on its own: this form feed is not the kit's clear.
+    EXPECT_EQ(ScreenModel().feed_alike("x\x1b\f"), "x\x1b\f");
+}
+
 TEST(ScreenModel, SaveAndRestoreRoundTrip)
 {
     ScreenModel original = picture();
