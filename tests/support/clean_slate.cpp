@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "forest/battle_simulation.h"
-#include "forest/castle.h"
+#include "forest/errands.h"
 #include "forest/training_grounds.h"
 #include "igm_sdk/dice.h"
 #include "igm_sdk/igm_sdk.h"
