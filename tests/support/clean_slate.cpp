@@ -13,9 +13,10 @@
 #include "igm_sdk/igm_sdk.h"
 #include "igm_sdk/prompts.h"
 #include "igm_sdk/shared_open.h"
-#include "platform/kit_core.h"
-#include "platform/kit_internal.h"
+#include "platform/kit.h"
+#include "platform/kit_line.h"
 #include "platform/screen_model.h"
+#include "platform/windows.h"
 
 namespace {
 
