@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/colour_codes.h"
+#include "platform/cp437.h"
 #include "platform/platform.h"
 #include "platform/screen_model.h"
 

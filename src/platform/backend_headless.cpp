@@ -8,6 +8,7 @@
 
 #include "platform/backend.h"
 #include "platform/change_notices.h"
+#include "platform/cp437.h"
 #include "platform/kit.h"
 #include "platform/kit_line.h"
 #include "platform/line_output.h"

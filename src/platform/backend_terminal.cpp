@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "platform/backend.h"
+#include "platform/cp437.h"
 #include "platform/kit.h"
 #include "platform/kit_line.h"
 #include "platform/platform.h"

@@ -1,9 +1,10 @@
 // Colour codes: colour words between delimiters to PC attributes, and attributes to ANSI SGR.
+#include "platform/colour_codes.h"
+
 #include <cctype>
 #include <string>
 
 #include "platform/platform.h"
-#include "platform/screen_model.h"
 
 namespace {
 

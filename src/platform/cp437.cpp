@@ -1,4 +1,6 @@
 // Code page 437 and Unicode: the DOS screen's glyphs, and UTF-8 at the terminal's edge.
+#include "platform/cp437.h"
+
 #include "platform/screen_model.h"
 
 namespace {

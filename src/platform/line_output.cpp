@@ -1,6 +1,7 @@
 // The output edge: what the module prints is gathered and leaves in one write when the kit is about to wait.
 #include "platform/line_output.h"
 
+#include "platform/cp437.h"
 #include "platform/kit.h"
 #include "platform/kit_line.h"
 #include "platform/output.h"

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/colour_codes.h"
 #include "platform/kit.h"
 #include "platform/platform.h"
 

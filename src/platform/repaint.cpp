@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/colour_codes.h"
+
 namespace {
 
 constexpr std::size_t MAX_ORDERED_COLOURS = 5;  // 120 orders to weigh

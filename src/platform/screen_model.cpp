@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/colour_codes.h"
+
 namespace {
 
 constexpr int CELLS = SCREEN_ROWS * SCREEN_COLS;

@@ -10,10 +10,6 @@
 constexpr int SCREEN_ROWS = 25;
 constexpr int SCREEN_COLS = 80;
 
-// ANSI colour order (black red green yellow ...) to PC order (black blue green cyan ...);
-// the swap is its own inverse, so it serves both ways.
-inline constexpr int ANSI_PC_COLOUR[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
 // Bytes the emulator shows as glyphs; NUL, BEL, BS, TAB, LF, FF, CR and ESC are controls.
 bool is_screen_glyph(unsigned char ch);
 
@@ -228,17 +224,6 @@ inline bool operator==(const Cell& a, const Cell& b) { return a.ch == b.ch && a.
 // attr, as ANSI.SYS takes them. understood turns false on a parameter it ignores.
 int sgr_attribute(int attr, std::string_view params, bool& understood);
 
-// The attribute a colour code gives (the text between two delimiters).
-int colour_from_code(std::string_view code);  // starting from grey on black (7)
-
-// SGR bytes that take a terminal from any attribute to attr (ESC[0;...m form).
-std::string ansi_for_attribute(int attr);
-
-// The shortest SGR bytes that take a terminal from attribute from to attribute to,
-// with only the parameters that differ; a reset only where brightness or blink must
-// go off. Empty when nothing changes.
-std::string ansi_attribute_change(int from, int to);
-
 // ESC[row;colH, clamped to the screen.
 std::string ansi_cursor(int row, int col);
 
@@ -246,28 +231,3 @@ std::string ansi_cursor(int row, int col);
 // display that stops there leaves the emulator (and the caller's terminal) ready for
 // text, instead of taking the next bytes printed as the rest of a sequence.
 std::size_t ansi_complete_length(std::string_view bytes);
-
-// Text with colour codes, cut into the runs to show and the attributes between them.
-// A delimiter without a closing one is shown as it stands, with the rest of the text.
-struct ColourPiece {
-    bool is_colour;         // true: attr is set; false: text is shown
-    int attr;
-    std::string_view text;  // points into the interpreted text
-};
-std::vector<ColourPiece> split_colour_codes(std::string_view text, char delimiter);
-
-// Code page 437 to UTF-8 and back, for terminals whose locale is UTF-8.
-// The terminal's controls NUL, BEL, BS, TAB, LF, FF, CR and ESC pass through unchanged;
-// the other bytes below 0x20 and 0x7F become their glyphs. Escape sequences are
-// ASCII after the ESC, which maps to itself, so they pass through with no state.
-// With form_feed_glyph, byte 12 is the female sign, not a form feed.
-std::string cp437_to_utf8(std::string_view cp437, bool form_feed_glyph = false);
-// Folds complete UTF-8 sequences in input back to CP437; an incomplete tail is left in
-// pending for the next call. Characters without a CP437 form become '?'.
-std::string utf8_to_cp437(std::string_view utf8, std::string& pending);
-// The CP437 byte for one Unicode code point, or -1. Code points below 0x80 are
-// themselves (controls included: keys such as Ctrl-E or DEL stay keys); the glyphs of
-// 0x01-0x1F and 0x7F and a few look-alikes (beta for sharp s, micro, ohm) fold too.
-int cp437_from_unicode(char32_t code_point);
-// The glyph of every byte as a DOS screen shows it (0x00 is U+0000).
-char32_t unicode_from_cp437(unsigned char ch);

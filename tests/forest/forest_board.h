@@ -11,6 +11,7 @@
 #include "igm_sdk/codecs.h"
 #include "igm_sdk/dice.h"
 #include "igm_sdk/igm_sdk.h"
+#include "platform/cp437.h"
 #include "platform/screen_model.h"
 #include "support/fixture.h"
 

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/colour_codes.h"
 #include "platform/platform.h"
 #include "platform/screen_model.h"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/screen_model.h"
+#include "platform/cp437.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/colour_codes.h"
 #include "platform/platform.h"
 #include "platform/repaint.h"
 #include "platform/screen_model.h"

@@ -1,7 +1,7 @@
 // Code page 437 and UTF-8 for the data tool: strict source decoding and readable record text.
 #include "cp437.h"
 
-#include "platform/screen_model.h"
+#include "platform/cp437.h"
 
 std::string glyph_utf8(unsigned char b)
 {

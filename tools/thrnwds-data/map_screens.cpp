@@ -1,6 +1,7 @@
 // Drawing a forest map as an ANSI and a plain-text screen, framed, titled and with a legend.
 #include "map_screens.h"
 
+#include "platform/colour_codes.h"
 #include "platform/screen_model.h"
 
 namespace {

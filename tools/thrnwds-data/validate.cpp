@@ -7,7 +7,7 @@
 
 #include "cp437.h"
 #include "data_files.h"
-#include "platform/screen_model.h"
+#include "platform/colour_codes.h"
 #include "validate_items.h"
 #include "validate_maps.h"
 #include "validate_screens.h"
