@@ -24,6 +24,7 @@ constexpr const char* FOREST = "You are exploring";
 constexpr const char* FIGHT = "Your command";
 constexpr int STEPS = 40;
 constexpr int WALKS = 10;
+constexpr int RUNS = 3;  // of each timed pair
 
 fs::path make_board()
 {
@@ -209,9 +210,24 @@ void draw_file(const fs::path& screen)
     od_send_file(screen.c_str());
 }
 
+// The least processor time of a few runs of work: other programs on the machine only
+// ever add to it.
+template <typename Work>
+double least_time(Work work)
+{
+    double least = 1e9;
+    for (int run = 0; run < RUNS; ++run) {
+        double start = cpu_seconds();
+        work();
+        least = std::min(least, cpu_seconds() - start);
+    }
+    return least;
+}
+
 // Processor time of the line edge for one screen after another, for every pair of installed
 // screens: the kit drawing the second and flushing it (the stream, or the repaint and its
-// check), beside the emulator reading the same screens, the least any output path does.
+// check), beside the emulator reading the same screens, the least any output path does;
+// and the repaint alone, beside counting the cells it must change.
 void repaint_figures()
 {
     std::vector<fs::path> screens = ansi_screens();
@@ -226,34 +242,40 @@ void repaint_figures()
     }
     for (std::size_t a = 0; a < screens.size(); ++a)
         for (std::size_t b = 0; b < screens.size(); ++b) {
-            kit_use_headless("");
-            od_control.user_ansi = true;
-            draw_file(screens[a]);
-            mswait(1);
-            double start = cpu_seconds();
-            draw_file(screens[b]);
-            mswait(1);
-            kit += cpu_seconds() - start;
+            double least = 1e9;
+            for (int run = 0; run < RUNS; ++run) {
+                kit_use_headless("");
+                od_control.user_ansi = true;
+                draw_file(screens[a]);
+                mswait(1);
+                double start = cpu_seconds();
+                draw_file(screens[b]);
+                mswait(1);
+                least = std::min(least, cpu_seconds() - start);
+            }
+            kit += least;
             sent += kit_flushes().back().sent.size();
-            start = cpu_seconds();
-            ScreenModel read = models[a];
-            read.feed("\x1b[2J\x1b[H");
-            read.feed(files[b]);
-            floor += cpu_seconds() - start;
+            floor += least_time([&] {
+                ScreenModel read = models[a];
+                read.feed("\x1b[2J\x1b[H");
+                read.feed(files[b]);
+            });
         }
     for (const ScreenModel& from : models)
         for (const ScreenModel& to : models) {
-            double start = cpu_seconds();
             TerminalAttr term{from.attr(), true};
             painted += repaint(from, to, term).size();
-            paint += cpu_seconds() - start;
-            start = cpu_seconds();
-            volatile int changed = changed_cells(from, to);
-            (void)changed;
-            cells += cpu_seconds() - start;
+            paint += least_time([&] {
+                TerminalAttr again{from.attr(), true};
+                repaint(from, to, again);
+            });
+            cells += least_time([&] {
+                volatile int changed = changed_cells(from, to);
+                (void)changed;
+            });
         }
     std::size_t pairs = screens.size() * screens.size();
-    std::printf("\n%zu pairs of %zu screens, processor time\n", pairs, screens.size());
+    std::printf("\n%zu pairs of %zu screens, processor time (the least of %d runs each)\n", pairs, screens.size(), RUNS);
     std::printf("%-44s %9.3f s %9zu bytes  floor %7.3f s (emulator reads)  %6.2fx\n", "kit: draw and flush the second",
                 kit, sent, floor, kit / floor);
     std::printf("%-44s %9.3f s %9zu bytes  floor %7.3f s (changed cells)   %6.2fx\n", "repaint alone", paint, painted,
