@@ -15,7 +15,6 @@ char prompt[256];
 char act1[ACTION_LINE];
 char act2[ACTION_LINE];
 char act3[ACTION_LINE];
-unsigned char screen[SCREEN_BUFFER_SIZE];
 char tempfile[128];
 char filename[128];
 

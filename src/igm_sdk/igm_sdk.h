@@ -183,7 +183,6 @@ extern char prompt[256];
 extern char act1[ACTION_LINE];
 extern char act2[ACTION_LINE];
 extern char act3[ACTION_LINE];
-extern unsigned char screen[SCREEN_BUFFER_SIZE];
 extern char tempfile[128];
 extern char filename[128];
 
