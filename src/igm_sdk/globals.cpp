@@ -11,7 +11,6 @@ unsigned char MapData[MAP_CELLS + 1];
 int16_t map_number = 0;
 HostInfo lord;
 
-char prompt[256];
 char act1[ACTION_LINE];
 char act2[ACTION_LINE];
 char act3[ACTION_LINE];

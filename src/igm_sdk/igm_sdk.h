@@ -179,7 +179,6 @@ extern unsigned char MapData[MAP_CELLS + 1];
 extern int16_t map_number;
 extern HostInfo lord;
 
-extern char prompt[256];
 extern char act1[ACTION_LINE];
 extern char act2[ACTION_LINE];
 extern char act3[ACTION_LINE];
