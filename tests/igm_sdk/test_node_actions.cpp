@@ -56,6 +56,41 @@ TEST(QuickHealBill, WarningThresholdIsHitMaxOverLevelPlusTwo)
     EXPECT_FALSE(hit_points_low(p));
 }
 
+// Form 1 in the caller's form: a window that waits for a key, or plain lines that do not.
+TEST(QuickHeal, TheEnchantressFormTakesTheCallersForm)
+{
+    struct Case {
+        bool graphics;
+        int16_t hit_points;
+        const char* title;
+        const char* line;
+    } cases[] = {
+        {true, 60, "You feel much better!", "gold to heal "},
+        {false, 60, "You feel much better!", "gold to heal "},
+        {true, 100, "You look fine!", "You look healthy to me!"},
+        {false, 100, "You look fine!", "You look healthy to me!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.graphics << c.title);
+        Board board;
+        board.start("k", c.graphics);
+        player = node_board::make_player("Bob", "Bob Smith");
+        player.level = 3;
+        player.hit_points = c.hit_points;
+        player.gold = 2000;
+        QuickHeal(1);
+        EXPECT_EQ(player.hit_points, 100);
+        EXPECT_EQ(kit_output().find(c.title) != std::string::npos, c.graphics);
+        EXPECT_NE(kit_output().find(c.line), std::string::npos);
+        EXPECT_EQ(kit_screen_text().find(c.line) != std::string::npos, !c.graphics);  // the window is gone
+        if (c.graphics) {
+            EXPECT_THROW(od_get_key(true), DoorExit);  // only the window waits for a key
+        } else {
+            EXPECT_EQ(od_get_key(true), 'k');
+        }
+    }
+}
+
 TEST(QuickHeal, ReportsSpentAndWithdrawn)
 {
     Board board;
@@ -451,6 +486,23 @@ TEST_F(PickUpOnAScreen, PlainTerminalShowsLinesWholeWithoutTheirControls)
     }
     // Whole: a line the sender did not end runs on into the next.
     EXPECT_NE(kit_output().find(std::string(119, 'L') + std::string(70, 'c') + "\n\r"), std::string::npos);
+}
+
+TEST_F(PickUp, LowHitPointsWarningWindowGoesBeforeTheHealingIsReported)
+{
+    player.level = 10;
+    player.hit_max = 100;
+    player.hit_points = 7;
+    player.gold = 100000;
+    queue("hello\n\r", ActionDeltas{});
+    board.start("\rx", true);
+    ProcessIGMAction(0);
+    EXPECT_EQ(player.hit_points, 100);
+    std::string out = kit_output();
+    EXPECT_LT(out.find("Warning"), out.find("hit points are low"));
+    EXPECT_LT(out.find("hit points are low"), out.find("You spent"));
+    EXPECT_EQ(kit_screen_text().find("hit points are low"), std::string::npos);
+    EXPECT_NE(kit_screen_text().find("You spent"), std::string::npos);
 }
 
 TEST_F(PickUp, LowHitPointsOfferAQuickHealBeforeTheFirstRecord)

@@ -227,6 +227,42 @@ TEST_F(Prompts, AmountsAreCheckedAndTakenFromTheCaller)
     }
 }
 
+// Each form of a dialogue: what stays of the screen below while it stands, and after.
+TEST_F(Prompts, DialogFormsLeaveTheScreenAsTheyPromise)
+{
+    struct Case {
+        bool graphics;
+        bool cleared_below;
+        PlainForm plain;
+        bool below_while_open, inside_after, below_after;
+    } cases[] = {
+        {true, false, PlainForm::Saved, true, false, true},  // the window goes, whatever the plain form
+        {true, true, PlainForm::InPlace, false, false, false},
+        {false, true, PlainForm::InPlace, true, true, true},
+        {false, false, PlainForm::Saved, true, false, true},
+        {false, false, PlainForm::SavedCleared, false, false, true},
+        {false, false, PlainForm::Cleared, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.graphics << c.cleared_below << int(c.plain));
+        enter("", c.graphics);
+        od_printf("underneath");
+        Dialog d("A title", DialogFrame{5, 10, 75, 13, 9, 11, 0, c.cleared_below}, c.plain);
+        EXPECT_EQ(d.windowed(), c.graphics);
+        d.at(11, 7);
+        od_printf("inside");
+        std::string open = kit_screen_text();
+        EXPECT_EQ(open.find("A title") != std::string::npos, c.graphics);
+        EXPECT_EQ(open.find("underneath") != std::string::npos, c.below_while_open);
+        EXPECT_EQ(kit_screen_row(11).substr(6, 6) == "inside", c.graphics);
+        d.close();
+        std::string after = kit_screen_text();
+        EXPECT_EQ(after.find("inside") != std::string::npos, c.inside_after);
+        EXPECT_EQ(after.find("underneath") != std::string::npos, c.below_after);
+        EXPECT_EQ(after.find("A title"), std::string::npos);
+    }
+}
+
 TEST_F(Prompts, PauseWaitsForOneKey)
 {
     enter("ab");
