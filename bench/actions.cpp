@@ -11,6 +11,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "igm_sdk/action_queue.h"
 #include "igm_sdk/node_actions.h"
 
 namespace {

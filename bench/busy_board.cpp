@@ -26,6 +26,7 @@
 #include "bench_board.h"
 #include "common/board.h"
 #include "common/pty_child.h"
+#include "igm_sdk/action_queue.h"
 #include "igm_sdk/node_actions.h"
 
 namespace {

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "data_tool.h"
+#include "dump.h"
 #include "sources.h"
+#include "validate.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "forest/locations.h"
 #include "forest/place.h"
 #include "igm_sdk/combat.h"
 #include "igm_sdk/death.h"

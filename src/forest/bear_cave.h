@@ -5,6 +5,8 @@
 
 #include "igm_sdk/igm_sdk.h"
 
+void BlackBear();  // map 6
+
 // Builds the bear in monster and fights it; the bear strikes first when g_rand(surprise) = 1.
 void AttackBear(int16_t surprise);
 

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "forest/locations.h"
 #include "forest/place.h"
 #include "igm_sdk/dice.h"
 #include "igm_sdk/event_log.h"

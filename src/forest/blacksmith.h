@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+void BlackSmith();  // met on the forest paths
+
 void BuyWeapon();
 void SellWeapon();
 

@@ -3,11 +3,13 @@
 
 #include <cstdio>
 
-#include "forest/locations.h"
+#include "forest/blacksmith.h"
+#include "forest/errands.h"
 #include "forest/place.h"
+#include "forest/spell_lessons.h"
 #include "igm_sdk/igm_sdk.h"
-#include "igm_sdk/node_actions.h"
 #include "igm_sdk/prompts.h"
+#include "igm_sdk/quick_heal.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "forest/cave_walk.h"
 #include "forest/fairy_cave.h"
 #include "igm_sdk/dice.h"
 #include "igm_sdk/igm_sdk.h"

@@ -1,9 +1,9 @@
 // Triana's errands, one per level and paid in gold, her snake-scale potion, and ERRANDS.DAT.
+#include "forest/errands.h"
+
 #include <cerrno>
 #include <cstdio>
 
-
-#include "forest/castle.h"
 #include "forest/place.h"
 #include "igm_sdk/codecs.h"
 #include "igm_sdk/file_errors.h"

@@ -1,8 +1,10 @@
 // What a step in the forest may bring besides a monster: finds, travellers, pits, creeks and mages.
+#include "forest/forest_events.h"
+
 #include <cstdio>
 
+#include "forest/blacksmith.h"
 #include "forest/forest_maze.h"
-#include "forest/locations.h"
 #include "igm_sdk/combat.h"
 #include "igm_sdk/death.h"
 #include "igm_sdk/dice.h"

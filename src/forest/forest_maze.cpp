@@ -5,6 +5,7 @@
 #include <span>
 
 
+#include "forest/forest_events.h"
 #include "forest/locations.h"
 #include "forest/place.h"
 #include "igm_sdk/codecs.h"

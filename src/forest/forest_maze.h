@@ -5,7 +5,6 @@
 
 int16_t LoadMap(int16_t number);
 void ForestMaze(int16_t number);
-void SpecialForestEvent(int16_t& cell);
 
 // The steps a cell's character lets the caller take (only the cell being left decides).
 struct CellMoves {

@@ -4,8 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "forest/locations.h"
+#include "forest/monster_summoning.h"
 #include "forest/place.h"
+#include "forest/talisman.h"
 #include "igm_sdk/dice.h"
 #include "igm_sdk/event_log.h"
 #include "igm_sdk/igm_sdk.h"

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+int16_t HermitsHut();  // beside the path; 1 after a teleport chant
 void BuyReagents();
 int16_t AskHermit();       // 1 after a paid teleport chant
 int16_t ForestTeleport();  // 1 after a paid teleport chant

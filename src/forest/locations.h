@@ -1,13 +1,11 @@
 // The places of the forest, each entered from its location cell or from the path.
 #pragma once
 
-#include <cstdint>
-
-void FairyCave();        // map 9
-void Castle();           // map 7
-void TrainingGrounds();  // map 5
-void BlackBear();        // map 6
-void BlackSmith();       // met on the forest paths
-int16_t HermitsHut();    // beside the path; 1 after a teleport chant
-void LookForTalisman();  // the hermit's talisman wager
-void SummonMonster();    // the hermit's monster summoning
+#include "forest/bear_cave.h"          // BlackBear, map 6
+#include "forest/blacksmith.h"         // BlackSmith, met on the forest paths
+#include "forest/castle.h"             // Castle, map 7
+#include "forest/cave_entrance.h"      // FairyCave, map 9
+#include "forest/hermits_hut.h"        // HermitsHut, beside the path
+#include "forest/monster_summoning.h"  // SummonMonster, the hermit's monster summoning
+#include "forest/talisman.h"           // LookForTalisman, the hermit's talisman wager
+#include "forest/training_grounds.h"   // TrainingGrounds, map 5

@@ -1,4 +1,6 @@
 // The summoner's monster editor: a full-screen form for ANSI callers, a line editor for the rest, and its help.
+#include "forest/monster_editor.h"
+
 #include <cctype>
 #include <cstdio>
 #include <cstring>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "forest/locations.h"
+#include "forest/monster_editor.h"
 #include "igm_sdk/codecs.h"
 #include "igm_sdk/event_log.h"
 #include "igm_sdk/prompts.h"

@@ -6,13 +6,7 @@
 #include "igm_sdk/igm_sdk.h"
 #include "igm_sdk/monsters.h"
 
-// The editor of the summoned monster's texts; it fills `monster` and returns when editing stops.
-void ForestMakeMonsterDesc();
-// The editor's command menu as a pop-up: the command letter chosen, or 0. Mode 0 is the
-// monster editor's menu, mode 1 a message editor's.
-char EditorHelp(int16_t mode);
-// The colour-code help page; the screen below comes back afterwards.
-void ColorHelp();
+void SummonMonster();
 
 // The most monsters one USERMADE.MOn keeps (UserMonsters in BRISGAL.CFG, 1 to 32767); a
 // monster summoned into a full file pushes out the oldest.

@@ -3,7 +3,7 @@
 
 #include "forest/forest_maze.h"
 #include "forest/information.h"
-#include "forest/locations.h"
+#include "forest/hermits_hut.h"
 #include "forest/place.h"
 #include "igm_sdk/courier.h"
 #include "igm_sdk/death.h"

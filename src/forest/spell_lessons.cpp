@@ -1,5 +1,7 @@
 // Triana's spell lessons: the recipe of the spell that belongs to the caller's level.
-#include "forest/castle.h"
+#include "forest/spell_lessons.h"
+
+#include "forest/errands.h"
 #include "forest/place.h"
 #include "igm_sdk/igm_sdk.h"
 #include "igm_sdk/prompts.h"

@@ -12,6 +12,7 @@
 #include "forest/information.h"
 #include "forest/monster_summoning.h"
 #include "forest/path_menu.h"
+#include "igm_sdk/announcements.h"
 #include "igm_sdk/commits.h"
 #include "igm_sdk/config_program.h"
 #include "igm_sdk/death.h"

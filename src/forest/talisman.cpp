@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "forest/locations.h"
 #include "igm_sdk/dice.h"
 #include "igm_sdk/igm_sdk.h"
 #include "igm_sdk/inventory.h"

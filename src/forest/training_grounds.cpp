@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "forest/battle_simulation.h"
-#include "forest/locations.h"
 #include "forest/place.h"
 #include "igm_sdk/combat.h"
 #include "igm_sdk/death.h"

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+void TrainingGrounds();  // map 5
 void AttackTrainee();
 void VisitMaster();
 void ChallengeInstructions();

@@ -1,4 +1,6 @@
 // The queue hand-off between nodes: whole records appended under the lock, the queue renamed away under it.
+#include "igm_sdk/action_queue.h"
+
 #include <cerrno>
 #include <string>
 #include <vector>

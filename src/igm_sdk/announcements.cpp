@@ -1,4 +1,6 @@
 // Announcements to the other nodes: arrival, departure, death, revival and new NPCs.
+#include "igm_sdk/announcements.h"
+
 #include <cstdio>
 #include <cstring>
 

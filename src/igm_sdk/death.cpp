@@ -7,9 +7,11 @@
 #include <limits>
 #include <string>
 
+#include "igm_sdk/announcements.h"
 #include "igm_sdk/dice.h"
 #include "igm_sdk/event_log.h"
 #include "igm_sdk/field_math.h"
+#include "igm_sdk/gypsy_purse.h"
 #include "igm_sdk/node_actions.h"
 #include "igm_sdk/player_record.h"
 #include "igm_sdk/prompts.h"

@@ -1,4 +1,4 @@
-// Death, the fairy, Minerva, spell wear-off and the gypsy's purse.
+// Death and its rescues (the fairy, Minerva), and the wearing off of spells.
 #pragma once
 
 #include <cstdint>
@@ -6,9 +6,6 @@
 #include "igm_sdk/codecs.h"
 
 void Alive();
-// Pays into the gypsy's purse; with paid_by, the payer's record and pack are written in
-// the same commit. False (logged) when nothing was paid in.
-bool UpdateGypsy(int32_t gold, int16_t gems, const PlayerRecord* paid_by = nullptr);
 // Names what dealt the caller's last harm, for the log's line should he fall of it.
 void harmed_by(const char* what);
 
@@ -19,8 +16,6 @@ void harmed_by(const char* what);
 // told, and of the fairy's rescue. True when it changed the record.
 bool settle_death_at_exit();
 
-// The purse after a deposit: a sum past the cap halves the old amount instead.
-GypsyPurse gypsy_deposit(GypsyPurse purse, int32_t gold, int16_t gems);
 // Minerva's fee for raising the caller.
 int32_t minerva_price(int16_t level, int16_t hit_max);
 // Takes back every spell bonus whose time is up; true when at least one wore off.

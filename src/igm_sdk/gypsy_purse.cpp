@@ -1,4 +1,6 @@
 // The gypsy's purse in GYPSY.DAT, shared with the other modules of the family.
+#include "igm_sdk/gypsy_purse.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <string>
@@ -6,7 +8,6 @@
 
 
 #include "igm_sdk/commits.h"
-#include "igm_sdk/death.h"
 #include "igm_sdk/player_record.h"
 #include "igm_sdk/file_errors.h"
 #include "igm_sdk/shared_open.h"

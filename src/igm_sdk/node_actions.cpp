@@ -6,9 +6,11 @@
 #include <cstring>
 #include <string_view>
 
+#include "igm_sdk/action_queue.h"
 #include "igm_sdk/player_record.h"
 #include "igm_sdk/presence.h"
 #include "igm_sdk/prompts.h"
+#include "igm_sdk/quick_heal.h"
 #include "igm_sdk/screens.h"
 #include "igm_sdk/shared_open.h"
 

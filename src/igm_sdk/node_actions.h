@@ -19,8 +19,6 @@ constexpr int ACTION_TEXT_WIDTH = 61;
 void IGMAction(const char* line1, const char* line2, const char* line3, const ActionDeltas& deltas,
                int target, int include_own_node);
 void ProcessIGMAction(int form);
-void QuickHeal(int form);
-void ChatAction(const char* name, const char* keyword, int target, int include_own_node, int selector);
 
 // Per-node file names: doorpath + base + "." + the node in decimal, or as typed for
 // the own node.
@@ -35,15 +33,6 @@ bool node_online(int n);
 bool read_presence(int n, PresenceRecord& out);
 bool read_arena_handle(int n, char handle[21]);
 
-// The two halves of the queue hand-off. append_action adds one whole record to a
-// queue file under the write lock; take_action_queue renames the own queue away
-// under the same lock and returns its whole records (a torn tail is dropped).
-// taken is false when the queue is missing or another node holds it right now.
-bool append_action(const std::string& queue_path, const ActionRecord& record);
-std::vector<ActionRecord> take_action_queue(const std::string& queue_path, const std::string& work_path,
-                                            bool& taken);
-void apply_action(PlayerRecord& p, const ActionRecord& record);
-
 // A text line from another node, safe to show: the line end the sender put at its end
 // (any run of CR and LF) comes off and every other control byte (below 32, and DEL) is
 // dropped, a tab becoming a blank, so that nothing in it can move the cursor, clear the
@@ -51,11 +40,4 @@ void apply_action(PlayerRecord& p, const ActionRecord& record);
 // whether the sender ended the line.
 std::string clean_remote_line(const char* line, bool* ended = nullptr);
 
-// Quick heal arithmetic: what is taken from gold and bank and how many points come back.
-struct QuickHealBill {
-    int32_t from_gold = 0;
-    int32_t from_bank = 0;
-    int16_t restored = 0;
-};
-QuickHealBill quick_heal_bill(int16_t level, int16_t hit_points, int16_t hit_max, int32_t gold, int32_t bank);
 bool hit_points_low(const PlayerRecord& p);

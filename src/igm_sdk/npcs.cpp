@@ -7,11 +7,13 @@
 #include <string>
 
 
+#include "igm_sdk/announcements.h"
 #include "igm_sdk/codecs.h"
 #include "igm_sdk/death.h"
 #include "igm_sdk/dice.h"
 #include "igm_sdk/field_math.h"
 #include "igm_sdk/file_errors.h"
+#include "igm_sdk/gypsy_purse.h"
 #include "igm_sdk/monsters.h"
 #include "igm_sdk/node_actions.h"
 #include "igm_sdk/player_directory.h"

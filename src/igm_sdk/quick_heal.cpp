@@ -1,9 +1,11 @@
 // The quick heal: missing hit points bought back with gold on hand, then from the bank.
+#include "igm_sdk/quick_heal.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
-#include "igm_sdk/node_actions.h"
+#include "igm_sdk/igm_sdk.h"
 #include "igm_sdk/prompts.h"
 
 QuickHealBill quick_heal_bill(int16_t level, int16_t hit_points, int16_t hit_max, int32_t gold, int32_t bank)

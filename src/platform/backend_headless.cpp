@@ -1,13 +1,18 @@
 // The headless backend for tests: keys from a script, output into the screen model, a virtual clock.
+#include "platform/backend_headless.h"
+
 #include <algorithm>
 #include <string>
 
 #include <poll.h>
 
-#include "platform/dir_watch.h"
-#include "platform/kit_core.h"
-#include "platform/kit_internal.h"
+#include "platform/backend.h"
+#include "platform/change_notices.h"
+#include "platform/kit.h"
+#include "platform/kit_line.h"
+#include "platform/line_output.h"
 #include "platform/platform.h"
+#include "platform/windows.h"
 
 namespace {
 

@@ -1,4 +1,6 @@
 // The real line: the caller's stdin/stdout (remote) or the sysop's own terminal (local).
+#include "platform/backend_terminal.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -13,8 +15,9 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "platform/kit_core.h"
-#include "platform/kit_internal.h"
+#include "platform/backend.h"
+#include "platform/kit.h"
+#include "platform/kit_line.h"
 #include "platform/platform.h"
 
 namespace {

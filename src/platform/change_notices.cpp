@@ -1,4 +1,6 @@
 // Change notices of the door directory (inotify where its file system gives them) and the key wait that heeds them.
+#include "platform/change_notices.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <string>
@@ -8,9 +10,10 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
-#include "platform/dir_watch.h"
-#include "platform/kit_core.h"
-#include "platform/kit_internal.h"
+#include "platform/backend.h"
+#include "platform/dos_files.h"
+#include "platform/kit.h"
+#include "platform/kit_line.h"
 #include "platform/platform.h"
 
 namespace {

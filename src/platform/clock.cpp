@@ -3,8 +3,9 @@
 #include <cerrno>
 #include <ctime>
 
-#include "platform/kit_core.h"
-#include "platform/kit_internal.h"
+#include "platform/kit.h"
+#include "platform/kit_line.h"
+#include "platform/line_output.h"
 #include "platform/platform.h"
 
 namespace {

@@ -1,6 +1,8 @@
 // DOS file services on POSIX: names matched without regard to case, sharing kinds as OFD locks.
+#include "platform/dos_files.h"
+
+#include "platform/change_notices.h"
 #include "platform/platform.h"
-#include "platform/dir_watch.h"
 
 #include <cerrno>
 #include <climits>

@@ -6,13 +6,18 @@
 #include <cstring>
 #include <string>
 
-#include "platform/kit_core.h"
-#include "platform/kit_internal.h"
+#include "platform/backend.h"
+#include "platform/kit.h"
+#include "platform/kit_line.h"
+#include "platform/line_output.h"
+#include "platform/output.h"
 #include "platform/platform.h"
 
 namespace {
 
 constexpr char ESC = 0x1B;
+// The time a lone ESC is given before it counts as a key on its own.
+constexpr int ESC_TIMEOUT_MS = 50;
 constexpr std::size_t LONGEST_PARAMETERS = 16;  // beyond this it is no key sequence
 
 struct Decoded {

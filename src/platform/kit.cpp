@@ -1,11 +1,19 @@
 // The kit's start and its one exit path, the control block and the output edge.
+#include "platform/kit.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "platform/kit_core.h"
-#include "platform/kit_internal.h"
+#include "platform/backend.h"
+#include "platform/backend_headless.h"
+#include "platform/backend_terminal.h"
+#include "platform/kit_line.h"
+#include "platform/line_output.h"
+#include "platform/output.h"
 #include "platform/platform.h"
+#include "platform/screen_model.h"
+#include "platform/windows.h"
 
 DoorControl od_control;
 

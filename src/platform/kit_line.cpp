@@ -1,4 +1,6 @@
 // Watching the visit: signals, carrier, time limit and inactivity, each ending it through od_exit.
+#include "platform/kit_line.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -10,8 +12,10 @@
 #include <pthread.h>
 #include <unistd.h>
 
-#include "platform/kit_core.h"
-#include "platform/kit_internal.h"
+#include "platform/backend.h"
+#include "platform/kit.h"
+#include "platform/kit_notice.h"
+#include "platform/line_output.h"
 #include "platform/platform.h"
 
 namespace {

@@ -1,8 +1,10 @@
 // A notice on the caller's bottom row (the coming time-out), put away at his next key.
+#include "platform/kit_notice.h"
+
 #include <string>
 
-#include "platform/kit_core.h"
-#include "platform/kit_internal.h"
+#include "platform/kit.h"
+#include "platform/output.h"
 #include "platform/platform.h"
 
 namespace {

@@ -1,6 +1,9 @@
 // The output edge: what the module prints is gathered and leaves in one write when the kit is about to wait.
-#include "platform/kit_core.h"
-#include "platform/kit_internal.h"
+#include "platform/line_output.h"
+
+#include "platform/kit.h"
+#include "platform/kit_line.h"
+#include "platform/output.h"
 #include "platform/platform.h"
 #include "platform/screen_model.h"
 

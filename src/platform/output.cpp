@@ -1,10 +1,12 @@
 // Text to the caller: formatted output with colour codes, attributes, cursor and screen files.
+#include "platform/output.h"
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
 
-#include "platform/kit_internal.h"
+#include "platform/kit.h"
 #include "platform/platform.h"
 
 namespace {

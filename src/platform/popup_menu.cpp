@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/kit_internal.h"
+#include "platform/kit.h"
+#include "platform/output.h"
 #include "platform/platform.h"
 
 namespace {

@@ -1,10 +1,13 @@
 // Boxes, windows and screen save/restore, all redrawn from the screen model.
+#include "platform/windows.h"
+
 #include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/kit_internal.h"
+#include "platform/kit.h"
+#include "platform/output.h"
 #include "platform/platform.h"
 
 namespace {

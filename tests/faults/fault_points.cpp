@@ -29,6 +29,7 @@
 
 #include "common/board.h"
 #include "common/pty_child.h"
+#include "igm_sdk/action_queue.h"
 #include "igm_sdk/codecs.h"
 #include "igm_sdk/node_actions.h"
 

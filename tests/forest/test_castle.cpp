@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "forest/castle.h"
+#include "forest/errands.h"
 #include "forest/locations.h"
 #include "forest/place_visit.h"
+#include "forest/spell_lessons.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include "common/board.h"
 #include "forest/castle.h"
+#include "forest/errands.h"
 #include "forest/place_visit.h"
 #include "igm_sdk/codecs.h"
 #include "igm_sdk/inventory.h"

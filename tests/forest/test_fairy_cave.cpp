@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "forest/cave_walk.h"
 #include "forest/fairy_cave.h"
 #include "forest/locations.h"
 #include "forest/place_visit.h"

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "forest/forest_board.h"
+#include "forest/forest_events.h"
 #include "forest/forest_maze.h"
 #include "igm_sdk/inventory.h"
 #include "igm_sdk/player_record.h"

@@ -10,6 +10,7 @@
 
 #include "forest/forest_board.h"
 #include "forest/locations.h"
+#include "forest/monster_editor.h"
 #include "forest/monster_summoning.h"
 #include "forest/place_visit.h"
 #include "igm_sdk/codecs.h"

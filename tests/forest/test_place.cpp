@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include "forest/castle.h"
+#include "forest/errands.h"
 #include "forest/fairy_cave.h"
 #include "forest/hermits_hut.h"
 #include "forest/path_menu.h"
 #include "forest/locations.h"
 #include "forest/place.h"
 #include "forest/place_visit.h"
+#include "forest/spell_lessons.h"
 #include "forest/training_grounds.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "igm_sdk/death.h"
+#include "igm_sdk/gypsy_purse.h"
 #include "igm_sdk/node_board.h"
 #include "igm_sdk/player_record.h"
 

@@ -9,9 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "igm_sdk/action_queue.h"
+#include "igm_sdk/announcements.h"
 #include "igm_sdk/node_actions.h"
 #include "igm_sdk/player_record.h"
 #include "igm_sdk/node_board.h"
+#include "igm_sdk/quick_heal.h"
 #include "igm_sdk/telegrams.h"
 
 namespace {

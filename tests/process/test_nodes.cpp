@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "common/board.h"
+#include "igm_sdk/action_queue.h"
 #include "igm_sdk/node_actions.h"
 #include "process/live_board.h"
 

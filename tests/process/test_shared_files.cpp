@@ -9,7 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "igm_sdk/action_queue.h"
 #include "igm_sdk/death.h"
+#include "igm_sdk/gypsy_purse.h"
 #include "igm_sdk/node_actions.h"
 #include "support/fixture.h"
 

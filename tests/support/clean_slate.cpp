@@ -7,15 +7,16 @@
 #include <gtest/gtest.h>
 
 #include "forest/battle_simulation.h"
-#include "forest/castle.h"
+#include "forest/errands.h"
 #include "forest/training_grounds.h"
 #include "igm_sdk/dice.h"
 #include "igm_sdk/igm_sdk.h"
 #include "igm_sdk/prompts.h"
 #include "igm_sdk/shared_open.h"
-#include "platform/kit_core.h"
-#include "platform/kit_internal.h"
+#include "platform/kit.h"
+#include "platform/kit_line.h"
 #include "platform/screen_model.h"
+#include "platform/windows.h"
 
 namespace {
 

@@ -43,5 +43,8 @@ struct AreaResult {
 // The forest, undead and player-made monsters of dir (the formula monster where a band
 // has none), then monsters summoned at every price of each band. fights: per level and band.
 std::vector<AreaResult> balance_table(const std::filesystem::path& dir, int fights, uint32_t seed);
+// `balance DIR` itself. fights: per level and band; the same seed plays the same fights.
+int command_balance(const std::filesystem::path& dir, int fights, uint32_t seed);
+
 void print_balance(const std::vector<AreaResult>& areas, int fights, uint32_t seed);
 

@@ -1,4 +1,6 @@
 // `build SRC OUT`: compiles data/src into the files the door reads.
+#include "build.h"
+
 #include "map_screens.h"
 #include "sources.h"
 

@@ -1,4 +1,4 @@
-// Shared pieces of thrnwds-data: messages, file access, the map cell table, the commands.
+// Shared pieces of thrnwds-data: messages, file access and the map cell table.
 #pragma once
 
 #include <cstdint>
@@ -43,10 +43,3 @@ struct MapColours {
     uint8_t path = 2, dead_end = 6, location = 13, exit = 14, passage = 11;
     uint8_t of(CellKind kind) const;
 };
-
-int command_build(const fs::path& src, const fs::path& out);
-int command_validate(const fs::path& dir);
-// fights: per level and band; the same seed plays the same fights.
-int command_balance(const fs::path& dir, int fights, uint32_t seed);
-// as: read the file as the data file of that name (a copy or a backup), else by its own name.
-int command_dump(const fs::path& file, const std::optional<fs::path>& inv, const std::string& as);

@@ -3,6 +3,7 @@
 
 #include <regex>
 
+#include "dump_records.h"
 #include "igm_sdk/codecs.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Printing the big records: items, monsters, players and their inventory records.
-#include "dump.h"
+#include "dump_records.h"
 
 #include <initializer_list>
 

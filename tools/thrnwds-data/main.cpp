@@ -1,7 +1,11 @@
 // thrnwds-data: builds, validates and dumps the data files of the door.
 #include <CLI/CLI.hpp>
 
+#include "balance.h"
+#include "build.h"
 #include "data_tool.h"
+#include "dump.h"
+#include "validate.h"
 
 int main(int argc, char** argv)
 {

@@ -8,6 +8,9 @@
 #include "cp437.h"
 #include "data_files.h"
 #include "platform/screen_model.h"
+#include "validate_items.h"
+#include "validate_maps.h"
+#include "validate_screens.h"
 
 namespace {
 

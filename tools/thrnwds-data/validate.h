@@ -6,10 +6,9 @@
 
 #include "data_tool.h"
 
-void validate_items(const fs::path& dir, Report& report);
+int command_validate(const fs::path& dir);
+
 void validate_monsters(const fs::path& dir, Report& report);
-void validate_maps(const fs::path& dir, Report& report);
-void validate_screens(const fs::path& dir, Report& report);
 
 // The game's text windows span columns 5 to 75 and print from column 7: a longer line
 // runs over the right border.

@@ -1,4 +1,6 @@
 // Item files: whole records, texts within their fields, the special items the game knows by number.
+#include "validate_items.h"
+
 #include <algorithm>
 #include <cctype>
 

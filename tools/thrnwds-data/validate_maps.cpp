@@ -1,5 +1,7 @@
 // Forest maps: every move stays on the paths, every path cell is reachable, the passages
 // and locations lead where the game expects.
+#include "validate_maps.h"
+
 #include <map>
 #include <set>
 

@@ -1,4 +1,6 @@
 // Screens: every picture the game shows, in ANSI and plain form, as a file or in the archive.
+#include "validate_screens.h"
+
 #include <cstdio>
 #include <fstream>
 #include <map>

@@ -1,4 +1,6 @@
 // Messages, file access and the map cell table of thrnwds-data.
+#include "data_tool.h"
+
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -6,7 +8,6 @@
 #include <iterator>
 #include <regex>
 
-#include "data_tool.h"
 #include "platform/platform.h"
 
 void Report::error(const std::string& where, const std::string& what)
