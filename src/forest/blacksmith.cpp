@@ -1,7 +1,6 @@
 // Verne's wagon: buying, upgrading and selling the module's weapons.
 #include "forest/blacksmith.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -106,33 +105,23 @@ struct Quote {
     std::string message;
 };
 
-[[gnu::format(printf, 1, 2)]] std::string said(const char* format, ...)
-{
-    char text[256];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return text;
-}
-
 // The smith names his price for the weapon, in one of his moods.
 Quote quote_price(const Weapon& w)
 {
     int32_t price = w.price;
     if (g_rand(10) < 2) {
         price = percent_of(price, 80);
-        return {price,
-                said("`grey`\"I'll give you a deal on the `bright white`%s`grey`, only `bright grey`%ld`grey` gold!\"",
-                     w.name, static_cast<long>(price))};
+        return {price, text_of("`grey`\"I'll give you a deal on the `bright white`%s`grey`, only `bright grey`%ld"
+                               "`grey` gold!\"",
+                               w.name, static_cast<long>(price))};
     }
     if (g_rand(10) < 2) {
         price = percent_of(price, 120);
-        return {price, said("`grey`\"My last `bright white`%s`grey`: it costs `bright grey`%ld`grey` gold!\"", w.name,
-                            static_cast<long>(price))};
+        return {price, text_of("`grey`\"My last `bright white`%s`grey`: it costs `bright grey`%ld`grey` gold!\"",
+                               w.name, static_cast<long>(price))};
     }
-    return {price, said("`grey`\"It will cost you `bright grey`%ld`grey` gold for the `bright grey`%s`grey`.\"",
-                        static_cast<long>(price), w.name)};
+    return {price, text_of("`grey`\"It will cost you `bright grey`%ld`grey` gold for the `bright grey`%s`grey`.\"",
+                           static_cast<long>(price), w.name)};
 }
 
 void offer_upgrade()
@@ -140,10 +129,10 @@ void offer_upgrade()
     if (player.gems < 1) return;
     int16_t bonus = upgrade_bonus(player.gems);
     std::string offer =
-        said("`grey`I can add `bright white`%d`grey` strength to your weapon for `bright white`%d`grey` gems.", bonus,
-             player.gems);
-    if (PromptBox(offer.c_str(), "Pay for the upgrade (`bright cyan`Y`cyan`/`bright cyan`n`cyan`)?", "NY\r\n", 0) == 'N')
-        return;
+        text_of("`grey`I can add `bright white`%d`grey` strength to your weapon for `bright white`%d`grey` gems.",
+                bonus, player.gems);
+    const char* question = "Pay for the upgrade (`bright cyan`Y`cyan`/`bright cyan`n`cyan`)?";
+    if (PromptBox(offer.c_str(), question, "NY\r\n", 0) == 'N') return;
     log_event("pays the blacksmith %d gems for %d strength more", player.gems, bonus);
     player.strength = clamp16(player.strength + bonus);
     player.weapon_name = upgraded_name(player.weapon_name.c_str(), bonus);
@@ -157,18 +146,18 @@ Quote sale_offer()
     const char* name = player.weapon_name.c_str();
     if (g_rand(10) < 3) {
         int32_t offer = percent_of(value, 40);
-        return {offer,
-                said("`grey`\"I have several `bright white`%ss`grey`, how about `bright white`%ld`grey` gold?", name,
-                     static_cast<long>(offer))};
+        return {offer, text_of("`grey`\"I have several `bright white`%ss`grey`, how about `bright white`%ld`grey` "
+                               "gold?",
+                               name, static_cast<long>(offer))};
     }
     if (g_rand(10) < 3) {
         int32_t offer = percent_of(value, 60);
-        return {offer, said("`grey`\"I need a `bright white`%s`grey`, how about `bright white`%ld`grey` gold?", name,
-                            static_cast<long>(offer))};
+        return {offer, text_of("`grey`\"I need a `bright white`%s`grey`, how about `bright white`%ld`grey` gold?",
+                               name, static_cast<long>(offer))};
     }
     int32_t offer = percent_of(value, 50);
-    return {offer, said("`grey`\"I will give you `bright white`%ld`grey` for your `bright white`%s`grey`\".",
-                        static_cast<long>(offer), name)};
+    return {offer, text_of("`grey`\"I will give you `bright white`%ld`grey` for your `bright white`%s`grey`\".",
+                           static_cast<long>(offer), name)};
 }
 
 }  // namespace

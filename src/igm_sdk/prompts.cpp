@@ -2,6 +2,8 @@
 #include "igm_sdk/prompts.h"
 
 #include <cctype>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -85,6 +87,16 @@ int GetMenuAsTyped()
 
 int GetMenu() { return upper(GetMenuAsTyped()); }
 
+std::string text_of(const char* format, ...)
+{
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return text;
+}
+
 bool caller_has_graphics()
 {
     return od_control.user_ansi || od_control.user_rip;
@@ -135,12 +147,15 @@ void Dialog::lines(const char* line1, const char* line2) const
             od_printf("%s", line1);
         return;
     }
-    for (int i = 0; i < 2; ++i) {
-        if (!(i == 0 ? line1 : line2)) continue;
-        od_set_cursor(first_row_ + i, 7);
-        od_set_attrib(0x03);
-        od_printf("%s", i == 0 ? line1 : line2);
-    }
+    line_at(0, line1);
+    if (line2) line_at(1, line2);
+}
+
+void Dialog::line_at(int index, const char* text) const
+{
+    od_set_cursor(first_row_ + index, 7);
+    od_set_attrib(0x03);
+    od_printf("%s", text);
 }
 
 int Dialog::ask(const char* keys) const

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <exception>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -80,12 +81,17 @@ public:
     void close();
 
 private:
+    void line_at(int index, const char* text) const;
+
     bool windowed_;
     int first_row_ = 0;
     void* window_ = nullptr;
     bool restore_ = false;
     SavedScreen below_;
 };
+
+// A message formatted for a prompt or a report.
+std::string text_of(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 int GetMenu();
 // The same wait, with the key as typed: for the rare question that tells f from F.
