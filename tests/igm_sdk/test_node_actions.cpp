@@ -94,6 +94,26 @@ TEST(QuickHeal, TheEnchantressFormTakesTheCallersForm)
     }
 }
 
+// Caught while the window waits: the script ends there.
+TEST(QuickHeal, TheEnchantressWindowStandsFromColumn5To75)
+{
+    Board board;
+    board.start("", true);
+    player = node_board::make_player("Bob", "Bob Smith");
+    player.level = 3;
+    player.hit_points = 60;
+    player.gold = 2000;
+    EXPECT_THROW(QuickHeal(1), DoorExit);
+    EXPECT_EQ(kit_screen_row(11).substr(6, 9), "You spent");
+    EXPECT_EQ(kit_screen_row(13).substr(25, 29), "< Press any key to continue >");
+    for (int col : {5, 75}) {
+        EXPECT_EQ(kit_screen_attr(10, col), 9) << col;
+        EXPECT_EQ(kit_screen_attr(13, col), 9) << col;
+    }
+    EXPECT_NE(kit_screen_attr(10, 4), 9);
+    EXPECT_NE(kit_screen_attr(10, 76), 9);
+}
+
 TEST(QuickHeal, ReportsSpentAndWithdrawn)
 {
     Board board;
@@ -506,6 +526,62 @@ TEST_F(PickUp, LowHitPointsWarningWindowGoesBeforeTheHealingIsReported)
     EXPECT_LT(out.find("hit points are low"), out.find("You spent"));
     EXPECT_EQ(kit_screen_text().find("hit points are low"), std::string::npos);
     EXPECT_NE(kit_screen_text().find("You spent"), std::string::npos);
+}
+
+// Caught while each window waits: the script ends there.
+TEST_F(PickUp, NoticeWindowsHoldTheirLinesWhereTheyBelong)
+{
+    struct Case {
+        int16_t hit_points;  // 7 of 100 at level 10 is low
+        int row, col;
+        const char* text;
+    } cases[] = {
+        {7, 11, 10, "Warning! Incoming action"},
+        {7, 12, 10, "(7 of  100)"},
+        {7, 13, 10, "Do you want to Quick Heal"},
+        {100, 11, 10, "hello"},
+        {100, 14, 26, "< Press any key to continue >"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        player.level = 10;
+        player.hit_max = 100;
+        player.hit_points = c.hit_points;
+        queue("hello\n\r", ActionDeltas{});
+        board.start("", true);
+        EXPECT_THROW(ProcessIGMAction(0), DoorExit);
+        EXPECT_EQ(kit_screen_row(c.row).substr(c.col - 1, std::strlen(c.text)), c.text);
+    }
+}
+
+TEST(ChatLines, PlainLinesAreNumberedAsTheyAreAsked)
+{
+    Board board;
+    board.start("a\rb\r\r");
+    char t1[ACTION_LINE], t2[ACTION_LINE], t3[ACTION_LINE];
+    GetChatLines(t1, t2, t3, 0, "Bob", "Telegram to Node 1. Blank line to quit.");
+    std::string out = kit_output();
+    EXPECT_LT(out.find(" 1 - "), out.find(" 2 - "));
+    EXPECT_LT(out.find(" 2 - "), out.find(" 3 - "));
+    EXPECT_NE(out.find(" 3 - "), std::string::npos);
+    EXPECT_EQ(out.find("Telegram to Node 1"), std::string::npos);
+    EXPECT_EQ(t3[0], '\0');
+}
+
+TEST(ChatLines, TheWindowStandsFromColumn11To69OnRows19To23)
+{
+    Board board;
+    board.start("", true);
+    char t1[ACTION_LINE], t2[ACTION_LINE], t3[ACTION_LINE];
+    EXPECT_THROW(GetChatLines(t1, t2, t3, 0, "Bob", "Telegram to Node 1."), DoorExit);
+    for (int row : {19, 23}) {
+        EXPECT_EQ(kit_screen_attr(row, 11), 2) << row;
+        EXPECT_EQ(kit_screen_attr(row, 69), 2) << row;
+        EXPECT_NE(kit_screen_attr(row, 10), 2) << row;
+        EXPECT_NE(kit_screen_attr(row, 70), 2) << row;
+    }
+    EXPECT_NE(kit_screen_attr(18, 11), 2);
+    EXPECT_NE(kit_screen_row(19).find("Telegram to Node 1."), std::string::npos);
 }
 
 TEST_F(PickUp, LowHitPointsOfferAQuickHealBeforeTheFirstRecord)
