@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "forest/monster_summoning.h"
+#include "igm_sdk/igm_sdk.h"
 #include "igm_sdk/online_list.h"
 #include "igm_sdk/player_info.h"
 #include "igm_sdk/prompts.h"
