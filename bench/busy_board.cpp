@@ -60,14 +60,7 @@ struct Line {
     std::unique_ptr<pty::Child> child;
     std::string out;
 
-    bool pull()
-    {
-        char buffer[8192];
-        ssize_t n = read(child->master(), buffer, sizeof buffer);
-        if (n <= 0) return false;
-        out.append(buffer, std::size_t(n));
-        return true;
-    }
+    bool pull() { return child->read_some(out, 0); }
     bool has(const std::string& text, std::size_t from = 0) const { return out.find(text, from) != std::string::npos; }
 };
 

@@ -99,66 +99,65 @@ void print_menu()
     }
 }
 
-// The smith names his price; the message goes into `prompt`.
-int32_t quote_price(const Weapon& w)
+// What the smith asks or offers, and how he says it.
+struct Quote {
+    int32_t price;
+    std::string message;
+};
+
+// The smith names his price for the weapon, in one of his moods.
+Quote quote_price(const Weapon& w)
 {
     int32_t price = w.price;
     if (g_rand(10) < 2) {
         price = percent_of(price, 80);
-        std::snprintf(prompt, sizeof prompt,
-                      "`grey`\"I'll give you a deal on the `bright white`%s`grey`, only `bright grey`%ld`grey` gold!\"",
-                      w.name, static_cast<long>(price));
-    } else if (g_rand(10) < 2) {
-        price = percent_of(price, 120);
-        std::snprintf(prompt, sizeof prompt,
-                      "`grey`\"My last `bright white`%s`grey`: it costs `bright grey`%ld`grey` gold!\"",
-                      w.name, static_cast<long>(price));
-    } else {
-        std::snprintf(prompt, sizeof prompt,
-                      "`grey`\"It will cost you `bright grey`%ld`grey` gold for the `bright grey`%s`grey`.\"",
-                      static_cast<long>(price), w.name);
+        return {price, text_of("`grey`\"I'll give you a deal on the `bright white`%s`grey`, only `bright grey`%ld"
+                               "`grey` gold!\"",
+                               w.name, static_cast<long>(price))};
     }
-    return price;
+    if (g_rand(10) < 2) {
+        price = percent_of(price, 120);
+        return {price, text_of("`grey`\"My last `bright white`%s`grey`: it costs `bright grey`%ld`grey` gold!\"",
+                               w.name, static_cast<long>(price))};
+    }
+    return {price, text_of("`grey`\"It will cost you `bright grey`%ld`grey` gold for the `bright grey`%s`grey`.\"",
+                           static_cast<long>(price), w.name)};
 }
 
 void offer_upgrade()
 {
     if (player.gems < 1) return;
     int16_t bonus = upgrade_bonus(player.gems);
-    std::snprintf(prompt, sizeof prompt,
-                  "`grey`I can add `bright white`%d`grey` strength to your weapon for `bright white`%d`grey` gems.",
-                  bonus, player.gems);
-    if (PromptBox(prompt, "Pay for the upgrade (`bright cyan`Y`cyan`/`bright cyan`n`cyan`)?", "NY\r\n", 0) == 'N')
-        return;
+    std::string offer =
+        text_of("`grey`I can add `bright white`%d`grey` strength to your weapon for `bright white`%d`grey` gems.",
+                bonus, player.gems);
+    const char* question = "Pay for the upgrade (`bright cyan`Y`cyan`/`bright cyan`n`cyan`)?";
+    if (PromptBox(offer.c_str(), question, "NY\r\n", 0) == 'N') return;
     log_event("pays the blacksmith %d gems for %d strength more", player.gems, bonus);
     player.strength = clamp16(player.strength + bonus);
     player.weapon_name = upgraded_name(player.weapon_name.c_str(), bonus);
     player.gems = 0;
 }
 
-// The smith's offer for the weapon in hand; the message goes into `prompt`.
-int32_t sale_offer()
+// The smith's offer for the weapon in hand.
+Quote sale_offer()
 {
     int32_t value = weapon_sale_value(player.weapon_number);
     const char* name = player.weapon_name.c_str();
-    int32_t offer;
     if (g_rand(10) < 3) {
-        offer = percent_of(value, 40);
-        std::snprintf(prompt, sizeof prompt,
-                      "`grey`\"I have several `bright white`%ss`grey`, how about `bright white`%ld`grey` gold?", name,
-                      static_cast<long>(offer));
-    } else if (g_rand(10) < 3) {
-        offer = percent_of(value, 60);
-        std::snprintf(prompt, sizeof prompt,
-                      "`grey`\"I need a `bright white`%s`grey`, how about `bright white`%ld`grey` gold?", name,
-                      static_cast<long>(offer));
-    } else {
-        offer = percent_of(value, 50);
-        std::snprintf(prompt, sizeof prompt,
-                      "`grey`\"I will give you `bright white`%ld`grey` for your `bright white`%s`grey`\".",
-                      static_cast<long>(offer), name);
+        int32_t offer = percent_of(value, 40);
+        return {offer, text_of("`grey`\"I have several `bright white`%ss`grey`, how about `bright white`%ld`grey` "
+                               "gold?",
+                               name, static_cast<long>(offer))};
     }
-    return offer;
+    if (g_rand(10) < 3) {
+        int32_t offer = percent_of(value, 60);
+        return {offer, text_of("`grey`\"I need a `bright white`%s`grey`, how about `bright white`%ld`grey` gold?",
+                               name, static_cast<long>(offer))};
+    }
+    int32_t offer = percent_of(value, 50);
+    return {offer, text_of("`grey`\"I will give you `bright white`%ld`grey` for your `bright white`%s`grey`\".",
+                           static_cast<long>(offer), name)};
 }
 
 }  // namespace
@@ -215,16 +214,17 @@ void BuyWeapon()
     Weapon w = weapon_for_letter(key);
     if (w.number == 0) return;
 
-    int32_t price = quote_price(w);
+    auto [price, message] = quote_price(w);
     if (player.gold < price) {
-        PromptBox(prompt, "`grey`\"Come back when you have more money!\"", "ANY", 0);
+        PromptBox(message.c_str(), "`grey`\"Come back when you have more money!\"", "ANY", 0);
         return;
     }
     if (player.weapon_number != 0) {
         PromptBox("`grey`\"You need to sell your weapon before you buy this one!\"", "Press a key", "ANY", 0);
         return;
     }
-    if (PromptBox(prompt, "Buy the weapon (`bright cyan`Y`cyan`/`bright cyan`n`cyan`)?", "NY\r\n", 0) == 'N') return;
+    if (PromptBox(message.c_str(), "Buy the weapon (`bright cyan`Y`cyan`/`bright cyan`n`cyan`)?", "NY\r\n", 0) == 'N')
+        return;
     player.gold -= price;
     log_event("buys the %s from the blacksmith for %ld gold", w.name, static_cast<long>(price));
     player.weapon_number = w.number;
@@ -240,8 +240,9 @@ void SellWeapon()
         return;
     }
     int16_t strength = weapon_class_strength(player.weapon_number);
-    int32_t offer = sale_offer();
-    if (PromptBox(prompt, "Sell the weapon (`bright cyan`Y`cyan`/`bright cyan`n`cyan`)?", "NY\r\n", 0) == 'N') return;
+    auto [offer, message] = sale_offer();
+    if (PromptBox(message.c_str(), "Sell the weapon (`bright cyan`Y`cyan`/`bright cyan`n`cyan`)?", "NY\r\n", 0) == 'N')
+        return;
     player.gold = add32(player.gold, offer);
     log_event("sells the %s to the blacksmith for %ld gold", player.weapon_name.c_str(), static_cast<long>(offer));
     player.weapon_number = 0;

@@ -32,9 +32,10 @@ void find_blacksmith()
         BlackSmith();
         return;
     }
-    snprintf(prompt, sizeof prompt,
+    char told[128];
+    snprintf(told, sizeof told,
              "His apprentice tells you that `grey`Verne`cyan` will be back in `bright cyan`%d`cyan` minutes", away);
-    PromptBox(prompt, "Press any key to continue.", "ANY", 0);
+    PromptBox(told, "Press any key to continue.", "ANY", 0);
 }
 
 void print_chamber()

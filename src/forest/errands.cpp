@@ -200,9 +200,10 @@ bool offer_errand(const Errand& e)
         od_printf("`cyan`You've found some scales, but I need at least `bright cyan`10`cyan` of them!\n\r");
         return false;
     }
-    snprintf(prompt, sizeof prompt, "`bright cyan`%ld`cyan` gold?\" `bright cyan`Y`cyan`)es or `bright cyan`n`cyan`)o?",
+    char price[128];
+    snprintf(price, sizeof price, "`bright cyan`%ld`cyan` gold?\" `bright cyan`Y`cyan`)es or `bright cyan`n`cyan`)o?",
              long(e.reward));
-    if (PromptBox("\"I see you have found what I desire, will you give it to me for", prompt, "YN\r\n", 1) == 'N')
+    if (PromptBox("\"I see you have found what I desire, will you give it to me for", price, "YN\r\n", 1) == 'N')
         return false;
     if (claim_errand(player.level) == Claim::AlreadyDone) {
         already_done();

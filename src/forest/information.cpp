@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "igm_sdk/igm_sdk.h"
+#include "igm_sdk/prompts.h"
 #include "igm_sdk/screens.h"
 
 namespace {
@@ -70,7 +71,7 @@ void Information()
 {
     g_clr_scr();
     od_printf("`bright green`");
-    if (od_control.user_ansi || od_control.user_avatar || od_control.user_rip)
+    if (caller_has_graphics())
         window_form();
     else
         plain_form();

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "forest/monster_summoning.h"
+#include "igm_sdk/igm_sdk.h"
 #include "igm_sdk/online_list.h"
 #include "igm_sdk/player_info.h"
 #include "igm_sdk/prompts.h"
@@ -137,17 +137,19 @@ bool run_command(char command, int& field)
         if (field > 0) --field;
         break;
     case 'S': return false;
-    case 'L':
-        od_save_screen(screen);
+    case 'L': {
+        SavedScreen form;
         ListOnLine();
         pause();
-        od_restore_screen(screen);
+        form.restore();
         break;
-    case 'Y':
-        od_save_screen(screen);
+    }
+    case 'Y': {
+        SavedScreen form;
         PlayersInfo(player);
-        od_restore_screen(screen);
+        form.restore();
         break;
+    }
     default: break;
     }
     return true;
@@ -274,18 +276,15 @@ void print_help_text(const HelpText& t)
     od_control.od_colour_delimiter = '`';
 }
 
-void color_help_window()
+void color_help_window(const Dialog& help)
 {
-    g_clr_scr();
-    void* window = od_window_create(3, 2, 77, 19, "Color Help Screen", 2, 10, 2, 0);
     for (const HelpText& t : COLOR_HELP) {
-        od_set_cursor(t.row, t.col);
+        help.at(t.row, t.col);
         print_help_text(t);
     }
-    od_set_cursor(18, 25);
+    help.at(18, 25);
     od_printf("`dark green`< `bright green`Press any key to continue`dark green` >");
     od_get_key(true);
-    if (window) od_window_remove(window);
 }
 
 void color_help_lines()
@@ -332,10 +331,15 @@ char EditorHelp(int16_t mode)
 
 void ColorHelp()
 {
-    od_save_screen(screen);
-    if (od_control.user_ansi || od_control.user_rip)
-        color_help_window();
-    else
-        color_help_lines();
-    od_restore_screen(screen);
+    SavedScreen form;  // both forms give the editor's form back whole
+    {
+        Dialog help("Color Help Screen",
+                    DialogFrame{3, 2, 77, 19, DIALOG_GREEN_BORDER, DIALOG_GREEN_TITLE, DIALOG_GREEN_INSIDE, true},
+                    PlainForm::InPlace);
+        if (help.windowed())
+            color_help_window(help);
+        else
+            color_help_lines();
+    }
+    form.restore();
 }

@@ -26,11 +26,6 @@ constexpr const char* RULES[] = {
 constexpr int RULES_COL = 7;
 constexpr int RULE_LINES = sizeof RULES / sizeof RULES[0];
 
-bool graphics()
-{
-    return od_control.user_ansi || od_control.user_rip;
-}
-
 uint8_t read_coordinate()
 {
     char answer[3] = "";
@@ -38,26 +33,18 @@ uint8_t read_coordinate()
     return static_cast<uint8_t>(std::atoi(answer));
 }
 
-void ask_in_window(uint8_t guess[2], int number)
-{
-    void* window = od_window_create(5, 19, 75, 22, "Which coodinates do you choose?", 9, 11, 0, 0);
-    od_set_attrib(3);
-    od_set_cursor(20, 7);
-    od_printf("`cyan`Guess `bright cyan`%d`cyan`: Enter Top Coordinate  : `bright cyan`", number);
-    guess[0] = read_coordinate();
-    od_set_cursor(21, 7);
-    od_printf("`cyan`       : Enter Side Coordinate : `bright cyan`");
-    guess[1] = read_coordinate();
-    od_window_remove(window);
-}
-
 // The plain form starts each guess on a line of its own: the answers are not followed
 // by a line break, and the floor line before the first guess has none either.
-void ask_in_lines(uint8_t guess[2], int number)
+void ask_guess(uint8_t guess[2], int number)
 {
-    od_printf("\n\r`cyan`Guess `bright cyan`%d`cyan`: Enter Top Coordinate  : `bright cyan`", number);
+    Dialog asked("Which coodinates do you choose?", DialogFrame{5, 19, 75, 22}, PlainForm::InPlace);
+    const char* line_break = asked.windowed() ? "" : "\n\r";
+    if (asked.windowed()) od_set_attrib(3);
+    asked.at(20, 7);
+    od_printf("%s`cyan`Guess `bright cyan`%d`cyan`: Enter Top Coordinate  : `bright cyan`", line_break, number);
     guess[0] = read_coordinate();
-    od_printf("\n\r`cyan`       : Enter Side Coordinate : `bright cyan`");
+    asked.at(21, 7);
+    od_printf("%s`cyan`       : Enter Side Coordinate : `bright cyan`", line_break);
     guess[1] = read_coordinate();
 }
 
@@ -70,7 +57,7 @@ void show_floor()
 {
     g_clr_scr();
     g_send_file("THRN0001");
-    if (graphics()) od_set_cursor(23, 1);
+    if (caller_has_graphics()) od_set_cursor(23, 1);
     od_printf("`green`The floor is arranged as shown above (18x10 grid).");
 }
 
@@ -125,10 +112,7 @@ int talisman_distance(uint8_t top, uint8_t side, uint8_t hidden_top, uint8_t hid
 void Get_Talisman_Coord(uint8_t guess[2], int number)
 {
     for (;;) {
-        if (graphics())
-            ask_in_window(guess, number);
-        else
-            ask_in_lines(guess, number);
+        ask_guess(guess, number);
         if (on_floor(guess)) return;
         PromptBox("The top coordinate must be 1-18, and the side must be 1-10", "Press any key to try again", "ANY", 1);
     }
@@ -136,29 +120,27 @@ void Get_Talisman_Coord(uint8_t guess[2], int number)
 
 void Display_Talisman_Num(uint8_t top, uint8_t side, int distance)
 {
-    if (!graphics()) return;
+    if (!caller_has_graphics()) return;
     od_set_cursor(3 + 2 * (side - 1), 4 + 4 * (top - 1));
     od_printf("`red`%3d", distance);
 }
 
 void TalismanInstructions()
 {
-    if (!graphics()) {
-        g_clr_scr();
+    Dialog rules("Talisman Challenge Instructions", DialogFrame{5, 7, 75, 15}, PlainForm::Cleared);
+    if (!rules.windowed()) {
         for (int n = 0; n < RULE_LINES; ++n) od_printf(n + 1 < RULE_LINES ? "%s\n\r" : "%s\n\r\n\r", RULES[n]);
         pause();
         return;
     }
-    void* window = od_window_create(5, 7, 75, 15, "Talisman Challenge Instructions", 9, 11, 0, 0);
     od_printf("`red`");
     for (int n = 0; n < RULE_LINES; ++n) {
-        od_set_cursor(8 + n, RULES_COL);
+        rules.at(8 + n, RULES_COL);
         od_printf("%s", RULES[n]);
     }
-    od_set_cursor(15, 26);
+    rules.at(15, 26);
     od_printf("`bright blue`< `bright cyan`Press any key to continue`bright blue` >");
     od_get_key(true);
-    od_window_remove(window);
 }
 
 void LookForTalisman()

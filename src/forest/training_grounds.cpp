@@ -105,9 +105,10 @@ void set_up_field()
 void place_troops()
 {
     for (Unit& unit : play) {
-        std::snprintf(prompt, sizeof prompt, "Place `bright cyan`%c`cyan` at which location (A-%c)?",
+        char question[80];
+        std::snprintf(question, sizeof question, "Place `bright cyan`%c`cyan` at which location (A-%c)?",
                       unit_face(unit.glyph), 'O');
-        int key = PromptBox(prompt, "Location: `bright cyan`", "ABCDEFGHIJKLMNO", 0);
+        int key = PromptBox(question, "Location: `bright cyan`", "ABCDEFGHIJKLMNO", 0);
         int spot = std::clamp(key - 'A', 0, ARMY_SIZE - 1);
         unit.column = unit.previous_column = playerinitstring[3 * spot + 1];
         unit.row = unit.previous_row = playerinitstring[3 * spot + 2];
@@ -143,9 +144,10 @@ void AttackTrainee()
     attackedtrainee = 1;
     MakeNPC();
     opponent.account = ACCOUNT_MADE_ON_THE_SPOT;  // a trainee belongs to no file
-    std::snprintf(prompt, sizeof prompt, "You walk up to a trainee and recognize %s as %s.",
+    char met[128];
+    std::snprintf(met, sizeof met, "You walk up to a trainee and recognize %s as %s.",
                   opponent.sex == 0 ? "he" : "she", opponent.plain_name.c_str());
-    PromptBox(prompt, "Press a key to begin the battle.", "ANY", 0);
+    PromptBox(met, "Press a key to begin the battle.", "ANY", 0);
     AttackOpponent(TRAINEE_SURPRISE, FOE_CHARACTER);
 }
 

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "igm_sdk/file_errors.h"
-#include "igm_sdk/node_actions.h"
 #include "igm_sdk/shared_open.h"
 
 namespace {

@@ -271,28 +271,22 @@ int16_t AttackOpponent(int16_t surprise, int16_t kind)
 void DescribeMonster(int16_t kind)
 {
     if (kind != FOE_MONSTER) return;
-    void* window = nullptr;
-    if (od_control.user_ansi || od_control.user_rip)
-        window = od_window_create(5, 8, 75, 15, "You see before you", 9, 11, 0, 0);
-    if (window) {
+    Dialog seen("You see before you", DialogFrame{5, 8, 75, 15}, PlainForm::SavedCleared);
+    if (seen.windowed()) {
         for (int i = 0; i < DESCRIPTION_LINES; ++i) {
-            od_set_cursor(9 + i, 7);
+            seen.at(9 + i, 7);
             od_set_attrib(3);
             od_print_clipped(monster.monster_description[i].view(), WINDOW_TEXT_WIDTH);
         }
-        od_set_cursor(15, 26);
+        seen.at(15, 26);
         od_printf("< Press any key to Continue >");
         od_get_key(true);
-        od_window_remove(window);
         return;
     }
-    od_save_screen(screen);
-    od_clr_scr();
     od_printf("You see before you...\n\r\n\r");
     for (int i = 0; i < DESCRIPTION_LINES; ++i) {
         od_set_attrib(3);
         od_printf("%s\n\r", monster.monster_description[i].c_str());
     }
     pause();
-    od_restore_screen(screen);
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "igm_sdk/igm_sdk.h"
+#include "igm_sdk/prompts.h"
 #include "igm_sdk/shared_open.h"
 
 namespace {
@@ -125,11 +126,6 @@ bool save_values()
     return fclose(f) == 0 && ok;
 }
 
-bool graphics()
-{
-    return od_control.user_ansi || od_control.user_avatar || od_control.user_rip;
-}
-
 void draw_menu()
 {
     const char* name = od_control.od_prog_name.c_str();
@@ -156,7 +152,7 @@ void draw_menu()
 
 void second_line()
 {
-    if (graphics())
+    if (caller_has_graphics())
         od_set_cursor(15, 7);
     else
         od_printf("\n\r");
@@ -193,7 +189,7 @@ std::string ask_number(const char* question, int max_len, long low, long high, c
 // The prompt box over the lower menu lines, blank inside, the cursor on its first line.
 void prompt_box()
 {
-    if (!graphics()) {
+    if (!caller_has_graphics()) {
         od_printf("\n\r");
         return;
     }
@@ -209,7 +205,7 @@ void prompt_box()
 // printed its own report into the box, which is blanked again first.
 void failure(const std::string& first, const std::string& second)
 {
-    if (graphics()) prompt_box();
+    if (caller_has_graphics()) prompt_box();
     od_printf("`bright red`%s\n\r", first.c_str());
     second_line();
     od_printf("%s\n\r", second.c_str());

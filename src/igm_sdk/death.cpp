@@ -80,18 +80,17 @@ void show_fall()
     od_set_departure("dead for the day");
     player.dead = LORD_YES;
     lose_gold_and_experience();
-    if (od_control.user_ansi || od_control.user_rip) {
-        void* w = od_window_create(5, 10, 75, 13, "You have been killed", 9, 11, 0, 0);
-        od_set_cursor(11, 7);
-        od_printf("`Bright red`There is no-one to save you this time.");
-        od_set_cursor(12, 7);
-        od_set_attrib(3);
-        od_printf("`Dark green`Press any key to enter the afterlife...");
-        od_get_key(true);
-        od_window_remove(w);
-    } else {
-        od_printf("`Bright Red`You have been killed!!!");
-        od_printf("There is no-one to save you this time.");
+    {
+        Dialog killed("You have been killed", DialogFrame{5, 10, 75, 13}, PlainForm::InPlace);
+        if (killed.windowed()) {
+            killed.at(11, 7);
+            od_printf("`Bright red`There is no-one to save you this time.");
+            killed.at(12, 7);
+            od_set_attrib(3);
+        } else {
+            od_printf("`Bright Red`You have been killed!!!");
+            od_printf("There is no-one to save you this time.");
+        }
         od_printf("`Dark green`Press any key to enter the afterlife...");
         od_get_key(true);
     }

@@ -11,11 +11,9 @@ unsigned char MapData[MAP_CELLS + 1];
 int16_t map_number = 0;
 HostInfo lord;
 
-char prompt[256];
 char act1[ACTION_LINE];
 char act2[ACTION_LINE];
 char act3[ACTION_LINE];
-unsigned char screen[SCREEN_BUFFER_SIZE];
 char tempfile[128];
 char filename[128];
 

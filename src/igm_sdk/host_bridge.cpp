@@ -3,7 +3,6 @@
 
 #include <cctype>
 #include <cerrno>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +14,7 @@
 #include "igm_sdk/file_errors.h"
 #include "igm_sdk/player_record.h"
 #include "igm_sdk/presence.h"
+#include "igm_sdk/prompts.h"
 #include "igm_sdk/shared_open.h"
 
 namespace {
@@ -50,17 +50,6 @@ bool read_line(FILE* f, std::string& out)
     }
     while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
     return true;
-}
-
-std::string text_of(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string text_of(const char* format, ...)
-{
-    char text[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return text;
 }
 
 bool is_decimal(const std::string& text)

@@ -179,11 +179,9 @@ extern unsigned char MapData[MAP_CELLS + 1];
 extern int16_t map_number;
 extern HostInfo lord;
 
-extern char prompt[256];
 extern char act1[ACTION_LINE];
 extern char act2[ACTION_LINE];
 extern char act3[ACTION_LINE];
-extern unsigned char screen[SCREEN_BUFFER_SIZE];
 extern char tempfile[128];
 extern char filename[128];
 

@@ -17,11 +17,6 @@ namespace {
 constexpr int16_t DICE_BIG = 50;
 constexpr int16_t DICE_SMALL = 8;
 
-bool graphics()
-{
-    return od_control.user_ansi || od_control.user_rip;
-}
-
 void any_key_box(const char* line1, const char* line2)
 {
     PromptBox(line1, line2, "ANY", 0);
@@ -99,20 +94,19 @@ void ViewObject(int16_t number)
     std::snprintf(picture, sizeof picture, "OBJS%4.4d", current_treasure.item_picture);
     g_send_file(picture);
     if (od_control.user_ansi) od_set_cursor(1, 1);
-    if (graphics()) {
-        // One row taller than rows 1 to 7, so that the sixth line stands inside the
-        // window and the key line on its bottom border, as in every other window.
-        void* w = od_window_create(5, 1, 75, 8, "You see before you...", 9, 11, 0, 0);
+    // One row taller than rows 1 to 7, so that the sixth line stands inside the
+    // window and the key line on its bottom border, as in every other window.
+    Dialog seen("You see before you...", DialogFrame{5, 1, 75, 8}, PlainForm::InPlace);
+    if (seen.windowed()) {
         for (int i = 0; i < DESCRIPTION_LINES; ++i) {
-            od_set_cursor(2 + i, 7);
+            seen.at(2 + i, 7);
             od_set_attrib(3);
             od_print_clipped(current_treasure.item_text[i].view(), WINDOW_TEXT_WIDTH);
         }
-        od_set_cursor(8, 25);
+        seen.at(8, 25);
         od_set_attrib(3);
         od_printf("< Press any key to Continue >");
         od_get_key(true);
-        od_window_remove(w);
         return;
     }
     od_printf("`green`You see before you.\n\r\n\r");

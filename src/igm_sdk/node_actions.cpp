@@ -16,11 +16,6 @@
 
 namespace {
 
-bool graphics()
-{
-    return od_control.user_ansi || od_control.user_avatar || od_control.user_rip;
-}
-
 // Reads up to n bytes from the start; returns how many were read.
 std::size_t read_head(const std::string& path, uint8_t* buffer, std::size_t n)
 {
@@ -133,28 +128,28 @@ bool ask_quick_heal_answer()
     return answer != 'N';
 }
 
+// The window stands over the middle of the screen, in green.
+constexpr DialogFrame NOTICE_FRAME{9, 10, 71, 14, DIALOG_GREEN_BORDER, DIALOG_GREEN_TITLE, DIALOG_GREEN_INSIDE};
+
 void low_hit_points_warning()
 {
-    if (graphics()) {
-        void* w = od_window_create(9, 10, 71, 14, "Warning", 2, 10, 2, 0);
-        od_set_cursor(11, 10);
+    Dialog warning("Warning", NOTICE_FRAME, PlainForm::SavedCleared);
+    if (warning.windowed()) {
+        warning.at(11, 10);
         od_printf("`Bright Red flashing`Warning!`Dark Green` Incoming action and your hit points are low. \n\r");
-        od_set_cursor(12, 10);
+        warning.at(12, 10);
         od_printf("(`Bright green`%d `dark green`of `Bright green` %d`dark green`)\n\r", player.hit_points,
                   player.hit_max);
-        od_set_cursor(13, 10);
-        bool heal = ask_quick_heal_answer();
-        od_window_remove(w);
-        if (heal) QuickHeal(0);
-        return;
+        warning.at(13, 10);
+    } else {
+        od_printf("`Bright Red flashing`Warning!`Dark Green` Incoming action and your hit points are low. "
+                  "(`Bright green`%d `dark green`of `Bright green` %d`dark green`)\n\r",
+                  player.hit_points, player.hit_max);
     }
-    od_save_screen(screen);
-    g_clr_scr();
-    od_printf("`Bright Red flashing`Warning!`Dark Green` Incoming action and your hit points are low. "
-              "(`Bright green`%d `dark green`of `Bright green` %d`dark green`)\n\r",
-              player.hit_points, player.hit_max);
-    if (ask_quick_heal_answer()) QuickHeal(0);
-    od_restore_screen(screen);
+    bool heal = ask_quick_heal_answer();
+    // The window goes before the healing's report; the plain screen comes back after it.
+    if (warning.windowed()) warning.close();
+    if (heal) QuickHeal(0);
 }
 
 // The window's inside runs from column 10 to 70, between the borders at 9 and 71.
@@ -163,23 +158,20 @@ constexpr int ACTION_TEXT_COL = 10;
 void show_action()
 {
     const char* lines[3] = {act1, act2, act3};
-    if (graphics()) {
-        void* w = od_window_create(9, 10, 71, 14, "Incoming Inter-IGM Announcement", 2, 10, 2, 0);
+    Dialog notice("Incoming Inter-IGM Announcement", NOTICE_FRAME, PlainForm::SavedCleared);
+    if (notice.windowed()) {
         // Each line keeps to its row: a long one is cut, never wrapped over the border.
         for (int i = 0; i < 3; ++i) {
-            od_set_cursor(11 + i, ACTION_TEXT_COL);
+            notice.at(11 + i, ACTION_TEXT_COL);
             od_print_clipped(clean_remote_line(lines[i]), ACTION_TEXT_WIDTH);
         }
-        od_set_cursor(14, 26);
+        notice.at(14, 26);
         od_printf("`dark green`< `bright green`Press any key to continue`dark green` >");
         // Only a key pressed once the window is on his screen takes it away.
         od_clear_type_ahead();
         od_get_key(true);
-        od_window_remove(w);
         return;
     }
-    od_save_screen(screen);
-    g_clr_scr();
     od_printf("`Bright green`INCOMING INTER-IGM ACTION!\n\r\n\r");
     // Whole lines here (the screen comes back whole), but no control byte of the sender's.
     for (const char* line : lines) {
@@ -189,7 +181,6 @@ void show_action()
     }
     od_clear_type_ahead();
     pause();
-    od_restore_screen(screen);
 }
 
 }  // namespace

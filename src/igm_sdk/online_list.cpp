@@ -46,7 +46,6 @@ void show_node(int n)
 
 void ListOnLine()
 {
-    od_save_screen(screen);
     g_clr_scr();
     od_printf("`Bright white`List of Players and NPCs On-line : \n\r");
     separator();

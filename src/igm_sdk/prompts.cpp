@@ -2,6 +2,8 @@
 #include "igm_sdk/prompts.h"
 
 #include <cctype>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -9,6 +11,7 @@
 #include "igm_sdk/igm_sdk.h"
 #include "igm_sdk/node_actions.h"
 #include "igm_sdk/player_record.h"
+#include "igm_sdk/screens.h"
 
 namespace {
 
@@ -16,12 +19,6 @@ namespace {
 void fresh_line()
 {
     if (od_cursor_col() != 1) od_disp_str("\n\r");
-}
-
-
-bool graphics()
-{
-    return od_control.user_ansi || od_control.user_rip;
 }
 
 void give_up_slice()
@@ -35,34 +32,6 @@ void give_up_slice()
 int upper(int key)
 {
     return key > 0 && key < 256 ? toupper(key) : key;
-}
-
-// The prompt window of the two box rows; the line rows follow from the position.
-struct PromptWindow {
-    void* handle = nullptr;
-    int first_row = 11;
-
-    PromptWindow(const char* title, int position)
-    {
-        int top = position == 0 ? 10 : 20;
-        first_row = top + 1;
-        handle = od_window_create(5, top, 75, top + 3, title, 0x09, 0x0B, 0x00, 0);
-    }
-    ~PromptWindow()
-    {
-        if (handle) od_window_remove(handle);
-    }
-    void line(int index, const char* text) const
-    {
-        od_set_cursor(first_row + index, 7);
-        od_set_attrib(0x03);
-        od_printf("%s", text);
-    }
-};
-
-void read_digits(char* buffer, int max_len)
-{
-    od_input_str(buffer, max_len, '0', '9');
 }
 
 void check_own_queue()
@@ -118,72 +87,131 @@ int GetMenuAsTyped()
 
 int GetMenu() { return upper(GetMenuAsTyped()); }
 
-namespace {
+std::string text_of(const char* format, ...)
+{
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return text;
+}
 
-int prompt_box(const char* line1, const char* line2, const char* keys, int position, bool as_typed)
+bool caller_has_graphics()
+{
+    return od_control.user_ansi || od_control.user_rip;
+}
+
+void SavedScreen::save() { od_save_screen(cells_.data()); }
+
+void SavedScreen::restore() { od_restore_screen(cells_.data()); }
+
+Dialog::Dialog(const char* title, const DialogFrame& frame, PlainForm plain) : windowed_(caller_has_graphics())
+{
+    if (windowed_) {
+        if (frame.cleared_below) g_clr_scr();
+        window_ = od_window_create(frame.left, frame.top, frame.right, frame.bottom, title, frame.border, frame.title,
+                                   frame.inside, 0);
+        first_row_ = frame.top + 1;
+        return;
+    }
+    restore_ = plain == PlainForm::Saved || plain == PlainForm::SavedCleared;
+    if (plain == PlainForm::SavedCleared || plain == PlainForm::Cleared) g_clr_scr();
+}
+
+Dialog::Dialog(const char* title, int position)
+    : Dialog(title, DialogFrame{5, position == 0 ? 10 : 20, 75, position == 0 ? 13 : 23}, PlainForm::Saved)
+{
+}
+
+void Dialog::close()
+{
+    if (window_) od_window_remove(window_);
+    if (restore_) below_.restore();
+    window_ = nullptr;
+    restore_ = false;
+}
+
+void Dialog::at(int row, int col) const
+{
+    if (windowed_) od_set_cursor(row, col);
+}
+
+void Dialog::lines(const char* line1, const char* line2) const
+{
+    if (!windowed_) {
+        fresh_line();
+        if (line2)
+            od_printf("%s\n\r%s", line1, line2);
+        else
+            od_printf("%s", line1);
+        return;
+    }
+    line_at(0, line1);
+    if (line2) line_at(1, line2);
+}
+
+void Dialog::line_at(int index, const char* text) const
+{
+    od_set_cursor(first_row_ + index, 7);
+    od_set_attrib(0x03);
+    od_printf("%s", text);
+}
+
+int Dialog::ask(const char* keys) const
 {
     bool any = dos_same_name(keys, "ANY");
+    if (!windowed_) return any ? od_get_key(true) : od_get_answer(keys);
     int key;
-    if (graphics()) {
-        PromptWindow window("Make your choice", position);
-        window.line(0, line1);
-        window.line(1, line2);
-        do key = as_typed ? GetMenuAsTyped() : GetMenu();
-        while (!any && (key <= 0 || key > 255 || !strchr(keys, key)));
-        return key;
-    }
-    od_save_screen(screen);
-    fresh_line();
-    od_printf("%s\n\r%s", line1, line2);
-    key = any ? od_get_key(true) : od_get_answer(keys);
-    od_restore_screen(screen);
+    do key = GetMenu();
+    while (!any && (key <= 0 || key > 255 || !strchr(keys, key)));
     return key;
 }
 
-}  // namespace
+int Dialog::ask_as_typed() const { return windowed_ ? GetMenuAsTyped() : od_get_key(true); }
+
+void Dialog::read(char* buffer, int max_len, unsigned char low, unsigned char high) const
+{
+    at(first_row_ + 1, 7);
+    od_input_str(buffer, max_len, low, high);
+}
+
+int32_t Dialog::read_amount() const
+{
+    char digits[10] = "";
+    od_input_str(digits, 9, '0', '9');
+    return static_cast<int32_t>(atol(digits));
+}
 
 int PromptBox(const char* line1, const char* line2, const char* keys, int position)
 {
-    return prompt_box(line1, line2, keys, position, false);
+    Dialog box("Make your choice", position);
+    box.lines(line1, line2);
+    return box.ask(keys);
 }
 
 int PromptBoxAsTyped(const char* line1, const char* line2, int position)
 {
-    return prompt_box(line1, line2, "ANY", position, true);
+    Dialog box("Make your choice", position);
+    box.lines(line1, line2);
+    return box.ask_as_typed();
 }
 
 void PromptString(const char* line, char* buffer, int max_len, unsigned char low, unsigned char high, int position)
 {
-    if (graphics()) {
-        PromptWindow window("Answer", position);
-        window.line(0, line);
-        od_set_cursor(window.first_row + 1, 7);
-        od_input_str(buffer, max_len, low, high);
-        return;
-    }
-    od_save_screen(screen);
-    fresh_line();
-    od_printf("%s", line);
-    od_input_str(buffer, max_len, low, high);
-    od_restore_screen(screen);
+    Dialog box("Answer", position);
+    box.lines(line);
+    box.read(buffer, max_len, low, high);
 }
 
 int32_t GetAmount(const char* line1, const char* line2, int kind)
 {
-    char digits[10] = "";
-    if (graphics()) {
-        PromptWindow window("Enter an Amount", 0);
-        window.line(0, line1);
-        window.line(1, line2);
-        read_digits(digits, 9);
-    } else {
-        od_save_screen(screen);
-        fresh_line();
-        od_printf("%s\n\r%s", line1, line2);
-        read_digits(digits, 9);
-        od_restore_screen(screen);
+    int32_t amount;
+    {
+        Dialog box("Enter an Amount", 0);
+        box.lines(line1, line2);
+        amount = box.read_amount();
     }
-    int32_t amount = static_cast<int32_t>(atol(digits));
     if (kind != 0 && kind != 1) return amount;
     int32_t on_hand = kind == 1 ? player.gold : player.gems;
     if (amount == 0 || amount > on_hand) {

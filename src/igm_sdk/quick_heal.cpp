@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "igm_sdk/igm_sdk.h"
+#include "igm_sdk/prompts.h"
 
 QuickHealBill quick_heal_bill(int16_t level, int16_t hit_points, int16_t hit_max, int32_t gold, int32_t bank)
 {
@@ -35,11 +36,6 @@ QuickHealBill quick_heal_bill(int16_t level, int16_t hit_points, int16_t hit_max
 
 namespace {
 
-bool window_form(int form)
-{
-    return form == 1 && (od_control.user_ansi || od_control.user_rip);
-}
-
 // In the window each line has its row; plain, each ends in "\n\r".
 void report_line(bool window, int row, const char* text)
 {
@@ -62,20 +58,28 @@ void report_bill(bool window, const QuickHealBill& bill)
     report_line(window, 12, line);
 }
 
-void report(int form, const char* title, const QuickHealBill* bill)
+void report_lines(bool window, const QuickHealBill* bill)
 {
-    bool window = window_form(form);
-    void* w = window ? od_window_create(5, 10, 75, 13, title, 9, 11, 0, 0) : nullptr;
-    if (window) od_set_attrib(3);
     if (bill)
         report_bill(window, *bill);
     else
         report_line(window, 11, "`Dark Green`You look healthy to me!");
-    if (!window) return;
-    od_set_cursor(13, 26);
+}
+
+// Form 0 always prints plain lines; form 1 is a dialogue of the caller's form.
+void report(int form, const char* title, const QuickHealBill* bill)
+{
+    if (form != 1) {
+        report_lines(false, bill);
+        return;
+    }
+    Dialog shown(title, DialogFrame{5, 10, 75, 13}, PlainForm::InPlace);
+    if (shown.windowed()) od_set_attrib(3);
+    report_lines(shown.windowed(), bill);
+    if (!shown.windowed()) return;
+    shown.at(13, 26);
     od_printf("`bright blue`< `bright cyan`Press any key to continue`bright blue` >");
     od_get_key(true);
-    od_window_remove(w);
 }
 
 }  // namespace

@@ -200,6 +200,7 @@ void CastSpell()
     }
     apply_spell(*s, player, opponent, monster, spell, od_control.user_timelimit);
     log_event("casts %s", s->name);
-    std::snprintf(prompt, sizeof prompt, "the `bright cyan`%s`cyan` spell!", s->name);
-    PromptBox("You mix the reagents together and succesfully cast", prompt, "ANY", 0);
+    char cast[128];
+    std::snprintf(cast, sizeof cast, "the `bright cyan`%s`cyan` spell!", s->name);
+    PromptBox("You mix the reagents together and succesfully cast", cast, "ANY", 0);
 }

@@ -19,11 +19,6 @@ namespace {
 
 constexpr int TYPED_LINE = 53;
 
-bool graphics()
-{
-    return od_control.user_ansi || od_control.user_avatar || od_control.user_rip;
-}
-
 int take_recipient(int n, int16_t account)
 {
     GetPlayerInfo(opponent, account, SOURCE_PLAYERS);
@@ -75,9 +70,8 @@ void format_line(char* out, int index, const char* typed, const char* sender)
     std::snprintf(out, ACTION_LINE, "%*s%s`Dark Green`\n\r", indent, "", typed);
 }
 
-void chat_lines_in_window(char* out[3], char first_char, const char* sender, const char* title)
+void chat_lines_in_window(char* out[3], char first_char, const char* sender)
 {
-    void* w = od_window_create(11, 19, 69, 23, title, 2, 10, 2, 0);
     int width = typed_width(sender);
     char format[TYPED_LINE + 1] = {};
     std::memset(format, '?', static_cast<std::size_t>(width));
@@ -91,7 +85,6 @@ void chat_lines_in_window(char* out[3], char first_char, const char* sender, con
         if (result != EDIT_RETURN_ACCEPT || typed[0] == '\0') break;
         format_line(out[i], i, typed, sender);
     }
-    od_window_remove(w);
 }
 
 void chat_lines_plain(char* out[3], const char* sender)
@@ -130,21 +123,28 @@ void GetChatLines(char* line1, char* line2, char* line3, char first_char, const 
 {
     char* out[3] = {line1, line2, line3};
     for (char* line : out) std::memset(line, 0, ACTION_LINE);
-    if (graphics())
-        chat_lines_in_window(out, first_char, sender, title);
+    Dialog chat(title, DialogFrame{11, 19, 69, 23, DIALOG_GREEN_BORDER, DIALOG_GREEN_TITLE, DIALOG_GREEN_INSIDE},
+                PlainForm::InPlace);
+    if (chat.windowed())
+        chat_lines_in_window(out, first_char, sender);
     else
         chat_lines_plain(out, sender);
 }
 
 void SendTelegram()
 {
+    // Leaving after the list brings back the screen from before it. A plain question gives
+    // back the screen it found, so there it is the screen of the last question.
+    SavedScreen back;
     bool listed = false;
     for (;;) {
+        if (listed && !caller_has_graphics()) back.save();
         char answer[22] = {};
         PromptString("`Dark Green`Send a Telegram to which node (`bright green`#`dark green`), (`bright "
                      "green`L`dark green`)ist or (`bright green`Q`dark green`)uit?",
                      answer, 21, 32, 127, 1);
         if (dos_same_name(answer, "LIST") || dos_same_name(answer, "L")) {
+            back.save();
             ListOnLine();
             listed = true;
             continue;
@@ -164,5 +164,5 @@ void SendTelegram()
         log_event("sends a telegram to %s on node %d", opponent.plain_name.c_str(), opponent_node);
         break;
     }
-    if (listed) od_restore_screen(screen);
+    if (listed) back.restore();
 }

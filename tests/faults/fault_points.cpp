@@ -22,7 +22,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -215,10 +214,10 @@ public:
             read_some(0);
             acknowledge_reports();
             int status = 0;
-            if (waitpid(child_.pid(), &status, WNOHANG) == child_.pid()) {
+            if (child_.ended(status)) {
                 while (read_some(0)) {}
                 child_.stop();  // reaped: only the line is left to close
-                errorlevel_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                errorlevel_ = pty::errorlevel(status);
                 return errorlevel_;
             }
             usleep(5000);
@@ -235,17 +234,7 @@ private:
         acked_ = at + std::strlen(TOLD);
         send(" ");
     }
-    bool read_some(int timeout_ms)
-    {
-        if (child_.master() < 0) return false;
-        pollfd p{child_.master(), POLLIN, 0};
-        if (poll(&p, 1, timeout_ms) <= 0) return false;
-        char buffer[8192];
-        ssize_t got = read(child_.master(), buffer, sizeof buffer);
-        if (got <= 0) return false;
-        output_.append(buffer, static_cast<std::size_t>(got));
-        return true;
-    }
+    bool read_some(int timeout_ms) { return child_.read_some(output_, timeout_ms); }
 
     pty::Child child_;
     int errorlevel_ = -1;

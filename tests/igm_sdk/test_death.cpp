@@ -153,9 +153,9 @@ protected:
         board.players({player});
     }
     // Runs Alive; true when the visit ended.
-    bool alive(const std::string& keys)
+    bool alive(const std::string& keys, bool ansi = true)
     {
-        board.start(keys, true);
+        board.start(keys, ansi);
         try {
             Alive();
         } catch (const DoorExit& e) {
@@ -167,6 +167,16 @@ protected:
     int errorlevel = -1;
     Board board{1, 2};
 };
+
+TEST_F(Dying, NoResurrectionLeftIsToldInLinesWithoutGraphics)
+{
+    player.resurrections = 3;
+    EXPECT_TRUE(alive(" ", false));  // the visit ends at the last key wait
+    EXPECT_NE(kit_output().find("You have been killed!!!There is no-one to save you this time.Press any key to "
+                                "enter the afterlife..."),
+              std::string::npos);
+    EXPECT_EQ(player.dead, LORD_YES);
+}
 
 TEST_F(Dying, MinervaTakesExactlyTheBankAndRevives)
 {

@@ -59,6 +59,61 @@ TEST(QuickHealBill, WarningThresholdIsHitMaxOverLevelPlusTwo)
     EXPECT_FALSE(hit_points_low(p));
 }
 
+// Form 1 in the caller's form: a window that waits for a key, or plain lines that do not.
+TEST(QuickHeal, TheEnchantressFormTakesTheCallersForm)
+{
+    struct Case {
+        bool graphics;
+        int16_t hit_points;
+        const char* title;
+        const char* line;
+    } cases[] = {
+        {true, 60, "You feel much better!", "gold to heal "},
+        {false, 60, "You feel much better!", "gold to heal "},
+        {true, 100, "You look fine!", "You look healthy to me!"},
+        {false, 100, "You look fine!", "You look healthy to me!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.graphics << c.title);
+        Board board;
+        board.start("k", c.graphics);
+        player = node_board::make_player("Bob", "Bob Smith");
+        player.level = 3;
+        player.hit_points = c.hit_points;
+        player.gold = 2000;
+        QuickHeal(1);
+        EXPECT_EQ(player.hit_points, 100);
+        EXPECT_EQ(kit_output().find(c.title) != std::string::npos, c.graphics);
+        EXPECT_NE(kit_output().find(c.line), std::string::npos);
+        EXPECT_EQ(kit_screen_text().find(c.line) != std::string::npos, !c.graphics);  // the window is gone
+        if (c.graphics) {
+            EXPECT_THROW(od_get_key(true), DoorExit);  // only the window waits for a key
+        } else {
+            EXPECT_EQ(od_get_key(true), 'k');
+        }
+    }
+}
+
+// Caught while the window waits: the script ends there.
+TEST(QuickHeal, TheEnchantressWindowStandsFromColumn5To75)
+{
+    Board board;
+    board.start("", true);
+    player = node_board::make_player("Bob", "Bob Smith");
+    player.level = 3;
+    player.hit_points = 60;
+    player.gold = 2000;
+    EXPECT_THROW(QuickHeal(1), DoorExit);
+    EXPECT_EQ(kit_screen_row(11).substr(6, 9), "You spent");
+    EXPECT_EQ(kit_screen_row(13).substr(25, 29), "< Press any key to continue >");
+    for (int col : {5, 75}) {
+        EXPECT_EQ(kit_screen_attr(10, col), 9) << col;
+        EXPECT_EQ(kit_screen_attr(13, col), 9) << col;
+    }
+    EXPECT_NE(kit_screen_attr(10, 4), 9);
+    EXPECT_NE(kit_screen_attr(10, 76), 9);
+}
+
 TEST(QuickHeal, ReportsSpentAndWithdrawn)
 {
     Board board;
@@ -454,6 +509,79 @@ TEST_F(PickUpOnAScreen, PlainTerminalShowsLinesWholeWithoutTheirControls)
     }
     // Whole: a line the sender did not end runs on into the next.
     EXPECT_NE(kit_output().find(std::string(119, 'L') + std::string(70, 'c') + "\n\r"), std::string::npos);
+}
+
+TEST_F(PickUp, LowHitPointsWarningWindowGoesBeforeTheHealingIsReported)
+{
+    player.level = 10;
+    player.hit_max = 100;
+    player.hit_points = 7;
+    player.gold = 100000;
+    queue("hello\n\r", ActionDeltas{});
+    board.start("\rx", true);
+    ProcessIGMAction(0);
+    EXPECT_EQ(player.hit_points, 100);
+    std::string out = kit_output();
+    EXPECT_LT(out.find("Warning"), out.find("hit points are low"));
+    EXPECT_LT(out.find("hit points are low"), out.find("You spent"));
+    EXPECT_EQ(kit_screen_text().find("hit points are low"), std::string::npos);
+    EXPECT_NE(kit_screen_text().find("You spent"), std::string::npos);
+}
+
+// Caught while each window waits: the script ends there.
+TEST_F(PickUp, NoticeWindowsHoldTheirLinesWhereTheyBelong)
+{
+    struct Case {
+        int16_t hit_points;  // 7 of 100 at level 10 is low
+        int row, col;
+        const char* text;
+    } cases[] = {
+        {7, 11, 10, "Warning! Incoming action"},
+        {7, 12, 10, "(7 of  100)"},
+        {7, 13, 10, "Do you want to Quick Heal"},
+        {100, 11, 10, "hello"},
+        {100, 14, 26, "< Press any key to continue >"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        player.level = 10;
+        player.hit_max = 100;
+        player.hit_points = c.hit_points;
+        queue("hello\n\r", ActionDeltas{});
+        board.start("", true);
+        EXPECT_THROW(ProcessIGMAction(0), DoorExit);
+        EXPECT_EQ(kit_screen_row(c.row).substr(c.col - 1, std::strlen(c.text)), c.text);
+    }
+}
+
+TEST(ChatLines, PlainLinesAreNumberedAsTheyAreAsked)
+{
+    Board board;
+    board.start("a\rb\r\r");
+    char t1[ACTION_LINE], t2[ACTION_LINE], t3[ACTION_LINE];
+    GetChatLines(t1, t2, t3, 0, "Bob", "Telegram to Node 1. Blank line to quit.");
+    std::string out = kit_output();
+    EXPECT_LT(out.find(" 1 - "), out.find(" 2 - "));
+    EXPECT_LT(out.find(" 2 - "), out.find(" 3 - "));
+    EXPECT_NE(out.find(" 3 - "), std::string::npos);
+    EXPECT_EQ(out.find("Telegram to Node 1"), std::string::npos);
+    EXPECT_EQ(t3[0], '\0');
+}
+
+TEST(ChatLines, TheWindowStandsFromColumn11To69OnRows19To23)
+{
+    Board board;
+    board.start("", true);
+    char t1[ACTION_LINE], t2[ACTION_LINE], t3[ACTION_LINE];
+    EXPECT_THROW(GetChatLines(t1, t2, t3, 0, "Bob", "Telegram to Node 1."), DoorExit);
+    for (int row : {19, 23}) {
+        EXPECT_EQ(kit_screen_attr(row, 11), 2) << row;
+        EXPECT_EQ(kit_screen_attr(row, 69), 2) << row;
+        EXPECT_NE(kit_screen_attr(row, 10), 2) << row;
+        EXPECT_NE(kit_screen_attr(row, 70), 2) << row;
+    }
+    EXPECT_NE(kit_screen_attr(18, 11), 2);
+    EXPECT_NE(kit_screen_row(19).find("Telegram to Node 1."), std::string::npos);
 }
 
 TEST_F(PickUp, LowHitPointsOfferAQuickHealBeforeTheFirstRecord)

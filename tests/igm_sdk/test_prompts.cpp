@@ -172,6 +172,12 @@ TEST_F(Prompts, BoxInGraphicsTakesOnlyItsKeysInEitherCase)
     EXPECT_EQ(PromptBox("One", "Two", "any", 0), 'A');
 }
 
+TEST_F(Prompts, BoxInGraphicsPassesOverCursorKeys)
+{
+    enter("\x1b[A\x1b[By");
+    EXPECT_EQ(PromptBox("Sure?", "Y or N", "YN", 0), 'Y');
+}
+
 TEST_F(Prompts, PlainBoxRestoresTheScreenAndAnswersAsTheSetIsWritten)
 {
     enter("zn", false);
@@ -183,6 +189,24 @@ TEST_F(Prompts, PlainBoxRestoresTheScreenAndAnswersAsTheSetIsWritten)
     EXPECT_NE(kit_output().find("underneath\n\rSure?\n\rY or N"), std::string::npos);
 }
 
+TEST_F(Prompts, PlainBoxBreaksTheLineOnlyWhenTheCursorStandsWithinIt)
+{
+    struct Case {
+        const char* before;
+        const char* sent;
+    } cases[] = {
+        {"ab\n\r", "ab\n\rSure?\n\rY or N"},
+        {"a", "a\n\rSure?\n\rY or N"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        enter("y", false);
+        od_printf("%s", c.before);
+        PromptBox("Sure?", "Y or N", "YN", 0);
+        EXPECT_NE(kit_output().find(c.sent), std::string::npos);
+    }
+}
+
 TEST_F(Prompts, BoxPositionsPutTheWindowAtTheTopOrTheBottom)
 {
     for (int position : {0, 1}) {
@@ -192,6 +216,27 @@ TEST_F(Prompts, BoxPositionsPutTheWindowAtTheTopOrTheBottom)
         std::string line_one = position == 0 ? "\x1b[11;7H" : "\x1b[21;7H";
         EXPECT_NE(kit_output().find(line_one), std::string::npos);
         EXPECT_NE(kit_output().find("Make your choice"), std::string::npos);
+    }
+}
+
+// Caught while it waits: the script ends there.
+TEST_F(Prompts, BoxFrameStandsFromColumn5To75OnItsFourRows)
+{
+    for (int position : {0, 1}) {
+        SCOPED_TRACE(position);
+        enter("");
+        int top = position == 0 ? 10 : 20;
+        EXPECT_THROW(PromptBox("First line", "Second line", "ANY", position), DoorExit);
+        EXPECT_EQ(kit_screen_row(top + 1).substr(6, 10), "First line");
+        EXPECT_EQ(kit_screen_row(top + 2).substr(6, 11), "Second line");
+        for (int row : {top, top + 3}) {
+            EXPECT_EQ(kit_screen_attr(row, 5), 9);
+            EXPECT_EQ(kit_screen_attr(row, 75), 9);
+            EXPECT_NE(kit_screen_attr(row, 4), 9);
+            EXPECT_NE(kit_screen_attr(row, 76), 9);
+        }
+        EXPECT_NE(kit_screen_attr(top - 1, 5), 9);
+        EXPECT_NE(kit_screen_attr(top + 4, 5), 9);
     }
 }
 
@@ -224,6 +269,69 @@ TEST_F(Prompts, AmountsAreCheckedAndTakenFromTheCaller)
         if (c.returned && c.kind != 3) {
             EXPECT_EQ(b.record(0).gold, c.gold_after);
         }
+    }
+}
+
+// Each form of a dialogue: what stays of the screen below while it stands, and after.
+TEST_F(Prompts, DialogFormsLeaveTheScreenAsTheyPromise)
+{
+    struct Case {
+        bool graphics;
+        bool cleared_below;
+        PlainForm plain;
+        bool below_while_open, inside_after, below_after;
+    } cases[] = {
+        {true, false, PlainForm::Saved, true, false, true},  // the window goes, whatever the plain form
+        {true, true, PlainForm::InPlace, false, false, false},
+        {false, true, PlainForm::InPlace, true, true, true},
+        {false, false, PlainForm::Saved, true, false, true},
+        {false, false, PlainForm::SavedCleared, false, false, true},
+        {false, false, PlainForm::Cleared, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.graphics << c.cleared_below << int(c.plain));
+        enter("", c.graphics);
+        od_printf("underneath");
+        Dialog d("A title", DialogFrame{5, 10, 75, 13, 9, 11, 0, c.cleared_below}, c.plain);
+        EXPECT_EQ(d.windowed(), c.graphics);
+        d.at(11, 7);
+        od_printf("inside");
+        std::string open = kit_screen_text();
+        EXPECT_EQ(open.find("A title") != std::string::npos, c.graphics);
+        EXPECT_EQ(open.find("underneath") != std::string::npos, c.below_while_open);
+        EXPECT_EQ(kit_screen_row(11).substr(6, 6) == "inside", c.graphics);
+        d.close();
+        std::string after = kit_screen_text();
+        EXPECT_EQ(after.find("inside") != std::string::npos, c.inside_after);
+        EXPECT_EQ(after.find("underneath") != std::string::npos, c.below_after);
+        EXPECT_EQ(after.find("A title"), std::string::npos);
+    }
+}
+
+// Where the answers are typed and what they may hold; caught while they wait.
+TEST_F(Prompts, AnswersAreTypedInTheirWindows)
+{
+    enter("abc");
+    char buffer[10] = "";
+    EXPECT_THROW(PromptString("Name?", buffer, 9, 32, 127, 0), DoorExit);
+    EXPECT_EQ(kit_screen_row(12).substr(5, 5), " abc ");
+    enter("12");
+    EXPECT_THROW(GetAmount("How much?", "Amount: ", 3), DoorExit);
+    EXPECT_NE(kit_screen_row(10).find("Enter an Amount"), std::string::npos);
+    EXPECT_EQ(kit_screen_row(12).substr(6, 10), "Amount: 12");
+    enter("1234567890\r");
+    EXPECT_EQ(GetAmount("How much?", "Amount:", 3), 123456789);  // nine digits at the most
+}
+
+TEST_F(Prompts, RefusedAmountsSayWhatWasShort)
+{
+    for (int kind : {0, 1}) {
+        SCOPED_TRACE(kind);
+        enter("999\r");
+        EXPECT_THROW(GetAmount("How much?", "Amount:", kind), DoorExit);  // the refusal waits
+        EXPECT_NE(kit_screen_row(11).find(kind == 1 ? "You must have enough gold on hand"
+                                                    : "You must have enough gems on hand"),
+                  std::string::npos);
     }
 }
 

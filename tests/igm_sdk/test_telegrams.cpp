@@ -93,6 +93,27 @@ TEST_F(Telegram, InvalidThenQuitSendsNothing)
     EXPECT_NE(kit_output().find("7 is an Invalid Node Number!"), std::string::npos);
 }
 
+// A plain question gives back the screen it found: there the last question's screen,
+// the list, is what leaving brings back. A second list stands on the first.
+TEST_F(Telegram, LeavingAfterTheListBringsBackTheScreenBeforeIt)
+{
+    struct Case {
+        bool ansi;
+        const char* keys;
+        bool list_stays;
+    } cases[] = {{true, "l\rq\r", false}, {true, "l\rl\rq\r", true}, {false, "l\rq\r", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.ansi << c.keys);
+        board.start(c.keys, c.ansi);
+        od_printf("before the list");
+        SendTelegram();
+        std::string shown = kit_screen_text();
+        EXPECT_EQ(shown.find("List of Players") != std::string::npos, c.list_stays);
+        EXPECT_EQ(shown.find("before the list") != std::string::npos, !c.list_stays);
+        EXPECT_EQ(shown.find("Send a Telegram"), std::string::npos);
+    }
+}
+
 TEST_F(Telegram, TheWindowTitleNamesTheResolvedNode)
 {
     board.start("bobby\rHi\r\r", true);

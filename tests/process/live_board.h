@@ -2,23 +2,18 @@
 #pragma once
 
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "common/board.h"
+#include "common/pty_child.h"
 #include "support/fixture.h"
 
 namespace live {
@@ -72,29 +67,10 @@ struct Step {
 class Node {
 public:
     Node(const LiveBoard& board, int number)
+        : child_({board.door("thrnwds"), std::to_string(number), board.lord_dir().string() + "/"},
+                 {{"THRNWDS_SEED", "4242"}, {"LC_ALL", "C"}, {"TERM", "ansi"}})
     {
-        std::string program = board.door("thrnwds");
-        std::string lord = board.lord_dir().string() + "/";
-        std::string arg = std::to_string(number);
-        pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
-        if (pid_ == 0) {
-            setenv("THRNWDS_SEED", "4242", 1);
-            setenv("LC_ALL", "C", 1);
-            setenv("TERM", "ansi", 1);
-            execl(program.c_str(), program.c_str(), arg.c_str(), lord.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
     }
-    ~Node()
-    {
-        if (master_ >= 0) close(master_);
-        if (pid_ > 0 && !exited_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    Node(const Node&) = delete;
-    Node& operator=(const Node&) = delete;
 
     // Waits until text appears after the mark; moves the mark past it.
     bool wait_for(const std::string& text, int timeout_ms = 10000)
@@ -107,7 +83,7 @@ public:
                 return true;
             }
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-            if (left.count() <= 0 || !read_some(static_cast<int>(left.count()))) return false;
+            if (left.count() <= 0 || !child_.read_some(output_, static_cast<int>(left.count()))) return false;
         }
     }
     // Reads whatever arrives within ms.
@@ -116,10 +92,10 @@ public:
         auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         for (;;) {
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-            if (left.count() <= 0 || !read_some(static_cast<int>(left.count()))) return;
+            if (left.count() <= 0 || !child_.read_some(output_, static_cast<int>(left.count()))) return;
         }
     }
-    void send(const std::string& keys) { (void)!write(master_, keys.data(), keys.size()); }
+    void send(const std::string& keys) { child_.send(keys); }
     // Goes through a dialogue step by step; fails on the first prompt that never shows.
     ::testing::AssertionResult converse(std::initializer_list<Step> steps)
     {
@@ -130,28 +106,16 @@ public:
         return ::testing::AssertionSuccess();
     }
     // Drops the line: the program sees its terminal go away.
-    void hang_up()
-    {
-        close(master_);
-        master_ = -1;
-    }
+    void hang_up() { child_.hang_up(); }
     // Kills the program at once, with no chance to run its exit.
-    void kill_now()
-    {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-        exited_ = true;
-    }
+    void kill_now() { child_.stop(); }
     // The errorlevel, or -1 when the program did not end within the time.
     int wait_exit(int timeout_ms = 10000)
     {
         for (int waited = 0; waited < timeout_ms; waited += 10) {
             int status = 0;
-            if (master_ >= 0) drain(0);
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                exited_ = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
+            drain(0);
+            if (child_.ended(status)) return pty::errorlevel(status);
             usleep(10000);
         }
         return -1;
@@ -168,24 +132,9 @@ public:
         return -1;
     }
     const std::string& output() const { return output_; }
-    pid_t pid() const { return pid_; }
 
 private:
-    bool read_some(int timeout_ms)
-    {
-        if (master_ < 0) return false;
-        pollfd p{master_, POLLIN, 0};
-        if (poll(&p, 1, timeout_ms) <= 0) return false;
-        char buffer[4096];
-        ssize_t got = read(master_, buffer, sizeof buffer);
-        if (got <= 0) return false;
-        output_.append(buffer, static_cast<std::size_t>(got));
-        return true;
-    }
-
-    pid_t pid_ = -1;
-    int master_ = -1;
-    bool exited_ = false;
+    pty::Child child_;
     std::string output_;
     std::size_t mark_ = 0;
 };

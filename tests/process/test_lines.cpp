@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include "common/board.h"
+#include "common/pty_child.h"
 #include "platform/screen_model.h"
 #include "process/live_board.h"
 
@@ -64,40 +65,9 @@ bool installed(const std::string& program)
 class Line {
 public:
     // On a pseudo-terminal of 80x25 with these settings (the kernel's cooked ones when none).
-    Line(const std::vector<std::string>& argv, const termios* settings)
-    {
-        winsize size{25, 80, 0, 0};
-        pid_ = forkpty(&out_, nullptr, settings, &size);
-        if (pid_ == 0) run(argv);
-        in_ = out_;
-    }
+    Line(const std::vector<std::string>& argv, const termios* settings) : child_([argv] { run(argv); }, on_terminal(settings)) {}
     // On two pipes, no terminal at all.
-    explicit Line(const std::vector<std::string>& argv)
-    {
-        int keys[2], screen[2];
-        if (pipe(keys) != 0 || pipe(screen) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(keys[0], 0);
-            dup2(screen[1], 1);
-            for (int fd : {keys[0], keys[1], screen[0], screen[1]}) close(fd);
-            run(argv);
-        }
-        close(keys[0]);
-        close(screen[1]);
-        in_ = keys[1];
-        out_ = screen[0];
-    }
-    ~Line()
-    {
-        hang_up();
-        if (pid_ > 0 && !exited_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    Line(const Line&) = delete;
-    Line& operator=(const Line&) = delete;
+    explicit Line(const std::vector<std::string>& argv) : child_([argv] { run(argv); }, pty::Line{.pipes = true}) {}
 
     // Waits until a row of the screen shows text.
     bool shows(const std::string& text, int timeout_ms = WAIT_MS)
@@ -123,7 +93,7 @@ public:
         while (read_some(std::min(250, ms_left(until)))) {
         }
     }
-    void send(const std::string& keys) { (void)!write(in_, keys.data(), keys.size()); }
+    void send(const std::string& keys) { child_.send(keys); }
     // The menu must be waiting when the key comes: settle first.
     void press(const std::string& keys)
     {
@@ -136,33 +106,27 @@ public:
         auto until = Clock::now() + std::chrono::milliseconds(timeout_ms);
         for (;;) {
             int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                exited_ = true;
+            if (child_.ended(status)) {
                 while (read_some(0)) {
                 }
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                return pty::errorlevel(status);
             }
             if (ms_left(until) == 0) return -1;
             if (!read_some(std::min(50, ms_left(until)))) usleep(10000);
         }
     }
-    void hang_up()
-    {
-        if (in_ >= 0 && in_ != out_) close(in_);
-        if (out_ >= 0) close(out_);
-        in_ = out_ = -1;
-    }
+    void hang_up() { child_.hang_up(); }
     // The terminal's window changes size (the pseudo-terminal's only).
     void resize(int rows, int cols)
     {
         winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(cols), 0, 0};
-        ioctl(out_, TIOCSWINSZ, &size);
+        ioctl(child_.master(), TIOCSWINSZ, &size);
     }
     // The terminal settings as they stand now (the pseudo-terminal's only).
     termios settings() const
     {
         termios t{};
-        tcgetattr(out_, &t);
+        tcgetattr(child_.master(), &t);
         return t;
     }
 
@@ -187,17 +151,16 @@ private:
     }
     bool read_some(int timeout_ms)
     {
-        if (out_ < 0) return false;
-        pollfd p{out_, POLLIN, 0};
-        if (poll(&p, 1, timeout_ms) <= 0) return false;
-        char buffer[4096];
-        ssize_t got = read(out_, buffer, sizeof buffer);
-        if (got <= 0) return false;
-        std::string_view bytes(buffer, static_cast<std::size_t>(got));
-        raw_ += bytes;
-        screen_.feed(bytes);
+        std::size_t seen = raw_.size();
+        if (!child_.read_some(raw_, timeout_ms)) return false;
+        screen_.feed(std::string_view(raw_).substr(seen));
         answer_queries();
         return true;
+    }
+    static pty::Line on_terminal(const termios* settings)
+    {
+        static const winsize size{25, 80, 0, 0};
+        return pty::Line{settings, &size};
     }
     void answer_queries()
     {
@@ -208,9 +171,7 @@ private:
         }
     }
 
-    pid_t pid_ = -1;
-    int in_ = -1, out_ = -1;
-    bool exited_ = false;
+    pty::Child child_;
     std::string raw_;
     ScreenModel screen_;
     std::vector<std::string> replies_;

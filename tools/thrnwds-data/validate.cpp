@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "box_lines.h"
 #include "cp437.h"
 #include "data_files.h"
 #include "platform/colour_codes.h"
@@ -65,25 +66,6 @@ void validate_monster_file(const fs::path& dir, const std::string& name, bool in
 }
 
 }  // namespace
-
-std::size_t visible_length(std::string_view text)
-{
-    std::size_t n = 0;
-    for (const ColourPiece& piece : split_colour_codes(text, '`')) n += piece.text.size();
-    return n;
-}
-
-void check_box_line(std::span<const uint8_t> rec, std::size_t offset, std::size_t width, const std::string& where,
-                    const std::string& what, Report& report)
-{
-    const char* field = reinterpret_cast<const char*>(rec.data() + offset);
-    const void* end = std::memchr(field, 0, width);
-    if (!end) return;
-    std::size_t shown = visible_length({field, std::size_t(static_cast<const char*>(end) - field)});
-    if (shown > BOX_LINE_WIDTH)
-        report.error(where, what + " shows " + std::to_string(shown) + " characters, more than the " +
-                                std::to_string(BOX_LINE_WIDTH) + " of its box");
-}
 
 void validate_monsters(const fs::path& dir, Report& report)
 {

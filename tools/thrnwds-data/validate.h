@@ -1,22 +1,8 @@
 // The checks of `validate DIR`, one family per file.
 #pragma once
 
-#include <span>
-#include <string_view>
-
 #include "data_tool.h"
 
 int command_validate(const fs::path& dir);
 
 void validate_monsters(const fs::path& dir, Report& report);
-
-// The game's text windows span columns 5 to 75 and print from column 7: a longer line
-// runs over the right border.
-constexpr std::size_t BOX_LINE_WIDTH = 68;
-
-// Characters a text shows on the screen, its colour codes taken out.
-std::size_t visible_length(std::string_view text);
-// Reports the text field at offset when it shows more than a box line holds; a field
-// without its terminator is left to the field check.
-void check_box_line(std::span<const uint8_t> rec, std::size_t offset, std::size_t width, const std::string& where,
-                    const std::string& what, Report& report);

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "box_lines.h"
 #include "cp437.h"
 #include "data_files.h"
-#include "validate.h"
 
 namespace {
 

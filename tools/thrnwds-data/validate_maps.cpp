@@ -7,7 +7,6 @@
 
 #include "cp437.h"
 #include "data_files.h"
-#include "validate.h"
 
 namespace {
 

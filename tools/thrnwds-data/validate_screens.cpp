@@ -9,7 +9,6 @@
 #include "data_files.h"
 #include "igm_sdk/screens.h"
 #include "platform/screen_model.h"
-#include "validate.h"
 
 namespace {
 
