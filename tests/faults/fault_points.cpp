@@ -627,8 +627,8 @@ int main(int argc, char** argv)
             if (outcomes[i].missed) outcomes[i] = run_point(tpl, work, all[job.visit], refs[job.visit], point, job.kind);
             if (options.verbose || !outcomes[i].why.empty()) {
                 std::lock_guard<std::mutex> lock(print);
-                std::printf("%-28s %-20s %s:%s\n", all[job.visit].name.c_str(), KIND_NAMES[job.kind],
-                            job.point.label().substr(0, 0).c_str(), (point.label() + outcomes[i].why).c_str());
+                std::printf("%-28s %-20s %s\n", all[job.visit].name.c_str(), KIND_NAMES[job.kind],
+                            (point.label() + outcomes[i].why).c_str());
             }
         }
     };

@@ -290,6 +290,8 @@ const BrokenCase kBroken[] = {
      "forest.toml: monster 1 (\"Wolf\"): unknown key w"},
     {"non-ASCII outside a string", [](Sources& s) { s.forest_extra = "\ufb40x = 1"; }, true,
      "a character above ASCII outside a string or a comment"},
+    {"non-ASCII after an unterminated string", [](Sources& s) { s.forest_extra = "w = \"x\n\ufb40y = 1"; }, true,
+     "forest.toml:8: Error while parsing string"},
     {"band out of range", [](Sources& s) { s.forest_bands[0] = 7; }, true,
      "forest.toml: monster 1 (\"Wolf\"): band = 7 is out of range 1..6"},
     {"gem price out of range", [](Sources& s) { s.special_extra[-1] = "gem_price = -1"; }, true, "gem_price = -1 is out of range"},

@@ -124,7 +124,8 @@ int stray_non_ascii_line(const std::string& text)
             std::size_t end = multi ? text.find(std::string(3, c), i + 3) : i + 1;
             if (!multi)
                 while (end < text.size() && text[end] != c && text[end] != '\n') end += (c == '"' && text[end] == '\\') ? 2 : 1;
-            if (end == std::string::npos || end >= text.size()) return 0;  // unterminated: the parser says so
+            // Unterminated (a one-line string may not run past its line): the parser says so.
+            if (end >= text.size() || text[end] == '\n') return 0;
             for (std::size_t k = i; k < end; ++k) line += text[k] == '\n';
             i = end + (multi ? 2 : 0);
         } else if (static_cast<unsigned char>(c) >= 0x80) {

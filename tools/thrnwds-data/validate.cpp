@@ -89,18 +89,6 @@ int monster_files(const fs::path& dir)
     return files;
 }
 
-int map_files(const fs::path& dir)
-{
-    int maps = 0;
-    for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
-        std::string name = entry.path().filename().string();
-        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        bool digits = name.size() == 12 && name.find_first_not_of("0123456789", 4) == 8;
-        if (digits && name.starts_with("MAPS") && name.ends_with(".BIN")) ++maps;
-    }
-    return maps;
-}
-
 }  // namespace
 
 int command_validate(const fs::path& dir)
@@ -119,6 +107,6 @@ int command_validate(const fs::path& dir)
         return 1;
     }
     std::cout << dir.string() << ": all is well: SPECIAL.DAT and TREASURE.DAT, " << monster_files(dir)
-              << " monster files, " << map_files(dir) << " maps with their paths and links, and every screen checked\n";
+              << " monster files, " << map_files(dir, "BIN").size() << " maps with their paths and links, and every screen checked\n";
     return 0;
 }
