@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
-#include <set>
 
 #include "data_files.h"
 #include "igm_sdk/screens.h"
@@ -17,23 +16,6 @@ std::string numbered(const char* base, int n)
     char name[16];
     std::snprintf(name, sizeof name, "%s%04d", base, n);
     return name;
-}
-
-// The screen names an archive holds, upper-cased.
-std::set<std::string> archive_names(const fs::path& path)
-{
-    std::set<std::string> names;
-    std::ifstream in(path, std::ios::binary);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.size() < 2 || line[0] != '@' || line[1] != '#') continue;
-        std::string name = line.substr(2);
-        name.push_back('\0');
-        HelpDecrypt(name.data());
-        names.insert(upper(name.c_str()));
-    }
-    return names;
 }
 
 // What the game names: its own pictures, the forest scenes, the formula and summoned
@@ -160,9 +142,14 @@ void validate_screens(const fs::path& dir, Report& report)
     std::map<std::string, std::string> wanted;
     for (const std::string& name : named_screens(dir)) wanted.emplace(name, "the game");
     data_pictures(dir, wanted);
-    const std::pair<const char*, const char*> forms[] = {{".ANS", "THRNANS.ART"}, {".ASC", "THRNASC.ART"}};
-    for (auto [ext, archive] : forms) {
-        std::set<std::string> archived = archive_names(find_nocase(dir, archive));
+    const std::map<std::string, std::string> ansi_archive = archive_screens(find_nocase(dir, "THRNANS.ART"));
+    const std::map<std::string, std::string> plain_archive = archive_screens(find_nocase(dir, "THRNASC.ART"));
+    const struct {
+        const char* ext;
+        const char* archive;
+        const std::map<std::string, std::string>& archived;
+    } forms[] = {{".ANS", "THRNANS.ART", ansi_archive}, {".ASC", "THRNASC.ART", plain_archive}};
+    for (const auto& [ext, archive, archived] : forms) {
         for (const auto& [name, who] : wanted)
             if (!fs::exists(find_nocase(dir, name + ext)) && !archived.count(name))
                 report.error(name + ext, "missing, neither a file nor in " + std::string(archive) + " (shown by " + who + ")");
@@ -174,6 +161,6 @@ void validate_screens(const fs::path& dir, Report& report)
         std::string text(bytes->begin(), bytes->end());
         check_both_families(entry.path().filename().string(), text.substr(0, text.find('\x1a')), report);
     }
-    for (const auto& [name, text] : archive_screens(find_nocase(dir, "THRNANS.ART")))
+    for (const auto& [name, text] : ansi_archive)
         check_both_families(std::string("THRNANS.ART: ") + name, text, report);
 }
