@@ -277,7 +277,10 @@ void WriteLordInfo()
     if (add_player_writes(writes, player, lord.account, SOURCE_PLAYERS)) {
         std::string text = lord_info_text();
         writes.add_whole(path, std::vector<uint8_t>(text.begin(), text.end()));
-        if (writes.commit()) return;
+        if (writes.commit()) {
+            od_exit_failed(false);  // whatever an earlier save lost, the record went back whole
+            return;
+        }
     }
     od_log_write("Error writing the caller's record and the INFO.[NODE] file back for LORD; nothing of them was changed");
     od_exit(1);

@@ -10,6 +10,7 @@
 #include "igm_sdk/codecs.h"
 #include "igm_sdk/commits.h"
 #include "igm_sdk/host_bridge.h"
+#include "igm_sdk/player_record.h"
 #include "support/fixture.h"
 
 namespace {
@@ -199,6 +200,26 @@ TEST(HostBridge, InfoThatCannotBeRewrittenEndsWithErrorlevelOne)
     EXPECT_NE(log.find("Error writing the caller's record and the INFO.[NODE] file"), std::string::npos);
     EXPECT_NE(kit_output().find("Your progress in the forest could not be saved: the disk is full."),
               std::string::npos);
+}
+
+// A save that failed during the visit is made good by the hand-back: LORD is told the
+// record came back.
+TEST(HostBridge, AGoodHandBackAfterAFailedSaveEndsWithTheErrorlevelGiven)
+{
+    fixture::Board b(1);
+    b.enter();
+    lordinfo();
+    dos_set_fault("rename:1:ENOSPC");
+    WritePlayerInfo(player, lord.account, SOURCE_PLAYERS);
+    dos_set_fault("");
+    int level = -1;
+    try {
+        WriteLordInfo();
+        od_exit(0);
+    } catch (const DoorExit& e) {
+        level = e.errorlevel;
+    }
+    EXPECT_EQ(level, 0);
 }
 
 // What the hand-back writes: the caller's record, his pack, INFO.1.
