@@ -274,8 +274,9 @@ private:
         into += utf8_ ? utf8_to_cp437(keys, utf8_pending_) : keys;
     }
 
-    // What the probe asked.
-    enum class Query { Charset, Size };
+    // What the probe asked: the charset, only where the cursor stands (the configuration
+    // names the charset), or the size.
+    enum class Query { Charset, Position, Size };
 
     void take_late_answer(std::string& keys)
     {
@@ -284,6 +285,10 @@ private:
         Query query = *std::exchange(late_, std::nullopt);
         if (query == Query::Size) {
             log_terminal("answered late: " + std::to_string(col) + "x" + std::to_string(row));
+            return;
+        }
+        if (query == Query::Position) {
+            log_terminal("answered late");
             return;
         }
         bool utf8 = col == 2;
@@ -320,7 +325,7 @@ private:
         write_all(std::string("\r") + (ask_charset ? PROBE_CHARACTER : "") + "\x1b[6n");
         if (!await_answer(row, col, typed)) {
             write_all("\r\x1b[K");
-            late_ = Query::Charset;
+            late_ = ask_charset ? Query::Charset : Query::Position;
             log_terminal(std::string("no answer to the cursor query within ") + std::to_string(PROBE_WAIT_MS) +
                          " ms: " + charset_name(utf8_) + (ask_charset ? "" : " as configured") + ", size unknown");
         } else {

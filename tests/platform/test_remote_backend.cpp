@@ -148,6 +148,20 @@ TEST_F(RemoteBackend, TheTerminalIsAskedItsCharsetAndALateAnswerStillCounts)
     }
 }
 
+// A charset the configuration names stands: a late answer to the cursor query only
+// tells where the cursor stood, and the keys after it keep the named charset.
+TEST_F(RemoteBackend, ALateAnswerLeavesTheConfiguredCharset)
+{
+    door_.reset();
+    door_.emplace([&] { run_child((dir_.path() / "marker").string(), Charset::Utf8, true); });
+    EXPECT_NE(read_until("\x1b[6n").find("\r\x1b[6n"), std::string::npos);  // no probe character
+    read_until("ready\r\n");
+    send("\x1b[3;1R" "\xc3\xa9");  // the late answer, then an e acute typed in UTF-8
+    EXPECT_NE(read_until("[130]").find("[130]\r\n"), std::string::npos);
+    send("q");
+    EXPECT_EQ(exit_status(), 3);
+}
+
 // A caller whose line takes no more output (a non-blocking line, full): a hang-up
 // signal must still end the visit instead of retrying the write for ever.
 TEST(RemoteBackendStuck, SignalEndsAVisitWhoseOutputCannotDrain)
