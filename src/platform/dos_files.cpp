@@ -425,6 +425,7 @@ std::string dos_failure_words(int error, std::string_view path)
     case ENOENT:
     case ENOTDIR: return "its directory is missing";
     case EIO: return "the disk failed to write it (input/output error)";
+    case EBUSY: return "an earlier save that failed waits to be completed at the next visit";
     default: return std::strerror(error);
     }
 }

@@ -494,6 +494,10 @@ bool dos_commit(std::string_view journal_path, const std::vector<DosWrite>& writ
         if (error) *error = 0;
         return true;
     }
+    // A journal still here holds writes that could be neither made nor undone: it waits for
+    // the next start, and a new one must not take its place.
+    struct stat left;
+    if (::lstat(journal.c_str(), &left) == 0) return set_error(error, EBUSY);
     // The intent first, whole and synced: from here a kill is completed by the next start.
     std::vector<uint8_t> bytes = encode_journal(entries);
     if (!dos_replace_file(journal, bytes.data(), bytes.size(), &e)) {

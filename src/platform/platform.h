@@ -410,7 +410,8 @@ struct DosWrite {
 // written whole to the journal file and synced first, then each write is made and
 // synced, then the journal is removed. A failure part-way puts the old bytes back;
 // if even that fails, or the process dies, the journal stays and dos_recover
-// completes it. False, with *error set, when the writes were not all made.
+// completes it. A journal still there from such a failure is never written over: the
+// commit is refused with EBUSY. False, with *error set, when the writes were not all made.
 bool dos_commit(std::string_view journal, const std::vector<DosWrite>& writes, int* error = nullptr);
 
 enum class DosRecovery { None, Completed, Discarded, Failed };

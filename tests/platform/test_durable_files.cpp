@@ -184,6 +184,39 @@ TEST_F(Durable, AKillAnywhereIsCompletedOrUndoneByTheRecovery)
     EXPECT_GT(news, 3);
 }
 
+// A journal that could not be applied nor undone stays for the next start: a later
+// commit is refused rather than write its own over it.
+TEST_F(Durable, ACommitLeavesAJournalStillWaitingAsItIs)
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        dos_set_fault("write:2:KILL");  // the journal's one write, then the pack's
+        commit();
+        _exit(0);
+    }
+    waitpid(pid, nullptr, 0);
+    std::string journal = fixture::read_file(at("COMMIT.1"));
+    ASSERT_FALSE(journal.empty());
+    auto files = [&] {
+        return fixture::read_file(at("RECORDS.DAT")) + "|" + fixture::read_file(at("PACK.DAT")) + "|" +
+               fixture::read_file(at("INFO.1"));
+    };
+    std::string left = files();
+    FILE* records = dos_fopen(at("RECORDS.DAT"), DOS_RDWR, Share::DenyReadWrite, "r+b", nullptr);
+    ASSERT_NE(records, nullptr);
+    std::vector<DosWrite> writes = {{at("RECORDS.DAT"), 0, bytes_of("ZZZZ"), records},
+                                    {at("INFO.1"), DOS_WHOLE_FILE, bytes_of("other\r\n"), nullptr}};
+    int error = 0;
+    EXPECT_FALSE(dos_commit(at("COMMIT.1"), writes, &error));
+    std::fclose(records);
+    EXPECT_EQ(error, EBUSY);
+    EXPECT_EQ(dos_failure_words(error, at("COMMIT.1")), "an earlier save that failed waits to be completed at the next visit");
+    EXPECT_EQ(files(), left);
+    EXPECT_EQ(fixture::read_file(at("COMMIT.1")), journal);
+    EXPECT_EQ(dos_recover(at("COMMIT.1")), DosRecovery::Completed);
+    EXPECT_EQ(state(), "new");
+}
+
 TEST_F(Durable, RecoveryDiscardsAJournalCutShortAndLeavesAlonePlacesChangedSince)
 {
     fixture::write_file(at("COMMIT.1"), "THRNJRN1\x03");
