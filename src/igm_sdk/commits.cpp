@@ -12,6 +12,8 @@ std::string commit_journal()
     return std::string(doorpath) + "COMMIT." + node;
 }
 
+CommitWrites::CommitWrites(const char* lost) : lost_(lost) { recover_commit(); }
+
 CommitWrites::~CommitWrites() { close_all(); }
 
 void CommitWrites::close_all()
@@ -61,6 +63,6 @@ bool recover_commit()
     std::vector<std::string> notes;
     DosRecovery done = dos_recover(commit_journal(), &notes);
     for (const std::string& note : notes) od_log_write(note.c_str());
-    if (done == DosRecovery::Completed) od_log_write(("Completed the writes of a visit that ended early: " + commit_journal()).c_str());
+    if (done == DosRecovery::Completed) od_log_write(("Completed the writes a journal still held: " + commit_journal()).c_str());
     return done != DosRecovery::Failed;
 }

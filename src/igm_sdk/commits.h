@@ -16,7 +16,9 @@ class CommitWrites {
 public:
     // lost names what the caller is told could not be saved when the commit fails
     // ("Your progress in the forest").
-    explicit CommitWrites(const char* lost) : lost_(lost) {}
+    // A journal still left by an earlier commit of the visit (its removal, or the undo of
+    // a failed write, failed) is completed first, before the files it names are held.
+    explicit CommitWrites(const char* lost);
     CommitWrites(const CommitWrites&) = delete;
     CommitWrites& operator=(const CommitWrites&) = delete;
     ~CommitWrites();

@@ -261,6 +261,24 @@ Ending hand_back_with(const fixture::Board& b, const std::string& fault)
     return end;
 }
 
+// A journal an earlier commit left behind is completed before the hand-back, which
+// then goes through instead of being refused.
+TEST(HostBridge, AJournalLeftBehindIsCompletedAndTheHandBackMade)
+{
+    dos_set_durable(false);
+    fixture::Board b;
+    pid_t pid = fork();
+    if (pid == 0) {
+        hand_back_with(b, "rename:1:KILL");  // the journal in place, none of its writes made
+        _exit(0);
+    }
+    waitpid(pid, nullptr, 0);
+    ASSERT_TRUE(std::filesystem::exists(b.door() + "COMMIT.1"));
+    EXPECT_EQ(hand_back_with(b, "").errorlevel, 0);
+    EXPECT_FALSE(std::filesystem::exists(b.door() + "COMMIT.1"));
+    dos_set_durable(true);
+}
+
 // The door killed right after each write, sync and rename of the hand-back in turn: the
 // next start finds the record, the pack and INFO all as before or all new.
 TEST(HostBridge, AHandBackKilledAnywhereIsWholeAfterTheNextStart)
