@@ -41,22 +41,24 @@ void announce(const char* keyword)
     if (std::strcmp(keyword, "FAIRYALIVE") == 0 || std::strcmp(keyword, "REVIVEUSER") == 0) fall_announced = false;
 }
 
-// The dead caller's record is written with the purse that takes his gold.
-void lose_gold_and_experience()
+// The dead caller's record is written with the purse that takes his gold. The gold it
+// took: none when the purse could not be written, and the gold stays his, so that the
+// exit does not write it away.
+long lose_gold_and_experience()
 {
     int32_t gold = player.gold;
     player.gold = 0;
     player.experience -= player.experience / 10;
     player.dead = LORD_YES;
-    // Not handed to the purse, the gold stays his: the exit must not write it away.
-    if (!UpdateGypsy(gold, 0, &player)) player.gold = gold;
+    if (UpdateGypsy(gold, 0, &player)) return gold;
+    player.gold = gold;
+    return 0;
 }
 
 [[noreturn]] void final_death()
 {
-    log_event("is dead for the day, losing %ld gold", static_cast<long>(player.gold));
     od_set_departure("dead for the day");
-    lose_gold_and_experience();
+    log_event("is dead for the day, losing %ld gold", lose_gold_and_experience());
     od_printf("\n\r`Dark green`Press any key to enter the after life...\n\r");
     od_get_key(true);
     od_exit(0);
@@ -76,10 +78,8 @@ void show_fall()
     show_fall();
     announce("DEAD!USER");
     log_fall();
-    log_event("is dead for the day: no resurrection left today, losing %ld gold", static_cast<long>(player.gold));
     od_set_departure("dead for the day");
-    player.dead = LORD_YES;
-    lose_gold_and_experience();
+    log_event("is dead for the day: no resurrection left today, losing %ld gold", lose_gold_and_experience());
     {
         Dialog killed("You have been killed", DialogFrame{5, 10, 75, 13}, PlainForm::InPlace);
         if (killed.windowed()) {
@@ -114,15 +114,18 @@ void fairy_rescue()
 
 // Minerva's fee and the caller's life come back in one commit. When it could not be
 // made the fee goes back to what unpaid held: the exit must not hand back a payment
-// that never reached her purse.
-void revive(int32_t gold, int16_t gems, const PlayerRecord& unpaid)
+// that never reached her purse. The log gets the fee as paid when it was.
+void revive(int32_t gold, int16_t gems, const PlayerRecord& unpaid, const std::string& fee)
 {
     player.hit_points = player.hit_max;
     player.dead = 0;
-    if (!UpdateGypsy(gold, gems, &player)) {
+    if (UpdateGypsy(gold, gems, &player)) {
+        log_event("is raised by Minerva for %s", fee.c_str());
+    } else {
         player.gold = unpaid.gold;
         player.bank = unpaid.bank;
         player.gems = unpaid.gems;
+        log_event("is raised by Minerva, whose fee could not be paid into the purse");
     }
     announce("REVIVEUSER");
     od_printf("`Dark green`You awaken to the old woman chanting above your body.  As you notice her\n\r");
@@ -161,23 +164,21 @@ void minerva()
                   "Minerva\n\r\n\r");
         PlayerRecord unpaid = player;
         int32_t paid = clamp32(int64_t(player.gold) + price);
-        log_event("is raised by Minerva for %ld gold from the bank and %ld on hand", static_cast<long>(price),
-                  static_cast<long>(player.gold));
         player.gold = 0;
         player.bank -= price;
-        revive(paid, 0, unpaid);
+        revive(paid, 0, unpaid,
+               text_of("%ld gold from the bank and %ld on hand", static_cast<long>(price), static_cast<long>(unpaid.gold)));
     } else if (answer == 'G' && player.gems >= 3) {
         od_printf("`Bright Blue`\"You are a brilliant warrior to know that I prefer gems over gold.\n\r");
         od_printf("`Bright Blue`For my services, I have taken the gold from your pouch and some of\n\r");
         od_printf("`Bright Blue`your gems.  You should feel lucky to escape death so cheaply\" `dark green` - "
                   "Minerva\n\r\n\r");
         int16_t taken = g_rand(player.gems);
-        log_event("is raised by Minerva for %d gems and %ld gold on hand", taken, static_cast<long>(player.gold));
         PlayerRecord unpaid = player;
         int32_t paid = player.gold;
         player.gold = 0;
         player.gems = static_cast<int16_t>(player.gems - taken);
-        revive(paid, taken, unpaid);
+        revive(paid, taken, unpaid, text_of("%d gems and %ld gold on hand", taken, static_cast<long>(paid)));
     } else {
         od_printf("`Bright Blue`\"You do not have enough gold for me in your bank account!\n\r");
         od_printf("`Bright Blue`I will just take what is in your pouch and let you die!\" `dark green` - "
@@ -231,8 +232,7 @@ bool settle_death_at_exit()
         announce("FAIRYALIVE");
         log_event("is saved by the fairy as the line drops");
     } else {
-        log_event("is dead for the day as the line drops, losing %ld gold", static_cast<long>(player.gold));
-        lose_gold_and_experience();
+        log_event("is dead for the day as the line drops, losing %ld gold", lose_gold_and_experience());
     }
     return true;
 }

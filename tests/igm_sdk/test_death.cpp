@@ -222,6 +222,35 @@ TEST_F(Dying, TheLogTellsTheFallItsCauseAndTheRescue)
     }
 }
 
+// A purse another node holds the whole time takes nothing: a death for the day and
+// Minerva's fee both leave the caller his gold, bank and gems, and the log says so.
+TEST_F(Dying, APurseThatCannotBeWrittenTakesNothing)
+{
+    struct Case {
+        const char* keys;
+        const char* logged;
+    } cases[] = {
+        {" nx", "is dead for the day, losing 0 gold\n"},
+        {" yx", "is raised by Minerva, whose fee could not be paid into the purse\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        SetUp();
+        player.gems = 9;
+        board.write("GYPSY.DAT", purse_bytes(1000, 10, 0));
+        int error = 0;
+        int held = dos_open(board.path("GYPSY.DAT"), O_RDWR, Share::DenyReadWrite, &error);
+        ASSERT_GE(held, 0);
+        alive(c.keys);
+        close(held);
+        EXPECT_EQ(player.gold, 700);
+        EXPECT_EQ(player.bank, 20000);
+        EXPECT_EQ(player.gems, 9);
+        EXPECT_EQ(board.read("GYPSY.DAT"), purse_bytes(1000, 10, 0));
+        EXPECT_NE(board.log().find(c.logged), std::string::npos) << board.log();
+    }
+}
+
 TEST_F(Dying, GemsWithTooFewOrTheBankTooSmallEndTheVisit)
 {
     struct Case {
