@@ -50,9 +50,6 @@ void write_vaults(FILE* f, const int8_t vaults[FAIRY_VAULTS])
 
 enum class VaultChange { Cage, Take };
 
-// Reads, changes and writes the table under one exclusive open, so that two nodes
-// at the vaults never lose each other's fairies. Returns the vault's count before the
-// change, or -1 when the file could not be opened.
 // The table is made whole, stocked, before anyone opens it: a node that dies while
 // making it leaves none, never a short one. A short one found is made again.
 void make_vaults_whole()
@@ -74,6 +71,9 @@ void make_vaults_whole()
     dos_replace_file(path, bytes, sizeof bytes);
 }
 
+// Reads, changes and writes the table under one exclusive open, so that two nodes
+// at the vaults never lose each other's fairies. Returns the vault's count before the
+// change, or -1 when the file could not be opened.
 int change_vault(int vault, VaultChange change)
 {
     make_vaults_whole();

@@ -115,7 +115,7 @@ Dialog::Dialog(const char* title, const DialogFrame& frame, PlainForm plain) : w
         first_row_ = frame.top + 1;
         return;
     }
-    restore_ = plain == PlainForm::Saved || plain == PlainForm::SavedCleared;
+    if (plain == PlainForm::Saved || plain == PlainForm::SavedCleared) below_.emplace();
     if (plain == PlainForm::SavedCleared || plain == PlainForm::Cleared) g_clr_scr();
 }
 
@@ -127,9 +127,9 @@ Dialog::Dialog(const char* title, int position)
 void Dialog::close()
 {
     if (window_) od_window_remove(window_);
-    if (restore_) below_.restore();
+    if (below_) below_->restore();
     window_ = nullptr;
-    restore_ = false;
+    below_.reset();
 }
 
 void Dialog::at(int row, int col) const

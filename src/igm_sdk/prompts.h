@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "platform/platform.h"
@@ -86,8 +87,7 @@ private:
     bool windowed_;
     int first_row_ = 0;
     void* window_ = nullptr;
-    bool restore_ = false;
-    SavedScreen below_;
+    std::optional<SavedScreen> below_;  // the plain form's screen to give back
 };
 
 // A message formatted for a prompt or a report.

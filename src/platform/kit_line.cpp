@@ -192,7 +192,6 @@ void kit_check_line()
     warn_of_the_end(state, now);
 }
 
-// Every wait starts here: nothing the caller should see may stay held back.
 void od_report_later(const char* text)
 {
     if (text) kit_state().reports.emplace_back(text);
@@ -213,6 +212,7 @@ void kit_show_reports()
     state.showing_reports = false;
 }
 
+// Every wait starts here: nothing the caller should see may stay held back.
 void kit_before_wait()
 {
     kit_show_reports();

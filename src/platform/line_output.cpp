@@ -79,7 +79,7 @@ void kit_hold(std::vector<OutputPiece>&& wire)
 {
     LineOutput& out = kit_state().output;
     for (OutputPiece& piece : wire) {
-        out.held_bytes += piece_bytes(piece).size();
+        out.held_bytes += piece.kind == OutputPiece::Kind::Text ? piece.bytes.size() : piece_bytes(piece).size();
         out.held.push_back(std::move(piece));
     }
     ++out.pieces;

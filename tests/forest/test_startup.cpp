@@ -168,7 +168,8 @@ TEST(Startup, ConfigurationKeysReachTheirGlobals)
         time_op = 9;
         MyConfig(c.keyword, c.value);
         EXPECT_EQ(c.global16 ? *c.global16 : *c.global8, c.expected);
-    }    MyConfig("usermonsters", "40");
+    }
+    MyConfig("usermonsters", "40");
     EXPECT_EQ(user_monsters, 40);
     user_monsters = USER_MONSTERS_DEFAULT;
 }
