@@ -64,6 +64,18 @@ protected:
         return ok;
     }
 
+    // A commit killed after its journal and the pack's write: the journal waits.
+    void leave_journal()
+    {
+        pid_t pid = fork();
+        if (pid == 0) {
+            dos_set_fault("write:2:KILL");  // the journal's one write, then the pack's
+            commit();
+            _exit(0);
+        }
+        waitpid(pid, nullptr, 0);
+    }
+
     // "old", "new", or "mixed" when the three files disagree.
     std::string state() const
     {
@@ -188,13 +200,7 @@ TEST_F(Durable, AKillAnywhereIsCompletedOrUndoneByTheRecovery)
 // commit is refused rather than write its own over it.
 TEST_F(Durable, ACommitLeavesAJournalStillWaitingAsItIs)
 {
-    pid_t pid = fork();
-    if (pid == 0) {
-        dos_set_fault("write:2:KILL");  // the journal's one write, then the pack's
-        commit();
-        _exit(0);
-    }
-    waitpid(pid, nullptr, 0);
+    leave_journal();
     std::string journal = fixture::read_file(at("COMMIT.1"));
     ASSERT_FALSE(journal.empty());
     auto files = [&] {
@@ -225,14 +231,8 @@ TEST_F(Durable, RecoveryDiscardsAJournalCutShortAndLeavesAlonePlacesChangedSince
     EXPECT_FALSE(fs::exists(at("COMMIT.1")));
     EXPECT_EQ(dos_recover(at("COMMIT.1")), DosRecovery::None);
 
-    // A journal written, then nothing applied; meanwhile someone else wrote the record.
-    pid_t pid = fork();
-    if (pid == 0) {
-        dos_set_fault("write:2:KILL");  // the journal's one write, then the pack's
-        commit();
-        _exit(0);
-    }
-    waitpid(pid, nullptr, 0);
+    // A journal written, then only the pack's write made; meanwhile someone else wrote the record.
+    leave_journal();
     fixture::write_file(at("RECORDS.DAT"), "aaaaLORDcccc");
     std::vector<std::string> notes;
     EXPECT_EQ(dos_recover(at("COMMIT.1"), &notes), DosRecovery::Completed);
