@@ -186,7 +186,8 @@ TEST(HostBridge, InfoThatCannotBeRewrittenEndsWithErrorlevelOne)
     fixture::Board b(1);
     b.enter();
     lordinfo();
-    dos_set_fault("rename:2:ENOSPC");  // the journal's rename goes through, INFO.1's does not
+    od_control.user_timelimit -= 5;
+    dos_set_fault("rename:1:ENOSPC");  // INFO.1 alone changes: its rename, with no journal
     int level = -1;
     try {
         WriteLordInfo();
