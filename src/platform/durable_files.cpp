@@ -142,13 +142,15 @@ bool write_all(int fd, const void* data, std::size_t size, int64_t at)
 }
 
 // Counted and failed by the hook even when not durable, so that tests need not wait on the disk.
-bool sync_fd(int fd)
+// data_only: the bytes and what reading them needs (the size), not the times, which
+// spares the file system a commit of its own for a record written in place.
+bool sync_fd(int fd, bool data_only = false)
 {
     if (int e = dos_fault_before("fsync")) {
         errno = e;
         return false;
     }
-    bool ok = !g_durable || ::fsync(fd) == 0;
+    bool ok = !g_durable || (data_only ? ::fdatasync(fd) : ::fsync(fd)) == 0;
     dos_fault_after("fsync");
     return ok;
 }
@@ -581,7 +583,7 @@ bool overlay(int fd, const Entry& e, bool to_after)
         st.st_size <= e.offset + int64_t(e.after.size()) && st.st_size > e.old_size &&
         ::ftruncate(fd, static_cast<off_t>(e.old_size)) != 0)
         return false;
-    return sync_fd(fd);
+    return sync_fd(fd, true);
 }
 
 bool put_whole(const Entry& e, bool to_after)
@@ -685,7 +687,8 @@ DosCommit dos_commit(std::string_view journal_path, const std::vector<DosWrite>&
     if (entries.size() == 1) {
         if (put_entry(entries[0], fds[0], true)) return commit_result(error, 0, DosCommit::Made);
         int e = errno ? errno : EIO;
-        put_entry(entries[0], fds[0], false);
+        // A replacement that failed left the old file; a record may be half written.
+        if (entries[0].offset != DOS_WHOLE_FILE) put_entry(entries[0], fds[0], false);
         return commit_result(error, e, DosCommit::NotMade);
     }
     // A journal still here waits for the next start: a new one must not take its place.
