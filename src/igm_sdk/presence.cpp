@@ -66,8 +66,9 @@ void drop_claim()
 
 NodeClaim claim_own_node(int* error)
 {
-    if (claim || held) return NodeClaim::Taken;
     std::string path = own_node_file("QOR_IGMS");
+    if ((claim && claim_path == path) || (held && held_path == path)) return NodeClaim::Taken;
+    drop_claim();  // another node's or board's (a test's), let go without touching it
     for (int busy = 0;;) {
         int failed = 0;
         FILE* f = dos_fopen(path, DOS_RDWR | DOS_CREAT, Share::DenyReadWrite, "r+b", &failed);
