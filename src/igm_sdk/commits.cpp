@@ -73,15 +73,20 @@ void CommitWrites::add_whole(const std::string& path, std::vector<uint8_t> bytes
 Commit CommitWrites::commit(int* error)
 {
     int e = 0;
-    DosCommit done = dos_commit(commit_journal(), writes_, commit_roots(), &e);
+    std::string failed;
+    DosCommit done = dos_commit(commit_journal(), writes_, commit_roots(), &e, &failed);
     if (done != DosCommit::Made && !writes_.empty()) {
-        const char* how = done == DosCommit::Waiting ? "; waits to be completed at the next start" : "; not saved";
+        // The file that failed and the system's reason, then what was therefore not saved
+        // (or waits to be completed at the next start).
+        bool waiting = done == DosCommit::Waiting;
+        od_log_write(("ERROR Writing: " + failed + ": " + std::strerror(e)).c_str());
+        const char* how = waiting ? "Waits to be completed at the next start: " : "Not saved, as that write failed: ";
         for (const DosWrite& w : writes_)
-            od_log_write(("ERROR Writing: " + w.path + ": " + std::strerror(e) + how).c_str());
-        if (done == DosCommit::Waiting)
-            tell_write_waiting(writes_.front().path, e, lost_);
+            if (w.path != failed || waiting) od_log_write((how + w.path).c_str());
+        if (waiting)
+            tell_write_waiting(failed, e, lost_);
         else
-            tell_write_error(writes_.front().path, e, lost_);
+            tell_write_error(failed, e, lost_);
     }
     close_all();
     if (error) *error = e;

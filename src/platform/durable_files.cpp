@@ -1,11 +1,13 @@
 // Writes that survive a failure, a kill or a power cut: whole-file replacement, journalled commits, syncs, fault injection.
 #include "platform/platform.h"
+#include "platform/retry_calls.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,10 +19,10 @@ namespace {
 bool g_durable = std::getenv("THRNWDS_NOSYNC") == nullptr;
 
 // ---------------------------------------------------------------------------
-// Fault injection: "CALL:N[:WHAT]" fails the Nth CALL (write, fsync, rename, open,
-// unlink) with WHAT (EIO, ENOSPC, ENOLCK, EACCES, EMFILE; EIO when left out), or with
-// WHAT = KILL lets it succeed and then kills the process, as a power cut would. Several,
-// separated by commas, fail several calls (a write and then its undo).
+// Fault injection: "CALL:N[:WHAT]" fails the Nth CALL (write, fsync, rename, link,
+// open, unlink) with WHAT (EIO, ENOSPC, ENOLCK, EACCES, EMFILE; EIO when left out), or
+// with WHAT = KILL lets it succeed and then kills the process, as a power cut would.
+// Several faults are separated by commas.
 // ---------------------------------------------------------------------------
 
 struct Fault {
@@ -37,7 +39,9 @@ bool g_fault_read_env = false;
 int error_named(const std::string& name)
 {
     static const std::pair<const char*, int> names[] = {
-        {"EIO", EIO}, {"ENOSPC", ENOSPC}, {"ENOLCK", ENOLCK}, {"EACCES", EACCES}, {"EMFILE", EMFILE}, {"EDQUOT", EDQUOT},
+        {"EIO", EIO},       {"ENOSPC", ENOSPC}, {"ENOLCK", ENOLCK}, {"EACCES", EACCES}, {"EMFILE", EMFILE},
+        {"EDQUOT", EDQUOT}, {"EINTR", EINTR},   {"EPERM", EPERM},   {"ENOTSUP", ENOTSUP}, {"ENOSYS", ENOSYS},
+        {"EINVAL", EINVAL},
     };
     for (const auto& [n, e] : names)
         if (name == n) return e;
@@ -61,12 +65,22 @@ Fault parse_fault(std::string_view setting)
 std::vector<Fault> parse_faults(std::string_view setting)
 {
     std::vector<Fault> faults;
-    while (!setting.empty()) {
-        std::size_t comma = setting.find(',');
-        faults.push_back(parse_fault(setting.substr(0, comma)));
-        setting = comma == std::string_view::npos ? std::string_view() : setting.substr(comma + 1);
+    for (std::size_t start = 0; start < setting.size();) {
+        std::size_t comma = setting.find(',', start);
+        if (comma == std::string_view::npos) comma = setting.size();
+        Fault f = parse_fault(setting.substr(start, comma - start));
+        if (f.armed) faults.push_back(f);
+        start = comma + 1;
     }
     return faults;
+}
+
+// The fault set for the nth call of call, if any.
+const Fault* fault_at(const char* call, long n)
+{
+    for (const Fault& f : g_faults)
+        if (f.call == call && f.ordinal == n) return &f;
+    return nullptr;
 }
 
 void read_fault_env()
@@ -74,13 +88,6 @@ void read_fault_env()
     if (g_fault_read_env) return;
     g_fault_read_env = true;
     if (const char* setting = std::getenv("THRNWDS_FAULT")) g_faults = parse_faults(setting);
-}
-
-const Fault* fault_at(const char* call, long n)
-{
-    for (const Fault& f : g_faults)
-        if (f.armed && f.call == call && f.ordinal == n) return &f;
-    return nullptr;
 }
 
 }  // namespace
@@ -146,13 +153,7 @@ bool write_all(int fd, const void* data, std::size_t size, int64_t at)
 // spares the file system a commit of its own for a record written in place.
 bool sync_fd(int fd, bool data_only = false)
 {
-    if (int e = dos_fault_before("fsync")) {
-        errno = e;
-        return false;
-    }
-    bool ok = !g_durable || (data_only ? ::fdatasync(fd) : ::fsync(fd)) == 0;
-    dos_fault_after("fsync");
-    return ok;
+    return retry_hooked("fsync", [fd, data_only] { return g_durable ? (data_only ? ::fdatasync(fd) : ::fsync(fd)) : 0; }) == 0;
 }
 
 std::string directory_of(const std::string& path)
@@ -163,35 +164,30 @@ std::string directory_of(const std::string& path)
 
 bool sync_directory(const std::string& path)
 {
-    int fd = ::open(directory_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::string dir = directory_of(path);
+    int fd = retry_eintr([&] { return ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
     if (fd < 0) return false;
     bool ok = sync_fd(fd);
     int e = errno;
-    ::close(fd);
+    close_once(fd);
     errno = e;
     return ok;
 }
 
 bool hooked_rename(const std::string& from, const std::string& to)
 {
-    if (int e = dos_fault_before("rename")) {
-        errno = e;
-        return false;
-    }
-    bool ok = ::rename(from.c_str(), to.c_str()) == 0;
-    dos_fault_after("rename");
-    return ok;
+    return rename_once_made("rename", from, to) == 0;
 }
 
 bool hooked_unlink(const std::string& path)
 {
-    if (int e = dos_fault_before("unlink")) {
-        errno = e;
-        return false;
-    }
-    bool ok = ::unlink(path.c_str()) == 0;
-    dos_fault_after("unlink");
-    return ok;
+    return unlink_once_made("unlink", path) == 0;
+}
+
+// Best effort: a temporary file nobody will use.
+void discard(const std::string& path)
+{
+    retry_eintr([&] { return ::unlink(path.c_str()); });
 }
 
 bool set_error(int* error, int value)
@@ -218,11 +214,13 @@ int open_temporary(const std::string& dir, const std::string& name, std::string&
     constexpr int NUMBERED = 16;
     for (int n = 0; n < NUMBERED; ++n) {
         temporary = dir + "/." + name + "." + std::to_string(n);
-        int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        int fd = retry_eintr([&] { return ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600); });
         if (fd >= 0 || errno != EEXIST) return fd;
     }
-    temporary = dir + "/." + name + ".XXXXXX";
-    return ::mkostemp(temporary.data(), O_CLOEXEC);
+    return retry_eintr([&] {
+        temporary = dir + "/." + name + ".XXXXXX";
+        return ::mkostemp(temporary.data(), O_CLOEXEC);
+    });
 }
 
 // Makes dir/.name.N with the bytes, synced, and the mode of the file it replaces.
@@ -231,24 +229,54 @@ bool write_temporary(const std::string& target, const void* data, std::size_t si
     std::string dir = directory_of(target);
     std::size_t slash = target.rfind('/');
     std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    if (int e = dos_fault_before("open")) return set_error(error, e);
-    int fd = open_temporary(dir, name, temporary);
-    dos_fault_after("open");
+    int fd = retry_hooked("open", [&] { return open_temporary(dir, name, temporary); });
     if (fd < 0) return set_error(error, errno);
     struct stat old;
     mode_t mode = 0666 & ~[] { mode_t m = ::umask(0); ::umask(m); return m; }();
     if (::stat(target.c_str(), &old) == 0) mode = old.st_mode & 07777;
-    bool ok = ::fchmod(fd, mode) == 0 && write_all(fd, data, size, 0) && sync_fd(fd);
+    bool ok = retry_eintr([&] { return ::fchmod(fd, mode); }) == 0 && write_all(fd, data, size, 0) && sync_fd(fd);
     int e = errno;
-    if (::close(fd) != 0 && ok) {
+    if (close_once(fd) != 0 && ok) {
         ok = false;
         e = errno;
     }
     if (!ok) {
-        ::unlink(temporary.c_str());
+        discard(temporary);
         return set_error(error, e);
     }
     return true;
+}
+
+// SMB shares and FAT-backed mounts have no hard links.
+bool cannot_link(int error) { return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS; }
+
+// Nor, mostly, a rename told not to replace (EINVAL: the file system takes no flags).
+bool cannot_rename_noreplace(int error)
+{
+    return error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS;
+}
+
+// Where a file can be made whole only in place: created exclusively and write-locked
+// at once, so that a reader's open waits until it holds every byte; a write that fails
+// takes it away again. 0, EEXIST when another node's stands (it came first, or a
+// reader that found ours short made it again meanwhile), or the errno of what failed.
+int create_exclusive(const std::string& target, const void* data, std::size_t size)
+{
+    mode_t mode = 0666 & ~[] { mode_t m = ::umask(0); ::umask(m); return m; }();
+    int fd = retry_hooked("open", [&] { return ::open(target.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode); });
+    if (fd < 0) return errno;
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    // Best effort: a reader that came in the instant before reads a short file, as it would on DOS.
+    retry_eintr([&] { return ::fcntl(fd, F_OFD_SETLK, &whole); });
+    bool ok = write_all(fd, data, size, 0) && sync_fd(fd);
+    int e = ok ? 0 : errno;
+    struct stat held {};
+    bool ours = ::fstat(fd, &held) == 0 && same_identity(identity_of(target), {true, held.st_dev, held.st_ino});
+    if (!ok && ours) discard(target);  // never a short file under the real name
+    close_once(fd);
+    return ok && !ours ? EEXIST : e;
 }
 
 }  // namespace
@@ -269,7 +297,7 @@ bool dos_replace_file(std::string_view path, const void* data, std::size_t size,
     if (!write_temporary(target, data, size, temporary, error)) return false;
     if (!hooked_rename(temporary, target)) {
         int e = errno;
-        ::unlink(temporary.c_str());
+        discard(temporary);
         return set_error(error, e);
     }
     if (!sync_directory(target)) return set_error(error, errno);
@@ -282,17 +310,18 @@ bool dos_create_whole(std::string_view path, const void* data, std::size_t size,
     std::string temporary;
     if (!write_temporary(target, data, size, temporary, error)) return false;
     // A link, unlike a rename, never replaces what another node made meanwhile.
-    if (int e = dos_fault_before("rename")) {
-        ::unlink(temporary.c_str());
-        return set_error(error, e);
+    int e = link_once_made("link", temporary, target) == 0 ? 0 : errno;
+    if (cannot_link(e)) {
+        e = rename_once_made("rename", temporary, target, RENAME_NOREPLACE) == 0 ? 0 : errno;
+        if (cannot_rename_noreplace(e)) {
+            discard(temporary);
+            e = create_exclusive(target, data, size);
+        }
     }
-    bool linked = ::link(temporary.c_str(), target.c_str()) == 0;
-    int e = errno;
-    dos_fault_after("rename");
-    ::unlink(temporary.c_str());
-    if (!linked && e != EEXIST) return set_error(error, e);
+    discard(temporary);
+    if (e != 0 && e != EEXIST) return set_error(error, e);
     if (!sync_directory(target)) return set_error(error, errno);
-    if (error) *error = linked ? 0 : EEXIST;
+    if (error) *error = e;
     return true;
 }
 
@@ -323,6 +352,7 @@ struct Entry {
     uint8_t root = ROOT_NONE;
     std::string name;  // under its root; the whole path for ROOT_NONE
     std::string path;  // where it lies in this run
+    std::string shown;  // as the caller named it, for the log
     int64_t offset = DOS_WHOLE_FILE;
     bool existed = true;
     int64_t old_size = 0;  // where the file ended: a write past it is undone by cutting it back
@@ -471,14 +501,14 @@ std::string place_of(const Entry& e, const DosRoots& roots)
 bool read_file(const std::string& path, std::vector<uint8_t>& out, bool& exists)
 {
     out.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = retry_eintr([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); });
     exists = fd >= 0;
     if (fd < 0) return errno == ENOENT;
     uint8_t chunk[4096];
     ssize_t got;
-    while ((got = ::read(fd, chunk, sizeof chunk)) > 0 || (got < 0 && errno == EINTR))
-        if (got > 0) out.insert(out.end(), chunk, chunk + got);
-    ::close(fd);
+    while ((got = retry_eintr([&] { return ::read(fd, chunk, sizeof chunk); })) > 0)
+        out.insert(out.end(), chunk, chunk + got);
+    close_once(fd);
     return got == 0;
 }
 
@@ -581,7 +611,7 @@ bool overlay(int fd, const Entry& e, bool to_after)
     struct stat st;
     if (!to_after && e.before.size() < e.after.size() && ::fstat(fd, &st) == 0 &&
         st.st_size <= e.offset + int64_t(e.after.size()) && st.st_size > e.old_size &&
-        ::ftruncate(fd, static_cast<off_t>(e.old_size)) != 0)
+        retry_eintr([&] { return ::ftruncate(fd, static_cast<off_t>(e.old_size)); }) != 0)
         return false;
     return sync_fd(fd, true);
 }
@@ -616,10 +646,10 @@ int open_for_recovery(const std::string& path)
 
 bool sync_whole_file(const std::string& path)
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = retry_eintr([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); });
     if (fd < 0) return errno == ENOENT && sync_directory(path);
     bool ok = sync_fd(fd);
-    ::close(fd);
+    close_once(fd);
     return ok && sync_directory(path);
 }
 
@@ -657,9 +687,10 @@ const char* found_words(DosFound found)
 // one found new proves every place before it written, so that what others wrote over
 // them is taken with the commit made, never undone beneath them.
 DosCommit dos_commit(std::string_view journal_path, const std::vector<DosWrite>& writes, const DosRoots& roots,
-                     int* error)
+                     int* error, std::string* failed)
 {
     std::string journal = absolute(dos_path(journal_path));
+    if (failed) *failed = journal;
     std::vector<Entry> entries;
     std::vector<int> fds;
     for (const DosWrite& w : writes) {
@@ -667,6 +698,7 @@ DosCommit dos_commit(std::string_view journal_path, const std::vector<DosWrite>&
         e.offset = w.offset;
         e.after = w.bytes;
         name_entry(e, w.path, roots);
+        e.shown = w.path;
         int fd = w.held ? fileno(w.held) : -1;
         if (w.offset == DOS_WHOLE_FILE) {
             if (!read_file(e.path, e.before, e.existed)) return commit_result(error, errno ? errno : EIO, DosCommit::NotMade);
@@ -685,6 +717,7 @@ DosCommit dos_commit(std::string_view journal_path, const std::vector<DosWrite>&
     if (entries.empty()) return commit_result(error, 0, DosCommit::Made);
     // One write needs no journal: a record goes down in one write, a whole file by rename.
     if (entries.size() == 1) {
+        if (failed) *failed = entries[0].shown;
         if (put_entry(entries[0], fds[0], true)) return commit_result(error, 0, DosCommit::Made);
         int e = errno ? errno : EIO;
         // A replacement that failed left the old file; a record may be half written.
@@ -700,21 +733,23 @@ DosCommit dos_commit(std::string_view journal_path, const std::vector<DosWrite>&
     if (!dos_replace_file(journal, bytes.data(), bytes.size(), &e)) {
         // Renamed in but not surely synced: it must not be completed later. Should it
         // stay, the next start finds every place old and makes the commit.
-        if (::unlink(journal.c_str()) != 0 && errno != ENOENT) return commit_result(error, e, DosCommit::Waiting);
+        if (retry_eintr([&] { return ::unlink(journal.c_str()); }) != 0 && errno != ENOENT)
+            return commit_result(error, e, DosCommit::Waiting);
         return commit_result(error, e, DosCommit::NotMade);
     }
-    int marks = ::open(journal.c_str(), O_WRONLY | O_CLOEXEC);
+    int marks = retry_eintr([&] { return ::open(journal.c_str(), O_WRONLY | O_CLOEXEC); });
     std::size_t done = 0;
     for (; done < entries.size(); ++done) {
         if (!put_entry(entries[done], fds[done], true)) break;
         mark_made(marks, int64_t(bytes.size() + done));
     }
     e = errno ? errno : EIO;
-    if (marks >= 0) ::close(marks);
+    if (marks >= 0) close_once(marks);
     if (done == entries.size()) {
         remove_journal(journal, false);  // one left behind finds every write made, and goes
         return commit_result(error, 0, DosCommit::Made);
     }
+    if (failed) *failed = entries[done].shown;
     // Back to all old. When that fails, or the journal cannot go, the journal stays and
     // the next start (or the next commit of this visit) completes it: the commit waits.
     bool undone = true;
@@ -743,7 +778,7 @@ DosRecovery dos_recover(std::string_view journal_path, const DosRoots& roots, st
     std::vector<DosFound> found;
     auto close_all = [&fds] {
         for (int fd : fds)
-            if (fd >= 0) ::close(fd);
+            if (fd >= 0) close_once(fd);
     };
     for (std::size_t i = 0; i < j.entries.size(); ++i) {
         Entry& e = j.entries[i];

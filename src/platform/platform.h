@@ -342,7 +342,8 @@ bool dos_rename(std::string_view from, std::string_view to);
 
 // Opens with open(2) flags (DOS_RDONLY, DOS_RDWR, DOS_CREAT, DOS_APPEND, DOS_TRUNC...) and takes
 // the sharing lock, never blocking. On failure returns -1 and sets *error to an errno
-// value: EACCES when another process holds a conflicting lock.
+// value: EACCES when another process holds a conflicting lock, EPERM when the file may
+// not be opened so (its permissions, or its directory's).
 int dos_open(std::string_view path, int flags, Share share, int* error);
 
 // The same, with a stream on the descriptor in mode ("rb", "r+b", "ab"...).
@@ -423,9 +424,10 @@ enum class DosCommit { Made, NotMade, Waiting };
 // synced in the order given, then the journal is removed. A write that changes nothing
 // is left out. A failure part-way puts the old bytes back. A journal still there from
 // an earlier commit is never written over: the commit is refused with EBUSY. *error
-// gets the errno of what failed.
+// gets the errno of what failed, and *failed names the file whose write failed (the
+// journal, or one of the writes').
 DosCommit dos_commit(std::string_view journal, const std::vector<DosWrite>& writes, const DosRoots& roots = {},
-                     int* error = nullptr);
+                     int* error = nullptr, std::string* failed = nullptr);
 
 // What recovery finds at a place, judged only on the bytes the commit changes: all
 // old, all new, torn by this commit (each 512-byte sector of them all old or all new),

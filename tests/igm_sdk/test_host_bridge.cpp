@@ -161,18 +161,20 @@ TEST(HostBridge, UnusableHandOverEndsTheStartWithErrorlevelOne)
         std::string players = fixture::read_file(b.lord() + "PLAYER.DAT");
         if (!c.player_file) std::filesystem::remove(b.lord() + "PLAYER.DAT");
         b.enter();
-        testing::internal::CaptureStdout();
         int level = -1;
         try {
             lordinfo();
         } catch (const DoorExit& e) {
             level = e.errorlevel;
         }
-        std::string said = testing::internal::GetCapturedStdout();
+        // Through the kit, in CR LF lines, and waiting for his key before LORD takes him back.
+        std::string said = kit_output();
         EXPECT_EQ(level, 1);
         EXPECT_NE(said.find(c.says), std::string::npos) << said;
-        EXPECT_EQ(said.find('\x1b'), std::string::npos) << said;  // plain text: the kit has not started
-        EXPECT_EQ(kit_output(), "");
+        EXPECT_NE(said.find("Please tell the sysop.  Press a key to go back.\r\n"), std::string::npos) << said;
+        std::string log = fixture::read_file(b.door() + "thrn001.LOG");
+        EXPECT_NE(log.find(c.says), std::string::npos) << log;
+        EXPECT_NE(log.find("leaves: the start was refused, errorlevel 1"), std::string::npos) << log;
         EXPECT_EQ(dos_exists(b.lord() + "PLAYER.DAT") ? fixture::read_file(b.lord() + "PLAYER.DAT") : players,
                   players);
         EXPECT_EQ(dos_exists(b.lord() + "PLAYER.DAT"), c.player_file);
@@ -181,26 +183,41 @@ TEST(HostBridge, UnusableHandOverEndsTheStartWithErrorlevelOne)
     }
 }
 
+// The log names the file whose write failed, with the system's reason: on a full door
+// disk that is the journal, not the record it was to carry.
 TEST(HostBridge, InfoThatCannotBeRewrittenEndsWithErrorlevelOne)
 {
-    fixture::Board b(1);
-    b.enter();
-    lordinfo();
-    od_control.user_timelimit -= 5;
-    dos_set_fault("rename:1:ENOSPC");  // INFO.1 alone changes: its rename, with no journal
-    int level = -1;
-    try {
-        WriteLordInfo();
-    } catch (const DoorExit& e) {
-        level = e.errorlevel;
+    struct Case {
+        const char* fault;
+        std::string (*failed)(const fixture::Board&);
+    } cases[] = {
+        {"rename:2:ENOSPC", [](const fixture::Board& b) { return b.lord() + "INFO.1"; }},  // after the journal's rename
+        {"write:2:ENOSPC", [](const fixture::Board& b) { return b.door() + "COMMIT.1"; }},  // the journal's own write, after CURRENT.DAY
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        fixture::Board b(1);
+        b.enter();
+        lordinfo();
+        od_control.user_timelimit -= 5;  // INFO.1 and the record both change
+        player.gold += 1;
+        dos_set_fault(c.fault);
+        int level = -1;
+        try {
+            WriteLordInfo();
+        } catch (const DoorExit& e) {
+            level = e.errorlevel;
+        }
+        dos_set_fault("");
+        EXPECT_EQ(level, 1);
+        std::string log = fixture::read_file(b.door() + "thrn001.LOG");
+        EXPECT_NE(log.find("ERROR Writing: " + c.failed(b) + ": No space left on device"), std::string::npos) << log;
+        EXPECT_EQ(log.find("ERROR Writing: " + b.lord() + "PLAYER.DAT"), std::string::npos) << log;
+        EXPECT_NE(log.find("Not saved, as that write failed: " + b.lord() + "PLAYER.DAT"), std::string::npos) << log;
+        EXPECT_NE(log.find("Error writing the caller's record and the INFO.[NODE] file"), std::string::npos);
+        EXPECT_NE(kit_output().find("Your progress in the forest could not be saved: the disk is full."),
+                  std::string::npos);
     }
-    dos_set_fault("");
-    EXPECT_EQ(level, 1);
-    std::string log = fixture::read_file(b.door() + "thrn001.LOG");
-    EXPECT_NE(log.find("ERROR Writing: " + b.lord() + "INFO.1: No space left on device"), std::string::npos);
-    EXPECT_NE(log.find("Error writing the caller's record and the INFO.[NODE] file"), std::string::npos);
-    EXPECT_NE(kit_output().find("Your progress in the forest could not be saved: the disk is full."),
-              std::string::npos);
 }
 
 // A save that failed during the visit is made good by the hand-back: LORD is told the
