@@ -670,7 +670,7 @@ DosCommit commit_result(int* error, int value, DosCommit outcome)
 // One byte after the intent for each write made; not synced, so nothing waits on it.
 void mark_made(int fd, int64_t at)
 {
-    if (fd >= 0) hooked_pwrite(fd, &WRITE_MADE, 1, static_cast<off_t>(at));
+    if (fd >= 0) write_all(fd, &WRITE_MADE, 1, at);
 }
 
 const char* found_words(DosFound found)

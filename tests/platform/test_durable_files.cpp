@@ -181,7 +181,7 @@ TEST_F(Durable, ACommitInterruptedAnywhereIsMadeWhole)
             SetUp();
             std::string fault = std::string(call) + ":" + std::to_string(n) + ":EINTR";
             dos_set_fault(fault);
-            EXPECT_TRUE(commit()) << fault;
+            EXPECT_EQ(commit(), DosCommit::Made) << fault;
             EXPECT_EQ(dos_fault_calls(call), calls + 1) << fault;
             EXPECT_EQ(state(), "new") << fault;
             EXPECT_FALSE(fs::exists(at("COMMIT.1"))) << fault;
