@@ -42,7 +42,7 @@ void log_fall()
 
 void announce(const char* keyword)
 {
-    ChatAction(player.plain_name.c_str(), keyword, ALL_NODES, 0, 0);
+    ChatAction(player.plain_name.c_str(), keyword, ALL_NODES, 0, 1);
     if (std::strcmp(keyword, "DEAD!USER") == 0) fall_announced = true;
     if (std::strcmp(keyword, "FAIRYALIVE") == 0 || std::strcmp(keyword, "REVIVEUSER") == 0) fall_announced = false;
 }
@@ -259,6 +259,7 @@ void Alive()
 {
     if (player.hit_points > 0) {
         fall_announced = false;
+        harm.clear();  // it did not kill him: a later fall names its own cause
         if (wear_off_spells(player, spell, od_control.user_timelimit))
             PromptBox("One or more of your spells wore off.", "Press a key to continue", "ANY", 0);
         return;

@@ -239,6 +239,11 @@ TEST_F(Dying, TheLogTellsTheFallItsCauseAndTheRescue)
 // the log does not say that something killed him.
 TEST_F(Dying, DeadBeforeTheVisitIsLoggedSo)
 {
+    player.hit_points = 1;
+    harmed_by("a harm he lived through");
+    board.start("", true);
+    Alive();
+    player.hit_points = 0;
     player.dead = LORD_YES;
     player.resurrections = 3;
     EXPECT_TRUE(alive(" x"));
