@@ -350,14 +350,6 @@ Outcome act(Walk& walk, int key)
 // What the forest sends
 // ---------------------------------------------------------------------------
 
-void fight_a_monster()
-{
-    int16_t area = draw_encounter_area();
-    ForestEncounter e = forest_encounter(player.level);
-    MakeMonster(draw_forest_band(e), area);
-    AttackOpponent(e.surprise, FOE_MONSTER);
-}
-
 void meet_the_forest(Walk& walk)
 {
     if (g_rand(100) <= 3)
@@ -378,6 +370,14 @@ void enter_location()
 }
 
 }  // namespace
+
+int16_t fight_a_monster()
+{
+    int16_t area = draw_encounter_area();
+    ForestEncounter e = forest_encounter(player.level);
+    MakeMonster(draw_forest_band(e), area);
+    return AttackOpponent(e.surprise, FOE_MONSTER);
+}
 
 CellMoves cell_moves(unsigned char code)
 {
