@@ -138,6 +138,8 @@ TEST(DoorInstall, AnUpgradeKeepsTheBoardsOwnFilesAndItsCallersMonsters)
     for (const Own& f : own) Install::put(in.door / f.name, f.bytes);
     Install::put(in.door / "thrnwds", "old program");
     Install::put(in.door / "forest.mon", "old forest");  // the door finds it whatever its case
+    fs::permissions(in.door / "forest.mon", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                                fs::perms::group_write);
 
     int status = -1;
     std::string out = in.run(status);
@@ -149,6 +151,9 @@ TEST(DoorInstall, AnUpgradeKeepsTheBoardsOwnFilesAndItsCallersMonsters)
     EXPECT_EQ(fixture::read_file(in.door / "thrnwds"), "new program");
     EXPECT_EQ(fixture::read_file(in.door / "forest.mon"), "new forest");
     EXPECT_FALSE(fs::exists(in.door / "FOREST.MON")) << "replaced under the name it had, not doubled";
+    EXPECT_EQ(fs::status(in.door / "forest.mon").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::group_write)
+        << "the board's permissions kept";
     EXPECT_EQ(fixture::read_file(in.door / "USERMADE.MO2"), fixture::read_file(in.built / "USERMADE.MO2"));
     for (const auto& entry : fs::directory_iterator(in.door))
         EXPECT_NE(entry.path().filename().string()[0], '.') << "a temporary file left: " << entry.path();

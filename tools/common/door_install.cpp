@@ -55,9 +55,14 @@ std::string reason(int error)
     return std::strerror(error);
 }
 
-// Writes bytes to a new file beside target, syncs it and renames it over target.
+// Writes bytes to a new file beside target, syncs it and renames it over target. A file
+// replaced keeps its permissions and, where the installer may give them, its owner and
+// group (the nodes that open it for writing run as the board's user); a new one takes mode.
 bool replace_by_rename(const fs::path& target, const std::string& bytes, mode_t mode, std::string& error)
 {
+    struct stat old{};
+    bool replacing = stat(target.c_str(), &old) == 0;
+    if (replacing) mode = old.st_mode & 07777;
     fs::path temporary = target.parent_path() / ("." + target.filename().string() + ".new-" + std::to_string(getpid()));
     int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
     if (fd < 0) {
@@ -71,6 +76,9 @@ bool replace_by_rename(const fs::path& target, const std::string& bytes, mode_t 
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) ok = false;
         else done += std::size_t(n);
+    }
+    if (ok && replacing && fchown(fd, old.st_uid, old.st_gid) != 0) {
+        // not ours to give: the new file stays the installer's
     }
     ok = ok && fchmod(fd, mode) == 0 && fsync(fd) == 0;
     int saved = errno;
