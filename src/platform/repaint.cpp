@@ -247,8 +247,6 @@ void paint_row(Painter& p, const ScreenModel& from, const ScreenModel& to, int r
 
 bool neutral_byte(char c) { return c == '\r' || c == '\b' || c == '\t' || c == '\0' || c == '\a'; }
 
-bool neutral_final(char final) { return std::string_view("HfABCDsu").find(final) != std::string_view::npos; }
-
 }  // namespace
 
 std::string line_stream(const std::vector<OutputPiece>& pieces, int model_attr, TerminalAttr& term)
@@ -280,7 +278,7 @@ std::string line_stream(const std::vector<OutputPiece>& pieces, int model_attr, 
             out += piece_bytes(piece);
             break;
         case Kind::Sequence:
-            if (!neutral_final(piece.final)) sync();
+            if (!only_moves_cursor(piece.final)) sync();
             out += piece.bytes;
             // A colour the emulator did not wholly take: the terminal may make more of it.
             if (piece.final == 'm') wanted = piece.attr;

@@ -67,19 +67,22 @@ std::string sent_stream(std::string_view stream, int start_attr, TerminalAttr& t
 }
 
 // Two models fed from the same start, one the stream and one its shortened form; and
-// the shortened form means the same on an xterm.
+// the shortened form means the same on a terminal of every family.
 void expect_same_effect(const std::string& stream, int start_attr, TerminalAttr term)
 {
-    ScreenModel full, short_form, xterm(TerminalFamily::Xterm);
+    ScreenModel full, short_form;
     full.set_attr(start_attr);
     short_form.set_attr(start_attr);
-    xterm.set_attr(start_attr);
     std::string shortened = sent_stream(stream, start_attr, term);
     full.feed(stream);
     short_form.feed(shortened);
-    xterm.feed(shortened);
     EXPECT_TRUE(full.same_state(short_form)) << shortened;
-    EXPECT_TRUE(xterm.same_state(short_form)) << shortened;
+    for (const FamilyReading& family : TERMINAL_FAMILIES) {
+        ScreenModel terminal(family.family);
+        terminal.set_attr(start_attr);
+        terminal.feed(shortened);
+        EXPECT_TRUE(terminal.same_state(short_form)) << family.name << ": " << shortened;
+    }
     EXPECT_TRUE(term.known);
     EXPECT_EQ(term.value, full.attr());
 }
@@ -217,11 +220,13 @@ TEST(Repaint, BringsTheCallersScreenToTheModelsCellForCell)
         ScreenModel after = caller;
         after.feed(bytes);
         ASSERT_TRUE(after.same_state(model)) << line_streams::describe(model, after, 0);
-        // An xterm that holds the caller's screen gets the same one.
-        ScreenModel xterm = caller;
-        xterm.set_family(TerminalFamily::Xterm);
-        xterm.feed(bytes);
-        ASSERT_TRUE(xterm.same_state(model)) << line_streams::describe(model, xterm, 0);
+        // A terminal of every family that holds the caller's screen gets the same one.
+        for (const FamilyReading& family : TERMINAL_FAMILIES) {
+            ScreenModel terminal = caller;
+            terminal.set_family(family.family);
+            terminal.feed(bytes);
+            ASSERT_TRUE(terminal.same_state(model)) << family.name << "\n" << line_streams::describe(model, terminal, 0);
+        }
         EXPECT_EQ(term.value, model.attr());
         EXPECT_TRUE(term.known);
     }

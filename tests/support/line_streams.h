@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/screen_model.h"
@@ -32,28 +33,34 @@ inline std::string describe(const ScreenModel& full, const ScreenModel& sent, st
     return out;
 }
 
-// Every flush of the visit so far, read by both families of terminals: on each, what
+// Every flush of the visit so far, read by a terminal of every family: on each, what
 // went down the line leaves the full drawing's screen, and the full drawing means the
-// same on both.
+// same on all.
 inline Comparison compare()
 {
     Comparison c;
-    ScreenModel full, sent, xterm_full(TerminalFamily::Xterm), xterm_sent(TerminalFamily::Xterm);
+    std::vector<ScreenModel> full, sent;
+    for (const FamilyReading& family : TERMINAL_FAMILIES) {
+        full.emplace_back(family.family);
+        sent.emplace_back(family.family);
+    }
     for (const KitFlush& flush : kit_flushes()) {
-        full.feed(flush.full);
-        sent.feed(flush.sent);
-        xterm_full.feed(flush.full);
-        xterm_sent.feed(flush.sent);
+        for (std::size_t i = 0; i < full.size(); ++i) {
+            full[i].feed(flush.full);
+            sent[i].feed(flush.sent);
+        }
         c.full_bytes += flush.full.size();
         c.sent_bytes += flush.sent.size();
         bool cleared = flush.full.find("\x1b[2J") != std::string::npos;
         if (cleared && flush.sent.find("\x1b[2J") == std::string::npos) ++c.repaints;
-        if (c.first_difference.empty() && !full.same_state(sent))
-            c.first_difference = "DOS terminal, full vs sent, " + describe(full, sent, c.flushes);
-        if (c.first_difference.empty() && !xterm_full.same_state(xterm_sent))
-            c.first_difference = "xterm, full vs sent, " + describe(xterm_full, xterm_sent, c.flushes);
-        if (c.first_difference.empty() && !full.same_state(xterm_full))
-            c.first_difference = "full drawing, DOS terminal vs xterm, " + describe(full, xterm_full, c.flushes);
+        for (std::size_t i = 0; i < full.size() && c.first_difference.empty(); ++i) {
+            std::string family(TERMINAL_FAMILIES[i].name);
+            if (!full[i].same_state(sent[i]))
+                c.first_difference = family + " terminal, full vs sent, " + describe(full[i], sent[i], c.flushes);
+            else if (!full[0].same_state(full[i]))
+                c.first_difference = "full drawing, " + std::string(TERMINAL_FAMILIES[0].name) + " vs " + family + " terminal, " +
+                                     describe(full[0], full[i], c.flushes);
+        }
         ++c.flushes;
     }
     return c;
