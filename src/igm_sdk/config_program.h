@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
-// Ends through the kit's exit with errorlevel 0, also when an uninstall finds LORD's list empty.
+// Seconds without a key before a visit ends, when BRISGAL.CFG has no InactivityTimeout.
+constexpr int INACTIVITY_DEFAULT_SECONDS = 300;
+
+// Ends through the kit's exit with errorlevel 0.
 void Config();
 
 // What keeps dir (ending in '/') from being LORD's directory, in words that follow "The
