@@ -50,6 +50,23 @@ fs::path make_board()
     return root;
 }
 
+// BENCH_SENT=DIR keeps what each visit sent, for a terminal emulator to replay:
+// DIR/visit-<seed>-<n> holds each flush's bytes after a line giving their length.
+void dump_sent(int seed)
+{
+    static int visits = 0;
+    const char* dir = std::getenv("BENCH_SENT");
+    if (!dir) return;
+    std::string name = std::string(dir) + "/visit-" + std::to_string(seed) + "-" + std::to_string(++visits);
+    FILE* file = std::fopen(name.c_str(), "wb");
+    if (!file) return;
+    for (const KitFlush& flush : kit_flushes()) {
+        std::fprintf(file, "%zu\n", flush.sent.size());
+        std::fwrite(flush.sent.data(), 1, flush.sent.size(), file);
+    }
+    std::fclose(file);
+}
+
 // A visit on a fresh board: the caller starts each one as he was.
 std::vector<KitFlush> run_visit(const std::string& keys, int seed)
 {
@@ -65,6 +82,7 @@ std::vector<KitFlush> run_visit(const std::string& keys, int seed)
     } catch (const DoorExit&) {
     }
     fs::remove_all(root);
+    dump_sent(seed);
     return kit_flushes();
 }
 
