@@ -170,8 +170,7 @@ TEST(ManualRecipe, TwoTelnetCallersReachThePathMenuOnTwoNodesAndJourneyBack)
 
     fixture::TempDir tmp;
     std::string board = tmp.path().string();
-    int port = free_port();
-    ASSERT_GT(port, 0);
+    int port = -1;
     auto ours = [&](const std::string& text) {
         return replaced(replaced(replaced(text, MANUAL_BOARD, board), MANUAL_PORT, std::to_string(port)), MANUAL_BUILD,
                         THRNWDS_BUILD_DIR "/");
@@ -182,8 +181,14 @@ TEST(ManualRecipe, TwoTelnetCallersReachThePathMenuOnTwoNodesAndJourneyBack)
     fixture::write_file(wrapper, ours(blocks[1]));
     fs::permissions(wrapper, fs::perms::owner_exec, fs::perm_options::add);
 
-    Listener listener(ours(blocks[2]));
-    ASSERT_TRUE(listener.ready(port)) << ours(blocks[2]);
+    // Another program may take the free port before the listener does: then another port.
+    std::optional<Listener> listener;
+    for (int tries = 0; tries < 3 && !(listener && listener->ready(port)); ++tries) {
+        listener.reset();
+        port = free_port();
+        listener.emplace(ours(blocks[2]));
+    }
+    ASSERT_TRUE(listener->ready(port)) << ours(blocks[2]);
     // The second caller comes while the first is on: the wrapper gives him node 2.
     Caller ann(port);
     ASSERT_TRUE(ann.shows(PATH_MENU)) << ann.seen();
