@@ -145,7 +145,7 @@ void SummonMonster()
         char line[200];
         std::snprintf(line, sizeof line, "ERROR Opening: %s", path);
         od_log_write(line);
-        pause();
+        pause_prompt();
         return;
     }
     log_event("summons %s, level %d, into USERMADE.MO%d for %ld gold", monster.monster_name.c_str(),

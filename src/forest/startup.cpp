@@ -21,6 +21,7 @@
 #include "igm_sdk/igm_sdk.h"
 #include "igm_sdk/node_actions.h"
 #include "igm_sdk/npcs.h"
+#include "igm_sdk/paths.h"
 #include "igm_sdk/player_record.h"
 #include "igm_sdk/presence.h"
 #include "igm_sdk/prompts.h"

@@ -22,6 +22,15 @@ struct ConfigValues {
 
 ConfigValues values;
 
+}  // namespace
+
+void reset_config_program_state()
+{
+    values = ConfigValues{};
+}
+
+namespace {
+
 std::string value_of(const std::string& line)
 {
     size_t space = line.find(' ');
@@ -152,7 +161,7 @@ void draw_menu()
 
 void second_line()
 {
-    if (caller_has_graphics())
+    if (kit_caller_has_ansi())
         od_set_cursor(15, 7);
     else
         od_printf("\n\r");
@@ -189,7 +198,7 @@ std::string ask_number(const char* question, int max_len, long low, long high, c
 // The prompt box over the lower menu lines, blank inside, the cursor on its first line.
 void prompt_box()
 {
-    if (!caller_has_graphics()) {
+    if (!kit_caller_has_ansi()) {
         od_printf("\n\r");
         return;
     }
@@ -205,7 +214,7 @@ void prompt_box()
 // printed its own report into the box, which is blanked again first.
 void failure(const std::string& first, const std::string& second)
 {
-    if (caller_has_graphics()) prompt_box();
+    if (kit_caller_has_ansi()) prompt_box();
     od_printf("`bright red`%s\n\r", first.c_str());
     second_line();
     od_printf("%s\n\r", second.c_str());

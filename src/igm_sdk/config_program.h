@@ -6,6 +6,8 @@
 
 // Ends through the kit's exit with errorlevel 0, also when an uninstall finds LORD's list empty.
 void Config();
+// The screen's values as a new process has them.
+void reset_config_program_state();
 
 // What keeps dir (ending in '/') from being LORD's directory, in words that follow "The
 // LORD directory ": it does not exist, holds no PLAYER.DAT, or cannot be written (and

@@ -114,7 +114,7 @@ void ViewObject(int16_t number)
         od_set_attrib(3);
         od_printf("%s\n\r", current_treasure.item_text[i].c_str());
     }
-    pause();
+    pause_prompt();
 }
 
 int16_t UseSpecialObject(int16_t number)

@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "igm_sdk/node_actions.h"
+#include "igm_sdk/paths.h"
 
 namespace {
 
@@ -103,6 +103,13 @@ bool release_presence()
     std::fclose(held);
     held = nullptr;
     return gone;
+}
+
+void reset_presence_state()
+{
+    if (held) std::fclose(held);
+    held = nullptr;
+    held_path.clear();
 }
 
 bool remove_own_leftover()

@@ -15,6 +15,8 @@ bool hold_presence(const PresenceRecord& r, int* error = nullptr);
 // Takes this node off-line: removes the held presence file (once more after a failed
 // try, both logged) and lets it go. True when the file is gone or nothing was held.
 bool release_presence();
+// For tests: lets a held presence file go without removing it, as a new process holds none.
+void reset_presence_state();
 
 // At the start: removes this node's presence file left by an earlier door. False when
 // a door that still runs holds it (the node is in use).

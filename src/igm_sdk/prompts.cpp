@@ -97,16 +97,11 @@ std::string text_of(const char* format, ...)
     return text;
 }
 
-bool caller_has_graphics()
-{
-    return od_control.user_ansi || od_control.user_rip;
-}
-
 void SavedScreen::save() { od_save_screen(cells_.data()); }
 
 void SavedScreen::restore() { od_restore_screen(cells_.data()); }
 
-Dialog::Dialog(const char* title, const DialogFrame& frame, PlainForm plain) : windowed_(caller_has_graphics())
+Dialog::Dialog(const char* title, const DialogFrame& frame, PlainForm plain) : windowed_(kit_caller_has_ansi())
 {
     if (windowed_) {
         if (frame.cleared_below) g_clr_scr();
@@ -228,7 +223,7 @@ int32_t GetAmount(const char* line1, const char* line2, int kind)
     return amount;
 }
 
-void pause()
+void pause_prompt()
 {
     od_printf("%25s`dark green`< `bright green`Press any key to continue`dark green` >", "");
     od_get_key(true);

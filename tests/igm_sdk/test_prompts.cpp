@@ -338,7 +338,7 @@ TEST_F(Prompts, RefusedAmountsSayWhatWasShort)
 TEST_F(Prompts, PauseWaitsForOneKey)
 {
     enter("ab");
-    pause();
+    pause_prompt();
     EXPECT_NE(kit_screen_text().find("< Press any key to continue >"), std::string::npos);
     EXPECT_EQ(od_get_key(true), 'b');  // the second key is still there
 }
