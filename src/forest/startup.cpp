@@ -227,7 +227,7 @@ void InitLord(int first)
     polltime = 50;
     user_monsters = USER_MONSTERS_DEFAULT;
     nodes = 0;
-    od_control.od_inactivity = 300;  // a caller who walks away frees the node; InactivityTimeout changes it
+    od_control.od_inactivity = INACTIVITY_DEFAULT_SECONDS;  // a caller who walks away frees the node
     od_control.od_config_filename = configfile;
     od_control.od_config_function = MyConfig;
     od_control.od_before_exit = BeforeExitFunction;

@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
-// Ends through the kit's exit with errorlevel 0, also when an uninstall finds LORD's list empty.
+// Seconds without a key before a visit ends, when BRISGAL.CFG has no InactivityTimeout.
+constexpr int INACTIVITY_DEFAULT_SECONDS = 300;
+
+// Ends through the kit's exit with errorlevel 0.
 void Config();
 // The screen's values as a new process has them.
 void reset_config_program_state();

@@ -150,10 +150,14 @@ void SendTelegram()
             continue;
         }
         if (answer[0] == '\0' || dos_same_name(answer, "QUIT") || dos_same_name(answer, "Q")) break;
+        // A refusal is printed over the screen below the question: after its key that
+        // screen comes back, so that nothing of it stays behind the next question.
+        SavedScreen below;
         if (CheckInput(answer, 1, 0) != 0) {
             od_printf("\n\r");
             pause_prompt();
             od_printf("\n\r");
+            below.restore();
             continue;
         }
         char title[60];

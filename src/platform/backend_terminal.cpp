@@ -105,6 +105,11 @@ bool take_cursor_report(std::string& bytes, int& row, int& col)
 
 const char* charset_name(bool utf8) { return utf8 ? "UTF-8" : "CP437"; }
 
+std::string smaller_note(int rows, int cols)
+{
+    return rows < SCREEN_ROWS || cols < SCREEN_COLS ? ", smaller than 80x25" : "";
+}
+
 void log_terminal(const std::string& text) { od_log_write(("Terminal: " + text).c_str()); }
 
 bool write_all(std::string_view data)
@@ -274,21 +279,18 @@ private:
         into += utf8_ ? utf8_to_cp437(keys, utf8_pending_) : keys;
     }
 
-    // What the probe asked: the charset, only where the cursor stands (the configuration
-    // names the charset), or the size.
-    enum class Query { Charset, Position, Size };
+    // What the probe asked: the charset, or the size (after a charset answer, or alone when
+    // the configuration names the charset).
+    enum class Query { Charset, Size, SizeOnly };
 
     void take_late_answer(std::string& keys)
     {
         int row = 0, col = 0;
         if (!take_cursor_report(keys, row, col)) return;
         Query query = *std::exchange(late_, std::nullopt);
-        if (query == Query::Size) {
-            log_terminal("answered late: " + std::to_string(col) + "x" + std::to_string(row));
-            return;
-        }
-        if (query == Query::Position) {
-            log_terminal("answered late");
+        if (query == Query::Size || query == Query::SizeOnly) {
+            std::string size = std::to_string(col) + "x" + std::to_string(row);
+            log_terminal(query == Query::Size ? "answered late: " + size : size + smaller_note(row, col));
             return;
         }
         bool utf8 = col == 2;
@@ -314,29 +316,34 @@ private:
         return false;
     }
 
-    // Asks the terminal where the cursor lands after the probe's character (unless the
-    // configuration names the charset) and how far it can go, then puts the cursor back
-    // at the start of its row and wipes what the probe wrote.
+    // Asks the terminal where the cursor lands after the probe's character and how far it
+    // can go, then puts the cursor back at the start of its row and wipes what the probe
+    // wrote. A charset the configuration names needs no answer: only the size is asked,
+    // and its answer is taken whenever it comes, so the start never waits on it.
     void probe()
     {
-        bool ask_charset = od_control.od_charset == Charset::Auto;
+        if (od_control.od_charset != Charset::Auto) {
+            write_all("\x1b[s\x1b[999;999H\x1b[6n\x1b[u");
+            late_ = Query::SizeOnly;
+            log_terminal(std::string(charset_name(utf8_)) + " as configured");
+            return;
+        }
         std::string typed;
         int row = 0, col = 0;
-        write_all(std::string("\r") + (ask_charset ? PROBE_CHARACTER : "") + "\x1b[6n");
+        write_all(std::string("\r") + PROBE_CHARACTER + "\x1b[6n");
         if (!await_answer(row, col, typed)) {
             write_all("\r\x1b[K");
-            late_ = ask_charset ? Query::Charset : Query::Position;
+            late_ = Query::Charset;
             log_terminal(std::string("no answer to the cursor query within ") + std::to_string(PROBE_WAIT_MS) +
-                         " ms: " + charset_name(utf8_) + (ask_charset ? "" : " as configured") + ", size unknown");
+                         " ms: " + charset_name(utf8_) + ", size unknown");
         } else {
-            if (ask_charset) utf8_ = col == 2;
+            utf8_ = col == 2;
             write_all("\x1b[999;999H\x1b[6n\x1b[" + std::to_string(row) + ";1H\x1b[K");
             int rows = 0, cols = 0;
             bool sized = await_answer(rows, cols, typed);
             if (!sized) late_ = Query::Size;
             std::string size = sized ? std::to_string(cols) + "x" + std::to_string(rows) : "size unknown";
-            log_terminal(std::string(charset_name(utf8_)) + (ask_charset ? " (answered)" : " as configured") + ", " +
-                         size + (sized && (rows < SCREEN_ROWS || cols < SCREEN_COLS) ? ", smaller than 80x25" : ""));
+            log_terminal(std::string(charset_name(utf8_)) + " (answered), " + size + (sized ? smaller_note(rows, cols) : ""));
         }
         early_ = utf8_ ? utf8_to_cp437(typed, utf8_pending_) : typed;
     }

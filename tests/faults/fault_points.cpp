@@ -1,9 +1,13 @@
 // Fault points: three scripted visits of the real program, each run again with one
-// file-writing system call failed (EIO, ENOSPC) or the door killed at it, under strace's
-// fault injection; after every run the files and the screen are checked. Prints one
-// row per kind of fault and ends with 1 when any check failed.
+// file-writing system call failed (EIO, ENOSPC), failed with the call after it (a double
+// fault), or the door killed at it and then LORD or another node writing before the next
+// start; and each visit's file calls replayed to every point a power cut could stop them.
+// After every run the files, the next start and the screen are checked. Prints one row
+// per kind of fault and ends with 1 when any check failed.
 //
-//   fault_points [--visit NAME] [--only KIND] [--jobs N] [--verbose]
+//   fault_points [--all] [--visit NAME] [--only KIND]... [--jobs N] [--verbose]
+//   KIND: eio enospc kill lord node double dropped torn; without --all or --only, the
+//   first three.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -19,6 +23,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <fcntl.h>
@@ -30,7 +35,9 @@
 #include "common/pty_child.h"
 #include "igm_sdk/action_queue.h"
 #include "igm_sdk/codecs.h"
+#include "igm_sdk/gypsy_purse.h"
 #include "igm_sdk/node_actions.h"
+#include "power_cut.h"
 
 namespace fs = std::filesystem;
 
@@ -42,6 +49,9 @@ constexpr const char* TOLD = "tell the sysop";
 constexpr int16_t GEODE = 27;
 // A door that has not ended this long after its line dropped is taken for hung.
 constexpr int HANG_MS = 20000;
+// The caller's account: third, so that her records in PLAYER.DAT and PLAYERS.INV cross
+// 512-byte sectors (a power cut can tear them).
+constexpr int ANN = 2;
 // A seed whose good day finds gems in the geode: a run that kept them tells itself apart.
 constexpr const char* SEED = "4243";
 
@@ -82,7 +92,7 @@ struct Step {
 
 // What must agree: Ann's money and gems in PLAYER.DAT, against her pack and the gypsy's purse.
 struct Ledger {
-    int64_t gold = 0, bank = 0, gems = 0, purse_gold = 0;
+    int64_t gold = 0, bank = 0, gems = 0, purse_gold = 0, charm = 0;
     int items = 0;  // filled slots of her pack
     bool geode = false;
     std::string text() const
@@ -115,7 +125,7 @@ std::vector<Visit> visits()
     std::vector<Visit> all;
     all.push_back({"pack item used, plain exit",
                    [](const fs::path&, const fs::path&, std::vector<PlayerRecord>& players) {
-                       players[0] = with_item(players[0], 0, GEODE, 1);  // a Geode, cracked by its one use
+                       players[ANN] = with_item(players[ANN], 0, GEODE, 1);  // a Geode, cracked by its one use
                    },
                    {{PATH_MENU, "C"}, {"Use an item", "1"}, {"Use which item", "A"}, {"splits open", " "},
                     {"", "\r"}, {"", "J"}},
@@ -125,8 +135,8 @@ std::vector<Visit> visits()
                    [](const Ledger&, const Ledger& now) { return !now.geode; }});
     all.push_back({"death with Minerva",
                    [](const fs::path&, const fs::path&, std::vector<PlayerRecord>& players) {
-                       players[0].bank = 1000000;  // enough for her price
-                       players[0].gold = 321;
+                       players[ANN].bank = 1000000;  // enough for her price
+                       players[ANN].gold = 321;
                    },
                    {{PATH_MENU, "",
                      [](const fs::path& door) {
@@ -143,7 +153,7 @@ std::vector<Visit> visits()
                    },
                    [](const Ledger& before, const Ledger& now) { return now.bank < before.bank; }});
     all.push_back({"telegram and purchase",
-                   [](const fs::path&, const fs::path&, std::vector<PlayerRecord>& players) { players[0].gold = 5000; },
+                   [](const fs::path&, const fs::path&, std::vector<PlayerRecord>& players) { players[ANN].gold = 5000; },
                    {{PATH_MENU, "T"}, {"Send a Telegram to which node", "1\r"},
                     {"Telegram to Node 1.", "Hello from the forest\r\r"}, {" : Hello from the forest", " "},
                     {"", "E"}, {"", "B"}, {"", "B"}, {"Do you want one", "Y"}, {"", "T"},
@@ -315,9 +325,10 @@ void make_template(const Board& b, const Visit& visit)
             fs::copy_file(entry.path(), b.door() / entry.path().filename());
     }
     write_board_config(b);
-    std::vector<PlayerRecord> players = {board::make_character("Ann", "Ann Real", 5),
-                                         board::make_character("Bob", "Bob Real", 5)};
-    players[1] = with_item(players[1], 0, GEODE, 1);
+    std::vector<PlayerRecord> players = {board::make_character("Bob", "Bob Real", 5),
+                                         board::make_character("Cid", "Cid Real", 5),
+                                         board::make_character("Ann", "Ann Real", 5)};
+    players[0] = with_item(players[0], 0, GEODE, 1);
     visit.setup(b.door(), b.lord(), players);
     board::write_records(b.lord() / "PLAYER.DAT", players);
     std::string pack;
@@ -331,10 +342,18 @@ void make_template(const Board& b, const Visit& visit)
     board::write_records(b.door() / "NPC.DAT", npcs);
     for (int node = 1; node <= 2; ++node) {
         board::InfoFile info;
-        info.account = node - 1;
+        info.account = node == 1 ? ANN : 0;
         board::write_info(b.lord(), node, info);
         board::write_node_dat(b.lord(), node);
     }
+}
+
+// The account-th record of a file; empty when the file is short.
+std::span<const uint8_t> record_of(const std::string& file, int account, std::size_t size)
+{
+    std::size_t at = std::size_t(account) * size;
+    if (file.size() < at + size) return {};
+    return std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(file.data()) + at, size);
 }
 
 Ledger ledger(const Board& b)
@@ -342,19 +361,16 @@ Ledger ledger(const Board& b)
     Ledger l;
     std::string host = read_file(b.lord() / "PLAYER.DAT");
     PlayerRecord r;
-    if (host.size() >= HOST_RECORD_SIZE &&
-        decode_host_record(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(host.data()), HOST_RECORD_SIZE), r,
-                           nullptr)) {
+    if (decode_host_record(record_of(host, ANN, HOST_RECORD_SIZE), r, nullptr)) {
         l.gold = r.gold;
         l.bank = r.bank;
         l.gems = r.gems;
+        l.charm = r.charm;
     }
     std::string inv = read_file(b.door() / "PLAYERS.INV");
     uint8_t check = 0;
     PlayerRecord side;
-    if (inv.size() >= INVENTORY_RECORD_SIZE &&
-        decode_inventory_record(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(inv.data()), INVENTORY_RECORD_SIZE),
-                                side, check))
+    if (decode_inventory_record(record_of(inv, ANN, INVENTORY_RECORD_SIZE), side, check))
         for (int i = 0; i < INVENTORY_SLOTS; ++i) {
             l.items += side.inv_item[i] != 0;
             l.geode = l.geode || side.inv_item[i] == GEODE;
@@ -367,14 +383,13 @@ Ledger ledger(const Board& b)
     return l;
 }
 
-// Bob's bytes in every file that holds a record of his.
+// Bob's and Cid's bytes in every file that holds a record of theirs.
 std::string others(const Board& b)
 {
     std::string host = read_file(b.lord() / "PLAYER.DAT");
     std::string inv = read_file(b.door() / "PLAYERS.INV");
-    return (host.size() > HOST_RECORD_SIZE ? host.substr(HOST_RECORD_SIZE, HOST_RECORD_SIZE) : std::string("short")) +
-           (inv.size() > INVENTORY_RECORD_SIZE ? inv.substr(INVENTORY_RECORD_SIZE, INVENTORY_RECORD_SIZE)
-                                               : std::string("short"));
+    return host.substr(0, std::min<std::size_t>(host.size(), ANN * HOST_RECORD_SIZE)) + "|" +
+           inv.substr(0, std::min<std::size_t>(inv.size(), ANN * INVENTORY_RECORD_SIZE));
 }
 
 // A file-writing call of the door: which call, on what, and its turn among the calls
@@ -438,11 +453,22 @@ std::vector<std::string> traced(const Board& b, const std::string& log, const st
     return argv;
 }
 
-enum Kind { FAIL_EIO, FAIL_ENOSPC, KILL, KINDS };
-constexpr const char* KIND_NAMES[KINDS] = {"EIO at each write", "ENOSPC at each write", "kill at each write"};
+enum Kind { FAIL_EIO, FAIL_ENOSPC, KILL, KILL_LORD, KILL_NODE, DOUBLE, CUT_DROPPED, CUT_TORN, KINDS };
+constexpr const char* KIND_NAMES[KINDS] = {"EIO",          "ENOSPC",       "kill",
+                                           "kill then LORD", "kill then another node", "double fault",
+                                           "power cut (dropped)", "power cut (torn)"};
+constexpr const char* KIND_KEYS[KINDS] = {"eio", "enospc", "kill", "lord", "node", "double", "dropped", "torn"};
+// The kinds that ran before LORD, other nodes and power cuts came in; the rest run with --all.
+constexpr int FIRST_KINDS = 3;
+
+// What LORD does to the caller's record before the next start: its own field, not one a visit changes.
+constexpr int16_t LORD_CHARM = 11;
+// What another node pays into the gypsy's purse before the next start.
+constexpr int32_t OTHER_NODE_PAYS = 500;
 
 struct Outcome {
-    bool tried = false, split = false, online = false, info_broken = false, next_failed = false, silent_loss = false;
+    bool tried = false, split = false, others_changed = false, info_broken = false, next_failed = false;
+    bool left = false, silent_loss = false;
     bool missed = false;  // the injection hit no call (the run went another way)
     bool hung = false;
     std::string why;
@@ -452,6 +478,8 @@ struct Reference {
     Ledger before, after;
     std::string others, info_before, info_after;
     std::vector<Point> points;
+    std::vector<int> global_turns;  // per point: its call's turn among all calls of that name
+    std::vector<power_cut::Crash> dropped, torn;
 };
 
 // A door killed after a blow that felled the caller left him fallen on disk: the next
@@ -483,61 +511,165 @@ bool next_start_reaches_menu(const Board& b, std::string* screen = nullptr)
     return reached;
 }
 
-Outcome run_point(const fs::path& template_root, const fs::path& work, const Visit& visit, const Reference& ref,
-                  const Point& point, Kind kind)
+// LORD takes the caller back after the kill: it reads her record as it finds it and
+// writes all 236 bytes back with its own change. Her charm afterwards, or -1.
+int lord_rewrites(const Board& b)
 {
-    Outcome o;
-    o.tried = true;
-    Board b{work};
-    place_board(template_root, b);
-    std::string log = (work / "trace.log").string();
-    std::string action = kind == KILL ? "signal=KILL" : kind == FAIL_EIO ? "error=EIO" : "error=ENOSPC";
-    std::string inject = "inject=" + point.call + ":" + action + ":when=" + std::to_string(point.turn);
-    RunResult run = run_visit(traced(b, log, {"-e", inject, "-P", point.path}), b.door(), visit.steps, 4000);
-    std::string trace = read_file(log);
-    o.missed = trace.find(kind == KILL ? "+++ killed by SIGKILL" : "(INJECTED)") == std::string::npos;
-
-    Ledger now = ledger(b);
-    o.split = !visit.agree(ref.before, ref.after, now);
-    std::string info = read_file(b.lord() / "INFO.1");
-    o.info_broken = info != ref.info_before && info != ref.info_after;
-    bool others_changed = others(b) != ref.others;
-    if (kind != KILL) {
-        o.online = fs::exists(b.door() / "QOR_IGMS.1");
-        bool lost = !visit.kept(ref.before, now);
-        bool told = run.screen.find(TOLD) != std::string::npos;
-        o.silent_loss = lost && !told;
+    int fd = ::open((b.lord() / "PLAYER.DAT").c_str(), O_RDWR);
+    uint8_t bytes[HOST_RECORD_SIZE];
+    PlayerRecord r;
+    off_t at = off_t(ANN) * HOST_RECORD_SIZE;
+    bool ok = fd >= 0 && pread(fd, bytes, sizeof bytes, at) == HOST_RECORD_SIZE && decode_host_record(bytes, r, nullptr);
+    if (ok) {
+        r.charm = static_cast<int16_t>(r.charm + LORD_CHARM);
+        encode_host_record(r, bytes);
+        ok = pwrite(fd, bytes, sizeof bytes, at) == HOST_RECORD_SIZE;
     }
+    if (fd >= 0) ::close(fd);
+    return ok ? r.charm : -1;
+}
+
+// Another node pays into the gypsy's purse as UpdateGypsy does: read and rewrite under
+// one exclusive lock of the file, synced.
+bool other_node_pays(const Board& b)
+{
+    int fd = ::open((b.door() / "GYPSY.DAT").c_str(), O_RDWR | O_CREAT, 0644);
+    if (fd < 0) return false;
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    bool ok = fcntl(fd, F_OFD_SETLKW, &lock) == 0;
+    uint8_t bytes[GYPSY_RECORD_SIZE] = {};
+    ssize_t got = ok ? pread(fd, bytes, sizeof bytes, 0) : -1;
+    GypsyPurse purse;
+    ok = got >= 0 && (got == 0 || decode_gypsy_purse(std::span<const uint8_t>(bytes, std::size_t(got)), purse));
+    if (ok) {
+        encode_gypsy_purse(gypsy_deposit(purse, OTHER_NODE_PAYS, 0), bytes);
+        ok = pwrite(fd, bytes, sizeof bytes, 0) == GYPSY_RECORD_SIZE && fsync(fd) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+
+// What happened between the faulted run and the next start.
+struct Between {
+    int lord_charm = -1;  // LORD's charm for her, when LORD rewrote her record
+    bool paid = false;    // another node paid into the purse
+};
+
+// The next start and the checks on what it leaves: record and pack (and purse) agree, no
+// one else's bytes changed, INFO whole, the path menu reached, nothing left behind.
+void next_start_and_check(const Board& b, const Visit& visit, const Reference& ref, const Between& between, Outcome& o)
+{
     std::string next_screen;
     o.next_failed = !next_start_reaches_menu(b, &next_screen);
-    if (kind == KILL) {
-        // A kill leaves the commit it cut in the journal; the next start on the node
-        // completes it before anything reads those files, so they must agree after it.
-        now = ledger(b);
-        o.split = !visit.agree(ref.before, ref.after, now);
-        others_changed = others(b) != ref.others;
-    }
-    o.split = o.split || others_changed;
-    if (o.split) o.why += " ledger{" + now.text() + "}" + (others_changed ? " others changed" : "");
-    if (o.online) o.why += " QOR_IGMS.1 left";
+    Ledger before = ref.before;
+    if (between.paid) before.purse_gold += OTHER_NODE_PAYS;
+    Ledger now = ledger(b);
+    o.split = !visit.agree(before, ref.after, now);
+    o.others_changed = others(b) != ref.others || (between.lord_charm >= 0 && now.charm != between.lord_charm);
+    std::string info = read_file(b.lord() / "INFO.1");
+    o.info_broken = info != ref.info_before && info != ref.info_after;
+    bool journal = fs::exists(b.door() / "COMMIT.1"), presence = fs::exists(b.door() / "QOR_IGMS.1");
+    o.left = o.left || (!o.next_failed && (journal || presence));
+    if (o.split) o.why += " ledger{" + now.text() + "}";
+    if (o.others_changed) o.why += between.lord_charm >= 0 && now.charm != between.lord_charm ? " LORD's write lost" : " others changed";
     if (o.info_broken) o.why += " INFO.1 of " + std::to_string(info.size()) + " bytes";
+    if (!o.next_failed && journal) o.why += " COMMIT.1 left";
+    if (!o.next_failed && presence) o.why += " QOR_IGMS.1 left";
     if (o.next_failed) {
         std::string tail = next_screen.substr(next_screen.size() > 160 ? next_screen.size() - 160 : 0);
         for (char& c : tail)
             if (static_cast<unsigned char>(c) < ' ') c = '.';
         o.why += " next start failed: ..." + tail;
     }
-    if (o.silent_loss) o.why += " lost, errorlevel " + std::to_string(run.errorlevel);
-    if (o.missed) o.why += " (injection missed)";
-    if (run.errorlevel == -1) o.why += " hung: killed " + std::to_string(HANG_MS / 1000) + " s after its line dropped";
+}
+
+std::string injection(Kind kind, const Point& point, int global_turn)
+{
+    if (kind == DOUBLE)
+        return "inject=" + point.call + ":error=EIO:when=" + std::to_string(global_turn) + ".." +
+               std::to_string(global_turn + 1);
+    std::string action = kind == FAIL_EIO ? "error=EIO" : kind == FAIL_ENOSPC ? "error=ENOSPC" : "signal=KILL";
+    return "inject=" + point.call + ":" + action + ":when=" + std::to_string(point.turn);
+}
+
+void copy_board(const fs::path& from, const fs::path& to)
+{
+    fs::remove_all(to);
+    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+}
+
+// A run with one fault injected (or two, for a double fault); then, for a kill, each of
+// what may come between (nothing, LORD, another node) on its own copy of what it left,
+// and the next start. One outcome per kind asked for.
+std::vector<std::pair<Kind, Outcome>> run_point(const fs::path& template_root, const fs::path& work, const Visit& visit,
+                                                const Reference& ref, const Point& point, int global_turn, Kind kind,
+                                                const std::vector<Kind>& afters)
+{
+    Outcome o;
+    o.tried = true;
+    Board b{work};
+    place_board(template_root, b);
+    std::string log = (work / "trace.log").string();
+    std::vector<std::string> extra = {"-e", injection(kind, point, global_turn)};
+    if (kind != DOUBLE) extra.insert(extra.end(), {"-P", point.path});
+    RunResult run = run_visit(traced(b, log, extra), b.door(), visit.steps, 4000);
+    std::string trace = read_file(log);
+    fs::remove(log);
+    o.missed = trace.find(kind == KILL ? "+++ killed by SIGKILL" : "(INJECTED)") == std::string::npos;
     o.hung = run.errorlevel == -1;
+    if (o.missed) o.why += " (injection missed)";
+    if (o.hung) o.why += " hung: killed " + std::to_string(HANG_MS / 1000) + " s after its line dropped";
+    std::vector<std::pair<Kind, Outcome>> outcomes;
+    if (kind != KILL) {
+        Ledger now = ledger(b);
+        // Two failed removals of the presence file leave it: the next start clears it.
+        o.left = kind != DOUBLE && fs::exists(b.door() / "QOR_IGMS.1");
+        if (o.left) o.why += " QOR_IGMS.1 left by the failed run";
+        o.silent_loss = !visit.kept(ref.before, now) && run.screen.find(TOLD) == std::string::npos;
+        if (o.silent_loss) o.why += " lost, errorlevel " + std::to_string(run.errorlevel);
+        next_start_and_check(b, visit, ref, {}, o);
+        outcomes.push_back({kind, o});
+    } else {
+        fs::path killed = work.string() + ".killed";
+        copy_board(work, killed);
+        for (std::size_t i = 0; i < afters.size(); ++i) {
+            Outcome each = o;
+            Between between;
+            if (i > 0) copy_board(killed, work);
+            if (afters[i] == KILL_LORD) between.lord_charm = lord_rewrites(b);
+            if (afters[i] == KILL_NODE) between.paid = other_node_pays(b);
+            next_start_and_check(b, visit, ref, between, each);
+            outcomes.push_back({afters[i], each});
+        }
+        fs::remove_all(killed);
+    }
+    fs::remove_all(work);
+    return outcomes;
+}
+
+// A crash's files laid over the board as it stood before the visit, then the next start.
+Outcome run_crash(const fs::path& template_root, const fs::path& work, const Visit& visit, const Reference& ref,
+                  const power_cut::Crash& crash)
+{
+    Outcome o;
+    o.tried = true;
+    Board b{work};
+    place_board(template_root, b);
+    power_cut::apply(crash, work);
+    next_start_and_check(b, visit, ref, {}, o);
     fs::remove_all(work);
     return o;
 }
 
+// The calls a power cut is replayed from, with every byte they write.
+const char* RECORDED_CALLS = "trace=write,pwrite64,writev,open,openat,creat,rename,renameat,renameat2,link,linkat,"
+                             "unlink,unlinkat,ftruncate,fsync,fdatasync,lseek";
+
 struct Options {
     std::string visit;
-    int only = -1;
+    std::set<int> kinds;
     unsigned jobs = 3 * std::max(1u, std::thread::hardware_concurrency());  // the runs mostly wait
     bool verbose = false;
 };
@@ -545,16 +677,28 @@ struct Options {
 Options parse(int argc, char** argv)
 {
     Options o;
+    bool all = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--visit" && i + 1 < argc) o.visit = argv[++i];
         else if (a == "--only" && i + 1 < argc) {
             std::string k = argv[++i];
-            o.only = k == "eio" ? FAIL_EIO : k == "enospc" ? FAIL_ENOSPC : KILL;
+            for (int kind = 0; kind < KINDS; ++kind)
+                if (k == KIND_KEYS[kind]) o.kinds.insert(kind);
         } else if (a == "--jobs" && i + 1 < argc) o.jobs = static_cast<unsigned>(std::max(1, std::atoi(argv[++i])));
+        else if (a == "--all") all = true;
         else if (a == "--verbose") o.verbose = true;
     }
+    if (o.kinds.empty())
+        for (int kind = 0; kind < (all ? KINDS : FIRST_KINDS); ++kind) o.kinds.insert(kind);
     return o;
+}
+
+fs::path board_path(const fs::path& scratch, char what, std::size_t n)
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "%c%03zu", what, n);
+    return scratch / name;
 }
 
 }  // namespace
@@ -563,22 +707,25 @@ int main(int argc, char** argv)
 {
     signal(SIGPIPE, SIG_IGN);
     Options options = parse(argc, argv);
+    auto wanted = [&](Kind k) { return options.kinds.count(k) > 0; };
     fs::path scratch = fs::temp_directory_path() / ("thrnwds-faults-" + std::to_string(getpid()));
     fs::create_directories(scratch);
+    auto started = std::chrono::steady_clock::now();
 
     struct Job {
         std::size_t visit;
-        Point point;
         Kind kind;
+        std::size_t point = 0;  // index into the reference's points or crashes
     };
     std::vector<Visit> all = visits();
     std::vector<Reference> refs(all.size());
     std::vector<Job> jobs;
+    const std::set<std::string> double_calls = {"pwrite64", "fsync", "fdatasync", "rename", "unlink", "ftruncate"};
     for (std::size_t v = 0; v < all.size(); ++v) {
         if (!options.visit.empty() && all[v].name.find(options.visit) == std::string::npos) continue;
-        fs::path tpl = scratch / ("template" + std::to_string(v));
+        fs::path tpl = board_path(scratch, 't', v);
         make_template(Board{tpl}, all[v]);
-        fs::path work = scratch / ("reference" + std::to_string(v));
+        fs::path work = board_path(scratch, 'f', v);
         Board b{work};
         place_board(tpl, b);
         Reference& ref = refs[v];
@@ -597,73 +744,165 @@ int main(int argc, char** argv)
         // Paths in the trace name the reference board; the runs use boards of their own.
         std::string trace = read_file(work / "trace.log");
         ref.points = writing_points(trace, b);
+        // A double fault counts its call's turn among all calls of that name, on any file.
+        {
+            std::map<std::string, int> turn;
+            std::map<std::pair<std::string, std::string>, int> path_turn;
+            std::map<std::tuple<std::string, std::string, int>, int> global;
+            std::istringstream in(trace);
+            for (std::string line; std::getline(in, line);) {
+                std::size_t paren = line.find('(');
+                if (paren == std::string::npos) continue;
+                std::string call = line.substr(0, paren), path = traced_path(line, paren);
+                int n = ++turn[call];
+                global[{call, path, ++path_turn[{call, path}]}] = n;
+            }
+            for (const Point& p : ref.points) ref.global_turns.push_back(global[{p.call, p.path, p.turn}]);
+        }
         if (options.verbose) std::printf("%s: the good day's trace\n%s\n", all[v].name.c_str(), trace.c_str());
         if (!all[v].kept(ref.before, ref.after) || !all[v].agree(ref.before, ref.after, ref.after)) {
             std::fprintf(stderr, "the visit \"%s\" did not do its deed on a good day: %s\n", all[v].name.c_str(),
                          ref.after.text().c_str());
             return 2;
         }
-        for (const Point& p : ref.points)
-            for (int k = 0; k < KINDS; ++k)
-                if (options.only < 0 || options.only == k) jobs.push_back({v, p, static_cast<Kind>(k)});
+        for (std::size_t p = 0; p < ref.points.size(); ++p) {
+            for (Kind k : {FAIL_EIO, FAIL_ENOSPC})
+                if (wanted(k)) jobs.push_back({v, k, p});
+            if (wanted(KILL) || wanted(KILL_LORD) || wanted(KILL_NODE)) jobs.push_back({v, KILL, p});
+            if (wanted(DOUBLE) && double_calls.count(ref.points[p].call)) jobs.push_back({v, DOUBLE, p});
+        }
         fs::remove_all(work);
-    }
 
-    std::vector<Outcome> outcomes(jobs.size());
+        if (wanted(CUT_DROPPED) || wanted(CUT_TORN)) {
+            // The visit once more, every byte its file calls write recorded.
+            fs::path rec = board_path(scratch, 'c', v);
+            Board r{rec};
+            place_board(tpl, r);
+            std::string log = (scratch / ("record" + std::to_string(v) + ".log")).string();
+            std::vector<std::string> command = {"strace", "-qq", "-y", "-xx", "-s", "16777216", "-e", RECORDED_CALLS, "-o", log, "--"};
+            for (const std::string& a : door_command(r)) command.push_back(a);
+            RunResult recorded = run_visit(command, r.door(), all[v].steps, 10000);
+            if (!recorded.finished_script || recorded.errorlevel != 0) {
+                std::fprintf(stderr, "the visit \"%s\" could not be recorded (errorlevel %d)\n", all[v].name.c_str(),
+                             recorded.errorlevel);
+                return 2;
+            }
+            std::vector<power_cut::FileCall> calls = power_cut::parse_trace(read_file(log), rec);
+            std::set<std::string> seen;
+            auto distinct = [&](std::vector<power_cut::Crash> crashes) {
+                std::vector<power_cut::Crash> kept;
+                for (power_cut::Crash& c : crashes) {
+                    std::string key;
+                    for (const auto& [name, content] : c.files) key += name + (content ? "=" + *content : "-") + "\n";
+                    if (seen.insert(key).second) kept.push_back(std::move(c));
+                }
+                return kept;
+            };
+            if (wanted(CUT_DROPPED)) {
+                std::vector<power_cut::Crash> cuts = power_cut::dropped(calls, tpl);
+                ref.dropped = distinct(cuts);
+                std::printf("%s: %zu file calls, %zu cut points, %zu distinct states\n", all[v].name.c_str(),
+                            calls.size(), cuts.size(), ref.dropped.size());
+            }
+            if (wanted(CUT_TORN)) {
+                std::vector<power_cut::Crash> cuts = power_cut::torn(calls, tpl);
+                ref.torn = distinct(cuts);
+                std::printf("%s: %zu torn writes, %zu distinct states\n", all[v].name.c_str(), cuts.size(), ref.torn.size());
+            }
+            fs::remove_all(rec);
+            // The longest job: first in the queue.
+            jobs.insert(jobs.begin(), Job{v, CUT_DROPPED, 0});
+        }
+    }
+    std::vector<Kind> afters;
+    for (Kind k : {KILL, KILL_LORD, KILL_NODE})
+        if (wanted(k)) afters.push_back(k);
+
+    std::vector<std::vector<std::pair<Kind, Outcome>>> outcomes(jobs.size());
     std::atomic<std::size_t> next{0};
     std::mutex print;
     auto worker = [&](unsigned id) {
         for (std::size_t i; (i = next++) < jobs.size();) {
             const Job& job = jobs[i];
-            fs::path work = scratch / ("run" + std::to_string(id));
-            fs::path reference = scratch / ("reference" + std::to_string(job.visit));
-            // Each run's board lies where the reference's lay, so that the traced paths hold.
-            fs::path tpl = scratch / ("template" + std::to_string(job.visit));
-            Point point = job.point;
-            point.path = (work / fs::relative(point.path, reference)).string();
-            outcomes[i] = run_point(tpl, work, all[job.visit], refs[job.visit], point, job.kind);
-            // A run slowed by the machine's load can miss a step's prompt and go another
-            // way before its call: the point is tried once more rather than left untried.
-            if (outcomes[i].missed) outcomes[i] = run_point(tpl, work, all[job.visit], refs[job.visit], point, job.kind);
-            if (options.verbose || !outcomes[i].why.empty()) {
-                std::lock_guard<std::mutex> lock(print);
-                std::printf("%-28s %-20s %s\n", all[job.visit].name.c_str(), KIND_NAMES[job.kind],
-                            (point.label() + outcomes[i].why).c_str());
+            const Reference& ref = refs[job.visit];
+            fs::path work = board_path(scratch, 'r', id);
+            fs::path tpl = board_path(scratch, 't', job.visit);
+            std::string label;
+            if (job.kind == CUT_DROPPED) {
+                // A journal names the board it was written on: every cut of a visit is tried
+                // on the board the visit was recorded on, one after the other.
+                fs::path rec = board_path(scratch, 'c', job.visit);
+                for (Kind kind : {CUT_DROPPED, CUT_TORN})
+                    for (const power_cut::Crash& crash : kind == CUT_DROPPED ? ref.dropped : ref.torn) {
+                        Outcome o = run_crash(tpl, rec, all[job.visit], ref, crash);
+                        outcomes[i].push_back({kind, o});
+                        std::lock_guard<std::mutex> lock(print);
+                        if (options.verbose || !o.why.empty())
+                            std::printf("%-24s %-22s %s%s\n", all[job.visit].name.c_str(), KIND_NAMES[kind],
+                                        crash.label.c_str(), o.why.c_str());
+                    }
+                continue;
+            } else {
+                // Each run's board lies where the reference's lay, so that the traced paths hold.
+                fs::path reference = board_path(scratch, 'f', job.visit);
+                Point point = ref.points[job.point];
+                point.path = (work / fs::relative(point.path, reference)).string();
+                int global = ref.global_turns[job.point];
+                std::vector<Kind> these = job.kind == KILL ? afters : std::vector<Kind>{job.kind};
+                // The other node pays into the purse only where a visit pays into it.
+                if (all[job.visit].name.find("death") == std::string::npos)
+                    std::erase(these, KILL_NODE);
+                if (job.kind == KILL && these.empty()) continue;
+                outcomes[i] = run_point(tpl, work, all[job.visit], ref, point, global, job.kind, these);
+                // A run slowed by the machine's load can miss a step's prompt and go another
+                // way before its call: the point is tried once more rather than left untried.
+                if (!outcomes[i].empty() && outcomes[i][0].second.missed)
+                    outcomes[i] = run_point(tpl, work, all[job.visit], ref, point, global, job.kind, these);
+                label = point.label();
             }
+            std::lock_guard<std::mutex> lock(print);
+            for (const auto& [kind, o] : outcomes[i])
+                if (options.verbose || !o.why.empty())
+                    std::printf("%-24s %-22s %s%s\n", all[job.visit].name.c_str(), KIND_NAMES[kind], label.c_str(),
+                                o.why.c_str());
         }
     };
     std::vector<std::thread> threads;
     for (unsigned id = 0; id < options.jobs; ++id) threads.emplace_back(worker, id);
     for (std::thread& t : threads) t.join();
 
-    int rows[KINDS][8] = {};
-    for (std::size_t i = 0; i < jobs.size(); ++i) {
-        const Outcome& o = outcomes[i];
-        int* row = rows[jobs[i].kind];
-        row[0] += o.tried;
-        row[1] += o.split;
-        row[2] += o.online;
-        row[3] += o.info_broken;
-        row[4] += o.next_failed;
-        row[5] += o.silent_loss;
-        row[6] += o.missed;
-        row[7] += o.hung;
-    }
-    std::printf("\n| fault | points tried | record/pack split | node left on-line | INFO not whole | next start failed | "
-                "progress lost without a word |\n|---|---|---|---|---|---|---|\n");
+    enum { TRIED, SPLIT, OTHERS, INFO, NEXT, LEFT, SILENT, MISSED, HUNG, COLUMNS };
+    int rows[KINDS][COLUMNS] = {};
+    for (const auto& each : outcomes)
+        for (const auto& [kind, o] : each) {
+            int* row = rows[kind];
+            row[TRIED] += o.tried;
+            row[SPLIT] += o.split;
+            row[OTHERS] += o.others_changed;
+            row[INFO] += o.info_broken;
+            row[NEXT] += o.next_failed;
+            row[LEFT] += o.left;
+            row[SILENT] += o.silent_loss;
+            row[MISSED] += o.missed;
+            row[HUNG] += o.hung;
+        }
+    std::printf("\n| fault | points tried | record, pack, purse disagree | others' bytes changed | INFO not whole | "
+                "next start failed | journal or presence left | deed lost without a word |\n"
+                "|---|---|---|---|---|---|---|---|\n");
     bool failed = false;
     for (int k = 0; k < KINDS; ++k) {
-        if (k == KILL)
-            std::printf("| %s | %d | %d | – | %d | %d | – |\n", KIND_NAMES[k], rows[k][0], rows[k][1], rows[k][3],
-                        rows[k][4]);
-        else
-            std::printf("| %s | %d | %d | %d | %d | %d | %d |\n", KIND_NAMES[k], rows[k][0], rows[k][1], rows[k][2],
-                        rows[k][3], rows[k][4], rows[k][5]);
-        for (int c = 1; c < 6; ++c) failed = failed || (rows[k][c] != 0 && !(k == KILL && (c == 2 || c == 5)));
-        failed = failed || rows[k][7] != 0;
-        if (rows[k][7]) std::printf("(%s: %d runs hung)\n", KIND_NAMES[k], rows[k][7]);
-        if (rows[k][6]) std::printf("(%s: %d runs went another way and never reached their call)\n", KIND_NAMES[k], rows[k][6]);
+        if (!wanted(static_cast<Kind>(k))) continue;
+        const int* r = rows[k];
+        bool told = k == FAIL_EIO || k == FAIL_ENOSPC || k == DOUBLE;  // a caller still on the line
+        std::printf("| %s | %d | %d | %d | %d | %d | %d | %s |\n", KIND_NAMES[k], r[TRIED], r[SPLIT], r[OTHERS], r[INFO],
+                    r[NEXT], r[LEFT], told ? std::to_string(r[SILENT]).c_str() : "–");
+        for (int c = SPLIT; c <= SILENT; ++c) failed = failed || r[c] != 0;
+        failed = failed || r[HUNG] != 0;
+        if (r[HUNG]) std::printf("(%s: %d runs hung)\n", KIND_NAMES[k], r[HUNG]);
+        if (r[MISSED]) std::printf("(%s: %d runs went another way and never reached their call)\n", KIND_NAMES[k], r[MISSED]);
     }
+    auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started).count();
+    std::printf("(%lld s, %u jobs at once)\n", static_cast<long long>(seconds), options.jobs);
     fs::remove_all(scratch);
     return failed ? 1 : 0;
 }

@@ -118,11 +118,17 @@ std::string walk_and_compare(const Walk& w, std::string& shown)
     return line_streams::compare().first_difference;
 }
 
-TEST(ScreenStreams, RandomWalksOverTheWholeGameLeaveTheSameScreenOnEveryTerminal)
+// The walks in four quarters of fifty seeds, so that the suite runs them side by side; each
+// quarter on its own reaches every place the comparison must have seen.
+class RandomWalks : public testing::TestWithParam<uint32_t> {};
+
+TEST_P(RandomWalks, LeaveTheSameScreenOnEveryTerminal)
 {
+    const uint32_t quarter = GetParam();
+    std::vector<Walk> walks;
     // The fall into the pit with THRNWDS_SEED=11: its picture's clear came without a home.
-    std::vector<Walk> walks{{11, random_walk(53, 120), 300, 5, Screens::Files}};
-    for (uint32_t seed = 1; seed <= 200; ++seed) {
+    if (quarter == 0) walks.push_back({11, random_walk(53, 120), 300, 5, Screens::Files});
+    for (uint32_t seed = 1 + 50 * quarter; seed <= 50 + 50 * quarter; ++seed) {
         // Strong heroes of every level, now and then one that dies at the first blow;
         // the screens from their files and from the archive by turns.
         walks.push_back({seed, random_walk(seed, 60), static_cast<int16_t>(seed % 7 == 0 ? 1 : 300),
@@ -133,7 +139,6 @@ TEST(ScreenStreams, RandomWalksOverTheWholeGameLeaveTheSameScreenOnEveryTerminal
         const char* place;
         const char* text;
     } reached[] = {
-        {"the pit", "fallen into a pit"},
         {"a fight", "You are fighting"},
         {"a death", "You have been killed"},
         {"the pack", "You carefully open your pack"},
@@ -144,7 +149,7 @@ TEST(ScreenStreams, RandomWalksOverTheWholeGameLeaveTheSameScreenOnEveryTerminal
     for (const Walk& w : walks) {
         std::string shown;
         std::string difference = walk_and_compare(w, shown);
-        if (&w == &walks.front()) {
+        if (w.seed == 11 && w.hit_points == 300 && w.level == 5) {
             EXPECT_NE(shown.find("fallen into a pit"), std::string::npos);
         }
         all_shown += shown;
@@ -154,5 +159,7 @@ TEST(ScreenStreams, RandomWalksOverTheWholeGameLeaveTheSameScreenOnEveryTerminal
     }
     for (const auto& r : reached) EXPECT_NE(all_shown.find(r.text), std::string::npos) << r.place;
 }
+
+INSTANTIATE_TEST_SUITE_P(Quarters, RandomWalks, testing::Values(0u, 1u, 2u, 3u));
 
 }  // namespace

@@ -1,7 +1,11 @@
 // The configuration program: BRISGAL.CFG by line position, and the module's two lines in 3RDPARTY.DAT.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "common/board.h"
+#include "forest/monster_summoning.h"
+#include "forest/startup.h"
 #include "igm_sdk/config_program.h"
 #include "support/fixture.h"
 
@@ -228,3 +232,160 @@ TEST(ConfigProgram, SavingKeepsTheOperatorsFurtherLines)
 }
 
 }  // namespace
+
+namespace {
+
+// The second page's value of a keyword, as shown after its name.
+std::string shown_extra(const char* keyword)
+{
+    std::string screen = kit_screen_text();
+    std::string label = std::string("] ") + keyword + ": ";
+    std::size_t at = screen.find(label);
+    if (at == std::string::npos) return "(not shown)";
+    at += label.size();
+    return screen.substr(at, screen.find_first_of(" \n", at) - at);
+}
+
+// What the door itself makes of the file: the kit's reader with the door's handler,
+// from the settings a start has.
+std::vector<std::string> door_reads(const std::string& cfg)
+{
+    DoorControl before = od_control;
+    od_control = DoorControl{};
+    od_control.od_inactivity = INACTIVITY_DEFAULT_SECONDS;
+    user_monsters = USER_MONSTERS_DEFAULT;
+    od_read_config(cfg.c_str(), MyConfig);
+    Charset c = od_control.od_charset;
+    std::vector<std::string> read{c == Charset::Cp437 ? "CP437" : c == Charset::Utf8 ? "UTF8" : "AUTO",
+                                  std::to_string(od_control.od_inactivity), std::to_string(od_control.od_log_limit / 1024),
+                                  std::to_string(user_monsters), od_control.od_poll_directory ? "Y" : "N",
+                                  od_control.od_full_repaint ? "Y" : "N"};
+    od_control = before;
+    user_monsters = USER_MONSTERS_DEFAULT;
+    return read;
+}
+
+const char* const EXTRA_KEYWORDS[] = {"Charset", "InactivityTimeout", "LogLimit", "UserMonsters", "PollDoorDirectory",
+                                      "FullRepaint"};
+
+}  // namespace
+
+// The second page shows what the door reads, lines it would refuse included, and a
+// value set there is written so that the door reads it back.
+TEST(ConfigProgram, FurtherKeywordsShownAndSetAsTheDoorReadsThem)
+{
+    struct Case {
+        const char* lines;  // after the eleven
+        const char* keys;   // on the second page
+        std::vector<std::string> shown, saved;
+    } cases[] = {
+        {"", "", {"AUTO", "300", "1024", "100", "N", "N"}, {"AUTO", "300", "1024", "100", "N", "N"}},
+        {"Charset utf-8\nInactivityTimeout x\nLogLimit 0\nUserMonsters 40000\nPollDoorDirectory\n;FullRepaint\n", "",
+         {"UTF8", "300", "1024", "100", "Y", "N"}, {"UTF8", "300", "1024", "100", "Y", "N"}},
+        {"InactivityTimeout 0\nUserMonsters 250\nFullRepaint ; on\n", "",
+         {"AUTO", "0", "1024", "250", "N", "Y"}, {"AUTO", "0", "1024", "250", "N", "Y"}},
+        {"", "112600\r3512\r432767\r56", {"AUTO", "300", "1024", "100", "N", "N"},
+         {"UTF8", "600", "512", "32767", "Y", "Y"}},
+        {"Charset CP437\nPollDoorDirectory\n", "1154\r0\r", {"CP437", "300", "1024", "100", "Y", "N"},
+         {"AUTO", "300", "1024", "100", "N", "N"}},  // out of range keeps; Charset cycles back
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines + std::string(" / ") + c.keys);
+        fixture::Board b(1);
+        std::string cfg = b.door() + "BRISGAL.CFG";
+        fixture::write_file(cfg, fixture::read_file(cfg) + c.lines);
+        EXPECT_EQ(door_reads(cfg), c.shown);
+        run_config(b, "m");
+        for (std::size_t i = 0; i < std::size(EXTRA_KEYWORDS); ++i) EXPECT_EQ(shown_extra(EXTRA_KEYWORDS[i]), c.shown[i]);
+        EXPECT_EQ(run_config(b, std::string("m") + c.keys + "qqy"), 0);
+        EXPECT_EQ(door_reads(cfg), c.saved) << fixture::read_file(cfg);
+    }
+}
+
+// The main page says what the polling rate and the multitasker do here, where they are set.
+TEST(ConfigProgram, PollingAndMultitaskerAreExplainedUnderTheMenu)
+{
+    fixture::Board b(1);
+    for (const char* keys : {"", "9"}) {
+        run_config(b, keys);
+        std::string screen = kit_screen_text();
+        for (const char* said : {"On Linux: a Polling Rate of 0 shows other nodes' arrivals and telegrams only",
+                                 "at the caller's next key.", "The Multitasker only lengthens those looks"})
+            EXPECT_NE(screen.find(said), std::string::npos) << keys << said;
+        if (!*keys) {
+            EXPECT_EQ(kit_screen_row(17).find("  [M] More settings: Charset, InactivityTimeout"), 0u);
+        }
+    }
+
+}
+
+// An uninstall says what it found: no list, a list it cannot read, or a list without the module.
+TEST(ConfigProgram, UninstallSaysWhyNothingWasRemoved)
+{
+    std::string other = "/bbs/other * /lord/\r\nOther place\r\n";
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& list)> make;
+        const char* row14;
+        const char* row15;
+    } cases[] = {
+        {"no list", [](const std::string&) {}, "3RDPARTY.DAT cannot be read: the LORD directory has none.",
+         "Didn't uninstall The Thornwild of Brisgal v2.00, Press any key"},
+        {"a directory", [](const std::string& list) { std::filesystem::create_directories(list); },
+         "3RDPARTY.DAT cannot be read: Is a directory.", "Didn't uninstall The Thornwild of Brisgal v2.00, Press any key"},
+        {"not listed", [&](const std::string& list) { board::write_text(list, other); },
+         "The Thornwild of Brisgal v2.00 is not listed in 3RDPARTY.DAT.",
+         "The list is unchanged; check items 3 and 8.  Hit a key"},
+        {"an empty list", [](const std::string& list) { board::write_text(list, ""); },
+         "The Thornwild of Brisgal v2.00 is not listed in 3RDPARTY.DAT.",
+         "The list is unchanged; check items 3 and 8.  Hit a key"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fixture::Board b(1);
+        std::string list = b.lord() + "3RDPARTY.DAT";
+        c.make(list);
+        bool file = std::filesystem::is_regular_file(list);
+        std::string before = file ? fixture::read_file(list) : "";
+        run_config(b, "u");
+        EXPECT_EQ(box_line(14), c.row14);
+        EXPECT_EQ(box_line(15), c.row15);
+        if (file) {
+            EXPECT_EQ(fixture::read_file(list), before);
+        }
+    }
+}
+
+// A save that fails (a full disk) leaves the file as it was, says so, and keeps the
+// menu; one that succeeds keeps the file's permissions.
+TEST(ConfigProgram, FailedSavesLeaveTheOldFileWhole)
+{
+    struct Case {
+        const char* keys;
+        std::string file;  // under the board's directory
+        const char* row14;
+        bool listed;
+    } cases[] = {
+        {"4qy", "door/BRISGAL.CFG", "BRISGAL.CFG cannot be saved: No space left on device.", false},
+        {"i", "lord/3RDPARTY.DAT", "3RDPARTY.DAT cannot be written: No space left on device.", false},
+        {"u", "lord/3RDPARTY.DAT", "3RDPARTY.DAT cannot be written: No space left on device.", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        fixture::Board b(1);
+        std::string list = b.lord() + "3RDPARTY.DAT";
+        std::string ours = b.door() + "thrnwds * " + b.lord() + "\r\n" + description + "\r\n";
+        board::write_text(list, "/bbs/other * /lord/\r\nOther place\r\n" + (c.listed ? ours : ""));
+        std::string path = b.door() + "../" + c.file;
+        std::filesystem::permissions(path, std::filesystem::perms(0640));
+        std::string before = fixture::read_file(path);
+        dos_set_fault("write:1:ENOSPC");
+        run_config(b, c.keys);
+        dos_set_fault("");
+        EXPECT_EQ(fixture::read_file(path), before);
+        EXPECT_EQ(box_line(14), c.row14);
+        run_config(b, c.keys);
+        EXPECT_NE(fixture::read_file(path), before);
+        EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0640));
+    }
+}

@@ -93,6 +93,24 @@ TEST_F(Telegram, InvalidThenQuitSendsNothing)
     EXPECT_NE(kit_output().find("7 is an Invalid Node Number!"), std::string::npos);
 }
 
+// A refused recipient is told over the screen below; after the pause's key that screen
+// is back as it was, in both forms, and the question is asked again.
+TEST_F(Telegram, ARefusalLeavesNothingBehind)
+{
+    for (bool ansi : {true, false}) {
+        SCOPED_TRACE(ansi);
+        board.start("7\r q\r", ansi);
+        od_printf("the forest picture");
+        SendTelegram();
+        EXPECT_NE(kit_output().find("7 is an Invalid Node Number!"),
+                  std::string::npos);
+        std::string shown = kit_screen_text();
+        EXPECT_NE(shown.find("the forest picture"), std::string::npos);
+        EXPECT_EQ(shown.find("Invalid Node Number"), std::string::npos);
+        EXPECT_EQ(shown.find("Press any key"), std::string::npos);
+    }
+}
+
 // A plain question gives back the screen it found: there the last question's screen,
 // the list, is what leaving brings back. A second list stands on the first.
 TEST_F(Telegram, LeavingAfterTheListBringsBackTheScreenBeforeIt)

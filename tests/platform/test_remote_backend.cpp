@@ -148,15 +148,17 @@ TEST_F(RemoteBackend, TheTerminalIsAskedItsCharsetAndALateAnswerStillCounts)
     }
 }
 
-// A charset the configuration names stands: a late answer to the cursor query only
-// tells where the cursor stood, and the keys after it keep the named charset.
+// A charset the configuration names stands: only the size is asked, the greeting follows
+// without waiting for the answer, and the answer when it comes is no key.
 TEST_F(RemoteBackend, ALateAnswerLeavesTheConfiguredCharset)
 {
     door_.reset();
     door_.emplace([&] { run_child((dir_.path() / "marker").string(), Charset::Utf8, true); });
-    EXPECT_NE(read_until("\x1b[6n").find("\r\x1b[6n"), std::string::npos);  // no probe character
-    read_until("ready\r\n");
-    send("\x1b[3;1R" "\xc3\xa9");  // the late answer, then an e acute typed in UTF-8
+    std::string start = read_until("ready\r\n");
+    std::size_t query = start.find("\x1b[s\x1b[999;999H\x1b[6n\x1b[u");
+    EXPECT_NE(query, std::string::npos) << testing::PrintToString(start);
+    EXPECT_NE(start.find("\xe2\x96\xa0 ready", query), std::string::npos) << testing::PrintToString(start);
+    send("\x1b[25;80R" "\xc3\xa9");  // the answer, then an e acute typed in UTF-8
     EXPECT_NE(read_until("[130]").find("[130]\r\n"), std::string::npos);
     send("q");
     EXPECT_EQ(exit_status(), 3);
