@@ -51,12 +51,19 @@ struct ConfigValues {
 ConfigValues values;
 // Where the prompt box of the page shown stands: its top row.
 int box_top = 12;
+// UserMonsters as the kit's reader met it in the file.
+std::string read_user_monsters;
+// An existing file that cannot be read: the screen shows the defaults, and says so.
+std::string unreadable_config;
 
 }  // namespace
 
 void reset_config_program_state()
 {
     values = ConfigValues{};
+    box_top = 12;
+    read_user_monsters.clear();
+    unreadable_config.clear();
 }
 
 namespace {
@@ -153,8 +160,6 @@ bool managed_line(const std::string& line)
     return extra_index(word) >= 0;
 }
 
-std::string read_user_monsters;
-
 void note_user_monsters(const char* keyword, const char* value)
 {
     if (dos_same_name(keyword, "UserMonsters")) read_user_monsters = value;
@@ -189,9 +194,6 @@ void load_extras(ConfigValues& v)
     v.extra[5] = od_control.od_full_repaint ? "Y" : "N";
     od_control = before;
 }
-
-// An existing file that cannot be read: the screen shows the defaults, and says so.
-std::string unreadable_config;
 
 void load_values()
 {

@@ -10,7 +10,6 @@
 #include "igm_sdk/death.h"
 #include "igm_sdk/igm_sdk.h"
 #include "igm_sdk/node_actions.h"
-#include "igm_sdk/player_record.h"
 #include "igm_sdk/screens.h"
 
 namespace {
@@ -215,11 +214,6 @@ int32_t GetAmount(const char* line1, const char* line2, int kind)
                   "Press any key to continue", "ANY", 0);
         return 0;
     }
-    if (kind == 1)
-        player.gold -= amount;
-    else
-        player.gems = static_cast<int16_t>(player.gems - amount);
-    WritePlayerInfo(player, lord.account, SOURCE_PLAYERS);
     return amount;
 }
 

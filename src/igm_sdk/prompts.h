@@ -96,6 +96,8 @@ int PromptBox(const char* line1, const char* line2, const char* keys, int positi
 // PromptBox taking any key and returning it as typed, in both forms.
 int PromptBoxAsTyped(const char* line1, const char* line2, int position);
 void PromptString(const char* line, char* buffer, int max_len, unsigned char low, unsigned char high, int position);
-int32_t GetAmount(const char* line1, const char* line2, int kind);  // 0 gems, 1 gold, 3 no check
+// An amount typed (0 gems, 1 gold, 3 no check): for gems and gold, at most what the
+// caller has on hand and not 0, or 0 after a refusal. The caller takes it.
+int32_t GetAmount(const char* line1, const char* line2, int kind);
 // "Press any key to continue" and its key; not pause(), which <unistd.h> owns.
 void pause_prompt();
