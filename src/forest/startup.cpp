@@ -105,11 +105,14 @@ void set_kit_looks()
     memcpy(od_control.od_box_chars, box, sizeof box);
 }
 
-// A caller whose LORD day has turned starts with Minerva's count at zero.
-void daily_reset()
+// A caller whose LORD day has turned starts with Minerva's count at zero. True when
+// that changed his record.
+bool daily_reset()
 {
-    if (player.day_of_counters != player.stat_day) player.resurrections = 0;
+    if (player.day_of_counters == player.stat_day) return false;
+    player.resurrections = 0;
     player.day_of_counters = player.stat_day;
+    return true;
 }
 
 void answer_back_warning()
@@ -210,9 +213,9 @@ void MyConfig(const char* keyword, const char* value)
                                                   : TIME_OP_NONE;
 }
 
+// The presence file is not among them: the node stays taken until the hand-back is made.
 void RemoveTempFiles()
 {
-    release_presence();  // the exit's; at the start none is held yet
     for (const char* base : {"INCHAT.", "CHAT.", "ACTION.", "ACTTEMP.", "INROOM."})
         remove_if_present(std::string(doorpath) + base + node);
     // The account is known only once INFO was read; OUT.0 at start would be another caller's.
@@ -252,8 +255,9 @@ void InitLord(int first)
         mswait(500);
     }
     ChatAction(player.plain_name.c_str(), "LOGONNOW!", ALL_NODES, 0, 0);
-    daily_reset();
-    WritePlayerInfo(player, lord.account, SOURCE_PLAYERS);
+    // Written back only when the reset changed it: a caller who has done nothing yet is
+    // never told that something could not be saved.
+    if (daily_reset()) WritePlayerInfo(player, lord.account, SOURCE_PLAYERS);
 }
 
 void BeforeExitFunction()
@@ -269,6 +273,8 @@ void BeforeExitFunction()
     RemoveTempFiles();
     if (od_control.od_error == ERR_NOREMOTE || (!od_carrier() && od_control.baud != 0)) player.on_now = 0;
     WriteLordInfo();
+    // Only now may another start of this node run its recovery: the journal is done with.
+    release_presence();
 }
 
 int thrnwds_main(int argc, char** argv)
@@ -291,6 +297,7 @@ int thrnwds_main(int argc, char** argv)
         return 1;
     }
     copy_text(node, sizeof node, argv[1]);
+    od_control.od_node = atoi(node);
     set_log_name();
     if (!dos_exists(configfile)) {
         command_line();
@@ -307,15 +314,18 @@ int thrnwds_main(int argc, char** argv)
         return 1;
     }
     majorbbs = argc == 4 ? 1 : 0;
-    if (!remove_own_leftover()) {
-        printf("ERROR: Node %s is in use: another copy of %s still runs on it.\n", node, executable);
-        return 1;
+    int error = 0;
+    NodeClaim claimed = claim_own_node(&error);
+    if (claimed == NodeClaim::InUse)
+        startup_fail(text_of("ERROR: Node %s is in use: another copy of %s still runs on it.\n\r", node, executable));
+    if (claimed == NodeClaim::Failed) {
+        std::string path = std::string(doorpath) + "QOR_IGMS." + node;
+        startup_fail(text_of("ERROR: %s cannot be made: %s.\n\r", path.c_str(), dos_failure_words(error, path).c_str()));
     }
     // A visit of this node killed while handing back is completed before anything is read.
     if (!recover_commit()) {
-        printf("ERROR: the writes of an earlier visit on node %s could not be completed (%s); see the log\n", node,
-               commit_journal().c_str());
-        return 1;
+        startup_fail(text_of("ERROR: the writes of an earlier visit on node %s could not be completed (%s); see the log.\n\r",
+                             node, commit_journal().c_str()));
     }
     RemoveTempFiles();
     InitLord(1);

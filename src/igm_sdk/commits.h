@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "igm_sdk/shared_open.h"
 #include "platform/platform.h"
 
 // This node's journal: doorpath + "COMMIT." + node.
@@ -36,6 +37,7 @@ public:
     bool commit(int* error = nullptr);
 
 private:
+    PatientOpens patience_;  // its files wait for another node's commit rather than fail
     const char* lost_;
     std::vector<DosWrite> writes_;
     void close_all();

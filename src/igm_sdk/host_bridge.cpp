@@ -21,6 +21,7 @@
 namespace {
 
 constexpr int INFO_LINES = 14;
+constexpr int REFUSAL_WAIT_S = 60;
 
 // The hand-back writes PLAYER.DAT and INFO.<node> there: a directory that is missing
 // or cannot be written must be found before the caller plays, not when his visit ends.
@@ -162,17 +163,41 @@ void read_node_file()
     }
 }
 
+// 0 when the file can be opened for writing (or is not there yet), else why not.
+int write_refused(const std::string& path)
+{
+    if (!dos_exists(path)) return 0;
+    int error = 0;
+    FILE* f = dos_fopen(path, DOS_RDWR, Share::DenyNone, "r+b", &error);
+    if (f) std::fclose(f);
+    return f ? 0 : error;
+}
+
+// The hand-back writes the caller's record and pack: files it could not write are
+// found before he plays, not when everything he did is lost at his exit.
+void check_writable(const std::string& path, const char* what)
+{
+    int error = write_refused(path);
+    if (error == 0) return;
+    startup_fail(text_of("ERROR: %s %s cannot be written (%s): nothing of this visit could be kept.\n\r", what,
+                         path.c_str(), dos_failure_words(error, path).c_str()));
+}
+
 // The caller's record must be there before GetPlayerInfo is asked for it: its own
 // reports go to the caller's screen, and the kit has not started yet.
 void check_player_file()
 {
     std::string path = lord_dir() + "PLAYER.DAT";
-    FILE* f = dos_exists(path) ? dos_fopen(path, DOS_RDONLY, Share::DenyNone, "rb", nullptr) : nullptr;
+    int error = ENOENT;
+    FILE* f = dos_exists(path) ? dos_fopen(path, DOS_RDONLY, Share::DenyNone, "rb", &error) : nullptr;
     int64_t size = dos_file_size(f);
     if (f) std::fclose(f);
     if (size < 0) {
-        startup_fail(text_of("ERROR OPENING %s\n\r", path.c_str()));
+        std::string why = error == ENOENT ? "the file is missing" : dos_failure_words(error, path);
+        startup_fail(text_of("ERROR OPENING %s: %s.\n\r", path.c_str(), why.c_str()));
     }
+    check_writable(path, "LORD's player file");
+    check_writable(std::string(doorpath) + "PLAYERS.INV", "The pack file");
     long accounts = static_cast<long>(size / static_cast<int64_t>(HOST_RECORD_SIZE));
     if (lord.account >= accounts) {
         startup_fail(text_of("ERROR: account %d of LORD's INFO.%s cannot be read from %s, which holds %ld accounts\n\r",
@@ -184,21 +209,30 @@ void check_player_file()
 
 [[noreturn]] void startup_fail(const std::string& why)
 {
-    printf("%sPlease tell the sysop.\n\r", why.c_str());
     std::string line;
     for (char c : why)
         if (static_cast<unsigned char>(c) >= ' ') line += c;  // no bells or line ends in the log
     od_log_write(line.c_str());
+    std::string shown;
+    for (char c : why) {
+        if (c == '\n') shown += "\r\n";
+        else if (c != '\r' && c != '`') shown += c;  // a path is no colour code
+    }
+    od_report_later(("`bright red`" + shown + "`grey`Please tell the sysop.  Press a key to go back.\r\n").c_str());
     startup_fail();
 }
 
 [[noreturn]] void startup_fail()
 {
-    fflush(stdout);
     // Other nodes would see a caller who never came in.
     release_presence();
     // Nothing of the caller was read for sure: the hand-back must not write it.
     od_control.od_before_exit = nullptr;
+    od_set_departure("the start was refused");
+    // Refused before the line was opened, the caller still reads why, and the exit waits
+    // for his key (at most a minute; a dropped line at once) before LORD takes him back.
+    od_init();
+    od_control.od_inactivity = REFUSAL_WAIT_S;
     od_exit(1);
 }
 
@@ -221,6 +255,7 @@ void lordinfo()
     check_player_file();
     player = PlayerRecord{};
     player.account = -1;  // stays -1 unless the record is really read
+    PatientOpens patience;  // another node's hand-back may hold the files a moment
     if (GetPlayerInfo(player, lord.account, SOURCE_PLAYERS) != 0 || player.account != lord.account) {
         startup_fail(text_of("ERROR: account %d of LORD's INFO.%s cannot be read from %sPLAYER.DAT\n\r", lord.account,
                              node, lord_dir().c_str()));
@@ -243,9 +278,7 @@ void check_lord_dir()
         why += "is missing; please run " + std::string(executable) + " CONFIG";
     else
         why += "cannot be written: " + dos_failure_words(error, dir + "THRNTEST." + node);
-    od_printf("%s\n\rPlease tell the sysop.\n\r", why.c_str());
-    od_log_write(why.c_str());
-    startup_fail();
+    startup_fail(why + ".\n\r");
 }
 
 std::string lord_info_text()
@@ -279,5 +312,6 @@ void WriteLordInfo()
         }
     }
     od_log_write("Error writing the caller's record and the INFO.[NODE] file back for LORD; nothing of them was changed");
+    release_presence();  // the commit is over, made or not
     od_exit(1);
 }

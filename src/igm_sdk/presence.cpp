@@ -5,8 +5,11 @@
 // and nobody can take the write lock while the door runs. A node that meets the file
 // asks whether anyone else holds a lock on it; a file nobody holds is a leftover. It
 // clears the leftover under its own read lock, after checking that the name still
-// names the file it locked, and a starting door removes its old file only under the
-// write lock, so a clearing node can never remove the file of a door that just began.
+// names the file it locked. A starting door claims its node in the same step as it
+// checks it: it takes the write lock on the node's file (made empty when there is none)
+// and keeps it until its finished presence file is renamed over it, so two starts of
+// one node never both run, and a clearing node never removes the file of a door that
+// just began.
 #include "igm_sdk/presence.h"
 
 #include <cerrno>
@@ -19,6 +22,8 @@ namespace {
 
 FILE* held = nullptr;  // this node's presence file, for as long as the door runs
 std::string held_path;
+FILE* claim = nullptr;  // the node's file write-locked, from the start's check until held
+std::string claim_path;
 
 constexpr int BUSY_TRIES = 10;          // a clearing node holds a file for microseconds
 constexpr uint64_t BUSY_WAIT_MS = 50;
@@ -50,18 +55,63 @@ std::string fresh_path()
     return own_node_file("QORTEMP");
 }
 
+void drop_claim()
+{
+    if (!claim) return;
+    std::fclose(claim);
+    claim = nullptr;
+}
+
 }  // namespace
+
+NodeClaim claim_own_node(int* error)
+{
+    std::string path = own_node_file("QOR_IGMS");
+    if ((claim && claim_path == path) || (held && held_path == path)) return NodeClaim::Taken;
+    drop_claim();  // another node's or board's (a test's), let go without touching it
+    for (int busy = 0;;) {
+        int failed = 0;
+        FILE* f = dos_fopen(path, DOS_RDWR | DOS_CREAT, Share::DenyReadWrite, "r+b", &failed);
+        if (f && dos_same_file(f, path)) {
+            claim = f;
+            claim_path = path;
+            dos_remove(fresh_path());  // a start killed while writing it
+            return NodeClaim::Taken;
+        }
+        if (f) {  // cleared by another node between the open and the lock: once more
+            std::fclose(f);
+            continue;
+        }
+        // A lock held elsewhere: a reader's of the moment outlasts no wait, a door's all of them.
+        if (failed == EACCES && ++busy < BUSY_TRIES) {
+            kit_sleep_ms(BUSY_WAIT_MS);
+            continue;
+        }
+        if (failed == EACCES) {
+            log_line(path + " is held by a door that still runs on this node");
+            return NodeClaim::InUse;
+        }
+        log_line("ERROR Opening: " + path + " (" + std::strerror(failed) + ")");
+        if (error) *error = failed;
+        return NodeClaim::Failed;
+    }
+}
 
 bool hold_presence(const PresenceRecord& r, int* error)
 {
-    release_presence();
+    if (held) release_presence();
+    NodeClaim claimed = claim_own_node(error);
+    if (claimed != NodeClaim::Taken) {
+        if (claimed == NodeClaim::InUse && error) *error = EBUSY;
+        return false;
+    }
     std::string path = own_node_file("QOR_IGMS");
     std::string fresh = fresh_path();
     int failed = 0;
     FILE* f = dos_fopen(fresh, DOS_RDWR | DOS_CREAT | DOS_TRUNC, Share::DenyWrite, "r+b", &failed);
     if (!f) {
         log_line("ERROR Opening: " + fresh + " (" + std::strerror(failed) + ")");
-        if (failed != EACCES) dos_remove(fresh);  // held: another start of this node is writing it
+        dos_remove(fresh);
         if (error) *error = failed;
         return false;
     }
@@ -85,11 +135,16 @@ bool hold_presence(const PresenceRecord& r, int* error)
     }
     held = f;
     held_path = path;
+    drop_claim();  // the read lock on the new file holds the node from here
     return true;
 }
 
 bool release_presence()
 {
+    if (claim) {
+        if (dos_same_file(claim, claim_path)) remove_logged(claim_path);
+        drop_claim();
+    }
     if (!held) return true;
     bool gone = true;
     // Only the own node writes this name; still, never remove a file that is not ours.
@@ -110,30 +165,8 @@ void reset_presence_state()
     if (held) std::fclose(held);
     held = nullptr;
     held_path.clear();
-}
-
-bool remove_own_leftover()
-{
-    std::string path = own_node_file("QOR_IGMS");
-    dos_remove(fresh_path());
-    for (int tries = 1;; ++tries) {
-        if (!dos_exists(path)) return true;
-        int error = 0;
-        FILE* f = dos_fopen(path, DOS_RDWR, Share::DenyReadWrite, "r+b", &error);
-        // A file we may only read gets a read lock: the lock test below still tells.
-        if (f && !dos_locked_by_other(f)) {
-            bool removed = !dos_same_file(f, path) || remove_logged(path);
-            std::fclose(f);
-            return removed;
-        }
-        if (f) std::fclose(f);
-        else if (error != EACCES) return error == ENOENT;
-        if (tries == BUSY_TRIES) {
-            log_line(path + " is held by a door that still runs on this node");
-            return false;
-        }
-        kit_sleep_ms(BUSY_WAIT_MS);
-    }
+    drop_claim();
+    claim_path.clear();
 }
 
 bool node_present(int n)
@@ -142,8 +175,8 @@ bool node_present(int n)
     if (!dos_exists(path)) return false;
     int error = 0;
     FILE* f = dos_fopen(path, DOS_RDONLY, Share::DenyWrite, "rb", &error);
-    // Write-locked: a door of that node is starting and replaces it. Unreadable: as it stands.
-    if (!f) return error != ENOENT;
+    // Write-locked: a door of that node is starting and not yet on-line. Unreadable: as it stands.
+    if (!f) return error != ENOENT && error != EACCES;
     bool live = dos_locked_by_other(f) || !dos_same_file(f, path);
     if (!live) clear_leftover(n, path);
     std::fclose(f);

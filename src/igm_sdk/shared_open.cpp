@@ -15,16 +15,46 @@ constexpr int MAX_RETRIES = 80;
 constexpr int RETRIES_PER_WAIT = 10;
 constexpr uint64_t RETRY_WAIT_MS = 50;
 
+int g_patience = 0;  // PatientOpens alive
+uint64_t g_first_refusal_ms = 0;
+bool g_told = false;
+
+std::string file_name_of(const char* path)
+{
+    const char* slash = std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+// Past gopen's budget a patient open waits on, a pause after every try, until the
+// file is let go or PATIENT_WAIT_MS have gone by; the caller is told once it lasts.
+bool wait_patiently(const char* name, int failures)
+{
+    uint64_t now = kit_now_ms();
+    if (failures == MAX_RETRIES + 1) {
+        g_first_refusal_ms = now;
+        g_told = false;
+    }
+    uint64_t waited = now - g_first_refusal_ms;
+    if (waited >= PATIENT_WAIT_MS) return false;
+    if (!g_told && waited >= PATIENT_TELL_AFTER_MS) {
+        g_told = true;
+        od_printf("\r\n`bright cyan`Please wait: another node is writing %s.`grey`\n\r", file_name_of(name).c_str());
+    }
+    kit_sleep_ms(RETRY_WAIT_MS);
+    return true;
+}
+
 char ascii_lower(char c)
 {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// Called after every failed attempt; false when the budget is spent.
-bool retry_after(const char* name, int failures)
+// Called after every failed attempt; false when the budget is spent. held: the file was
+// refused because another process holds it (only that is worth a patient wait).
+bool retry_after(const char* name, int failures, bool held = true)
 {
     if (open_retry_hook) open_retry_hook(name, failures);
-    if (failures > MAX_RETRIES) return false;
+    if (failures > MAX_RETRIES) return held && g_patience > 0 && wait_patiently(name, failures);
     if (failures % RETRIES_PER_WAIT == 0) kit_sleep_ms(RETRY_WAIT_MS);
     return true;
 }
@@ -74,6 +104,10 @@ std::string create_if_missing(const char* name, const char* mode)
 
 }  // namespace
 
+PatientOpens::PatientOpens() { ++g_patience; }
+
+PatientOpens::~PatientOpens() { --g_patience; }
+
 FILE* gopen(const char* name, int access, int kind)
 {
     Share share = share_of_kind(kind);
@@ -106,7 +140,7 @@ FILE* myopen(const char* name, const char* mode, int share)
     int error = 0;
     for (;;) {
         if (FILE* f = dos_fopen(name, flags, share_of_mode(share), fmode.c_str(), &error)) return f;
-        if (!retry_after(name, ++failures)) break;
+        if (!retry_after(name, ++failures, error == EACCES)) break;
     }
     od_printf("\n\r`BRIGHT RED`FILE OPEN: ACCESS DENIED\n\r");
     errno = error;  // for the report of the caller of myopen

@@ -1,6 +1,7 @@
 // Every file open of the module: DOS sharing kinds, retried while another node holds the file.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 
 // Sharing kinds of gopen.
@@ -21,6 +22,22 @@ FILE* myopen(const char* name, const char* mode, int share);
 // holds it; unlike gopen it never creates a file that has just disappeared (a reader
 // must not bring a departed node's presence file back). Silent: nullptr on failure.
 FILE* gopen_existing(const char* name);
+
+// While one lives, gopen, myopen and gopen_existing wait for a file another node holds
+// for up to PATIENT_WAIT_MS instead of giving up after their 80 quick retries, and tell
+// the caller once the wait passes PATIENT_TELL_AFTER_MS. For the opens of a commit and
+// of the caller's record at the start and the hand-back: another node holds those files
+// through synced writes of its own, and giving up would lose the caller's visit.
+// Every other open keeps the short budget, so that a screen is never held for long.
+constexpr uint64_t PATIENT_WAIT_MS = 15000;
+constexpr uint64_t PATIENT_TELL_AFTER_MS = 1000;
+class PatientOpens {
+public:
+    PatientOpens();
+    ~PatientOpens();
+    PatientOpens(const PatientOpens&) = delete;
+    PatientOpens& operator=(const PatientOpens&) = delete;
+};
 
 // For tests: called after every failed attempt of gopen and myopen with the count of
 // failures so far, before any wait.

@@ -3,6 +3,7 @@
 
 #include "platform/change_notices.h"
 #include "platform/platform.h"
+#include "platform/retry_calls.h"
 
 #include <cerrno>
 #include <climits>
@@ -248,7 +249,7 @@ bool take_lock(int fd, int lock, int* error)
     fl.l_whence = SEEK_SET;
     fl.l_start = 0;
     fl.l_len = 0;
-    if (::fcntl(fd, F_OFD_SETLK, &fl) == 0) return true;
+    if (retry_eintr([&] { return ::fcntl(fd, F_OFD_SETLK, &fl); }) == 0) return true;
     *error = (errno == EAGAIN || errno == EACCES) ? EACCES : errno;
     return false;
 }
@@ -257,15 +258,11 @@ bool take_lock(int fd, int lock, int* error)
 // name is not there is it looked for in any case, or created with the code's spelling.
 int open_named(std::string_view path, int flags)
 {
-    if (int e = dos_fault_before("open")) {
-        errno = e;
-        return -1;
-    }
     std::string spelled(path);
-    int fd = ::open(spelled.c_str(), flags & ~O_CREAT, 0666);
-    dos_fault_after("open");
+    int fd = retry_hooked("open", [&] { return ::open(spelled.c_str(), flags & ~O_CREAT, 0666); });
     if (fd >= 0 || errno != ENOENT) return fd;
-    return ::open(dos_path(path).c_str(), flags, 0666);
+    std::string on_disk = dos_path(path);
+    return retry_eintr([&] { return ::open(on_disk.c_str(), flags, 0666); });
 }
 
 int fail(int* error, int value)
@@ -307,12 +304,12 @@ bool dos_exists(std::string_view path)
 
 bool dos_remove(std::string_view path)
 {
-    return ::unlink(dos_path(path).c_str()) == 0;
+    return unlink_once_made(nullptr, dos_path(path)) == 0;
 }
 
 bool dos_rename(std::string_view from, std::string_view to)
 {
-    return ::rename(dos_path(from).c_str(), dos_path(to).c_str()) == 0;
+    return rename_once_made(nullptr, dos_path(from), dos_path(to)) == 0;
 }
 
 int dos_open(std::string_view path, int flags, Share share, int* error)
@@ -332,14 +329,15 @@ int dos_open(std::string_view path, int flags, Share share, int* error)
         fd = open_named(path, base | asked);
         if (lock == F_WRLCK) lock = F_RDLCK;
     }
-    if (fd < 0) return fail(error, errno);
+    // EACCES stays the answer for a lock held elsewhere, which is retried; no permission is not.
+    if (fd < 0) return fail(error, errno == EACCES ? EPERM : errno);
     if (lock != -1 && !take_lock(fd, lock, error)) {
-        ::close(fd);
+        close_once(fd);
         return -1;
     }
-    if (truncate && ::ftruncate(fd, 0) != 0) {
+    if (truncate && retry_eintr([fd] { return ::ftruncate(fd, 0); }) != 0) {
         int e = errno;
-        ::close(fd);
+        close_once(fd);
         return fail(error, e);
     }
     *error = 0;
@@ -353,7 +351,7 @@ FILE* dos_fopen(std::string_view path, int flags, Share share, const char* mode,
     FILE* f = ::fdopen(fd, mode);
     if (!f) {
         if (error) *error = errno;
-        ::close(fd);
+        close_once(fd);
     }
     return f;
 }
@@ -442,13 +440,13 @@ bool dos_locked_by_other(FILE* f)
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;
     // The own description's locks never conflict with themselves, so only others show.
-    if (::fcntl(fileno(f), F_OFD_GETLK, &fl) != 0) return true;  // cannot tell: as if held
+    if (retry_eintr([&] { return ::fcntl(fileno(f), F_OFD_GETLK, &fl); }) != 0) return true;  // cannot tell: as if held
     return fl.l_type != F_UNLCK;
 }
 
 bool dos_truncate(FILE* f, int64_t size)
 {
-    return std::fflush(f) == 0 && ::ftruncate(fileno(f), static_cast<off_t>(size)) == 0;
+    return std::fflush(f) == 0 && retry_eintr([&] { return ::ftruncate(fileno(f), static_cast<off_t>(size)); }) == 0;
 }
 
 std::string dos_current_dir()

@@ -1,11 +1,13 @@
 // Writes that survive a failure, a kill or a power cut: whole-file replacement, journalled commits, syncs, fault injection.
 #include "platform/platform.h"
+#include "platform/retry_calls.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,9 +19,10 @@ namespace {
 bool g_durable = std::getenv("THRNWDS_NOSYNC") == nullptr;
 
 // ---------------------------------------------------------------------------
-// Fault injection: "CALL:N[:WHAT]" fails the Nth CALL (write, fsync, rename, open,
-// unlink) with WHAT (EIO, ENOSPC, ENOLCK, EACCES, EMFILE; EIO when left out), or with
-// WHAT = KILL lets it succeed and then kills the process, as a power cut would.
+// Fault injection: "CALL:N[:WHAT]" fails the Nth CALL (write, fsync, rename, link,
+// open, unlink) with WHAT (EIO, ENOSPC, ENOLCK, EACCES, EMFILE; EIO when left out), or
+// with WHAT = KILL lets it succeed and then kills the process, as a power cut would.
+// Several faults are separated by commas.
 // ---------------------------------------------------------------------------
 
 struct Fault {
@@ -29,14 +32,16 @@ struct Fault {
     bool armed = false;
 };
 
-Fault g_fault;
+std::vector<Fault> g_faults;
 std::map<std::string, long> g_calls;
 bool g_fault_read_env = false;
 
 int error_named(const std::string& name)
 {
     static const std::pair<const char*, int> names[] = {
-        {"EIO", EIO}, {"ENOSPC", ENOSPC}, {"ENOLCK", ENOLCK}, {"EACCES", EACCES}, {"EMFILE", EMFILE}, {"EDQUOT", EDQUOT},
+        {"EIO", EIO},       {"ENOSPC", ENOSPC}, {"ENOLCK", ENOLCK}, {"EACCES", EACCES}, {"EMFILE", EMFILE},
+        {"EDQUOT", EDQUOT}, {"EINTR", EINTR},   {"EPERM", EPERM},   {"ENOTSUP", ENOTSUP}, {"ENOSYS", ENOSYS},
+        {"EINVAL", EINVAL},
     };
     for (const auto& [n, e] : names)
         if (name == n) return e;
@@ -57,11 +62,32 @@ Fault parse_fault(std::string_view setting)
     return f;
 }
 
+std::vector<Fault> parse_faults(std::string_view setting)
+{
+    std::vector<Fault> faults;
+    for (std::size_t start = 0; start < setting.size();) {
+        std::size_t comma = setting.find(',', start);
+        if (comma == std::string_view::npos) comma = setting.size();
+        Fault f = parse_fault(setting.substr(start, comma - start));
+        if (f.armed) faults.push_back(f);
+        start = comma + 1;
+    }
+    return faults;
+}
+
+// The fault set for the nth call of call, if any.
+const Fault* fault_at(const char* call, long n)
+{
+    for (const Fault& f : g_faults)
+        if (f.call == call && f.ordinal == n) return &f;
+    return nullptr;
+}
+
 void read_fault_env()
 {
     if (g_fault_read_env) return;
     g_fault_read_env = true;
-    if (const char* setting = std::getenv("THRNWDS_FAULT")) g_fault = parse_fault(setting);
+    if (const char* setting = std::getenv("THRNWDS_FAULT")) g_faults = parse_faults(setting);
 }
 
 }  // namespace
@@ -69,7 +95,7 @@ void read_fault_env()
 void dos_set_fault(std::string_view setting)
 {
     g_fault_read_env = true;
-    g_fault = parse_fault(setting);
+    g_faults = parse_faults(setting);
     g_calls.clear();
 }
 
@@ -82,15 +108,14 @@ long dos_fault_calls(std::string_view call)
 int dos_fault_before(const char* call)
 {
     read_fault_env();
-    long n = ++g_calls[call];
-    if (!g_fault.armed || g_fault.error == 0 || g_fault.call != call || g_fault.ordinal != n) return 0;
-    return g_fault.error;
+    const Fault* f = fault_at(call, ++g_calls[call]);
+    return f ? f->error : 0;
 }
 
 void dos_fault_after(const char* call)
 {
-    if (g_fault.armed && g_fault.error == 0 && g_fault.call == call && g_fault.ordinal == g_calls[call])
-        ::kill(::getpid(), SIGKILL);
+    const Fault* f = fault_at(call, g_calls[call]);
+    if (f && f->error == 0) ::kill(::getpid(), SIGKILL);
 }
 
 namespace {
@@ -126,13 +151,7 @@ bool write_all(int fd, const void* data, std::size_t size, int64_t at)
 // Counted and failed by the hook even when not durable, so that tests need not wait on the disk.
 bool sync_fd(int fd)
 {
-    if (int e = dos_fault_before("fsync")) {
-        errno = e;
-        return false;
-    }
-    bool ok = !g_durable || ::fsync(fd) == 0;
-    dos_fault_after("fsync");
-    return ok;
+    return retry_hooked("fsync", [fd] { return g_durable ? ::fsync(fd) : 0; }) == 0;
 }
 
 std::string directory_of(const std::string& path)
@@ -143,35 +162,30 @@ std::string directory_of(const std::string& path)
 
 bool sync_directory(const std::string& path)
 {
-    int fd = ::open(directory_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::string dir = directory_of(path);
+    int fd = retry_eintr([&] { return ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
     if (fd < 0) return false;
     bool ok = sync_fd(fd);
     int e = errno;
-    ::close(fd);
+    close_once(fd);
     errno = e;
     return ok;
 }
 
 bool hooked_rename(const std::string& from, const std::string& to)
 {
-    if (int e = dos_fault_before("rename")) {
-        errno = e;
-        return false;
-    }
-    bool ok = ::rename(from.c_str(), to.c_str()) == 0;
-    dos_fault_after("rename");
-    return ok;
+    return rename_once_made("rename", from, to) == 0;
 }
 
 bool hooked_unlink(const std::string& path)
 {
-    if (int e = dos_fault_before("unlink")) {
-        errno = e;
-        return false;
-    }
-    bool ok = ::unlink(path.c_str()) == 0;
-    dos_fault_after("unlink");
-    return ok;
+    return unlink_once_made("unlink", path) == 0;
+}
+
+// Best effort: a temporary file nobody will use.
+void discard(const std::string& path)
+{
+    retry_eintr([&] { return ::unlink(path.c_str()); });
 }
 
 bool set_error(int* error, int value)
@@ -198,11 +212,13 @@ int open_temporary(const std::string& dir, const std::string& name, std::string&
     constexpr int NUMBERED = 16;
     for (int n = 0; n < NUMBERED; ++n) {
         temporary = dir + "/." + name + "." + std::to_string(n);
-        int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        int fd = retry_eintr([&] { return ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600); });
         if (fd >= 0 || errno != EEXIST) return fd;
     }
-    temporary = dir + "/." + name + ".XXXXXX";
-    return ::mkostemp(temporary.data(), O_CLOEXEC);
+    return retry_eintr([&] {
+        temporary = dir + "/." + name + ".XXXXXX";
+        return ::mkostemp(temporary.data(), O_CLOEXEC);
+    });
 }
 
 // Makes dir/.name.N with the bytes, synced, and the mode of the file it replaces.
@@ -211,24 +227,54 @@ bool write_temporary(const std::string& target, const void* data, std::size_t si
     std::string dir = directory_of(target);
     std::size_t slash = target.rfind('/');
     std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    if (int e = dos_fault_before("open")) return set_error(error, e);
-    int fd = open_temporary(dir, name, temporary);
-    dos_fault_after("open");
+    int fd = retry_hooked("open", [&] { return open_temporary(dir, name, temporary); });
     if (fd < 0) return set_error(error, errno);
     struct stat old;
     mode_t mode = 0666 & ~[] { mode_t m = ::umask(0); ::umask(m); return m; }();
     if (::stat(target.c_str(), &old) == 0) mode = old.st_mode & 07777;
-    bool ok = ::fchmod(fd, mode) == 0 && write_all(fd, data, size, 0) && sync_fd(fd);
+    bool ok = retry_eintr([&] { return ::fchmod(fd, mode); }) == 0 && write_all(fd, data, size, 0) && sync_fd(fd);
     int e = errno;
-    if (::close(fd) != 0 && ok) {
+    if (close_once(fd) != 0 && ok) {
         ok = false;
         e = errno;
     }
     if (!ok) {
-        ::unlink(temporary.c_str());
+        discard(temporary);
         return set_error(error, e);
     }
     return true;
+}
+
+// SMB shares and FAT-backed mounts have no hard links.
+bool cannot_link(int error) { return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS; }
+
+// Nor, mostly, a rename told not to replace (EINVAL: the file system takes no flags).
+bool cannot_rename_noreplace(int error)
+{
+    return error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS;
+}
+
+// Where a file can be made whole only in place: created exclusively and write-locked
+// at once, so that a reader's open waits until it holds every byte; a write that fails
+// takes it away again. 0, EEXIST when another node's stands (it came first, or a
+// reader that found ours short made it again meanwhile), or the errno of what failed.
+int create_exclusive(const std::string& target, const void* data, std::size_t size)
+{
+    mode_t mode = 0666 & ~[] { mode_t m = ::umask(0); ::umask(m); return m; }();
+    int fd = retry_hooked("open", [&] { return ::open(target.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode); });
+    if (fd < 0) return errno;
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    // Best effort: a reader that came in the instant before reads a short file, as it would on DOS.
+    retry_eintr([&] { return ::fcntl(fd, F_OFD_SETLK, &whole); });
+    bool ok = write_all(fd, data, size, 0) && sync_fd(fd);
+    int e = ok ? 0 : errno;
+    struct stat held {};
+    bool ours = ::fstat(fd, &held) == 0 && same_identity(identity_of(target), {true, held.st_dev, held.st_ino});
+    if (!ok && ours) discard(target);  // never a short file under the real name
+    close_once(fd);
+    return ok && !ours ? EEXIST : e;
 }
 
 }  // namespace
@@ -257,7 +303,7 @@ bool dos_replace_file(std::string_view path, const void* data, std::size_t size,
     if (!write_temporary(target, data, size, temporary, error)) return false;
     if (!hooked_rename(temporary, target)) {
         int e = errno;
-        ::unlink(temporary.c_str());
+        discard(temporary);
         return set_error(error, e);
     }
     if (!sync_directory(target)) return set_error(error, errno);
@@ -270,17 +316,18 @@ bool dos_create_whole(std::string_view path, const void* data, std::size_t size,
     std::string temporary;
     if (!write_temporary(target, data, size, temporary, error)) return false;
     // A link, unlike a rename, never replaces what another node made meanwhile.
-    if (int e = dos_fault_before("rename")) {
-        ::unlink(temporary.c_str());
-        return set_error(error, e);
+    int e = link_once_made("link", temporary, target) == 0 ? 0 : errno;
+    if (cannot_link(e)) {
+        e = rename_once_made("rename", temporary, target, RENAME_NOREPLACE) == 0 ? 0 : errno;
+        if (cannot_rename_noreplace(e)) {
+            discard(temporary);
+            e = create_exclusive(target, data, size);
+        }
     }
-    bool linked = ::link(temporary.c_str(), target.c_str()) == 0;
-    int e = errno;
-    dos_fault_after("rename");
-    ::unlink(temporary.c_str());
-    if (!linked && e != EEXIST) return set_error(error, e);
+    discard(temporary);
+    if (e != 0 && e != EEXIST) return set_error(error, e);
     if (!sync_directory(target)) return set_error(error, errno);
-    if (error) *error = linked ? 0 : EEXIST;
+    if (error) *error = e;
     return true;
 }
 
@@ -406,13 +453,14 @@ std::string absolute(const std::string& path)
 bool read_file(const std::string& path, std::vector<uint8_t>& out, bool& exists)
 {
     out.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = retry_eintr([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); });
     exists = fd >= 0;
     if (fd < 0) return errno == ENOENT;
     uint8_t chunk[4096];
     ssize_t got;
-    while ((got = ::read(fd, chunk, sizeof chunk)) > 0) out.insert(out.end(), chunk, chunk + got);
-    ::close(fd);
+    while ((got = retry_eintr([&] { return ::read(fd, chunk, sizeof chunk); })) > 0)
+        out.insert(out.end(), chunk, chunk + got);
+    close_once(fd);
     return got == 0;
 }
 

@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include "platform/platform.h"
+#include "platform/retry_calls.h"
 
 namespace {
 
@@ -94,17 +95,13 @@ void apply_line(std::string_view line, Handler handler)
 bool od_read_config(const char* path, Handler handler)
 {
     if (!path || !*path) return false;
-    FILE* file = std::fopen(dos_path(path).c_str(), "rb");
-    if (!file) return false;
-    char* line = nullptr;
-    std::size_t capacity = 0;
-    ssize_t length;
-    while ((length = getline(&line, &capacity, file)) >= 0) {
-        if (static_cast<std::size_t>(length) <= LONGEST_LINE)
-            apply_line(std::string_view(line, static_cast<std::size_t>(length)), handler);
+    std::string text;
+    if (!read_whole_file(dos_path(path), text)) return false;  // a directory opens, and fails to read
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        if (end - start <= LONGEST_LINE) apply_line(std::string_view(text).substr(start, end - start), handler);
+        start = end;
     }
-    std::free(line);
-    bool read = !std::ferror(file);  // a directory opens, and fails here
-    std::fclose(file);
-    return read;
+    return true;
 }

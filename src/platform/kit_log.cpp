@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/platform.h"
+#include "platform/retry_calls.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ bool od_log_write(const char* text)
     std::string entry = timestamp() + " " + who() + " " + one_line(text) + "\n";
     std::string path = dos_path(od_control.logfile_name.view());
     rotate_if_full(path, entry.size());
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    int fd = retry_eintr([&] { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644); });
     if (fd < 0) return false;
     std::string_view rest = entry;
     bool ok = true;
@@ -72,6 +73,6 @@ bool od_log_write(const char* text)
         if (n > 0) rest.remove_prefix(static_cast<std::size_t>(n));
         else ok = n < 0 && errno == EINTR;
     }
-    ::close(fd);
+    close_once(fd);
     return ok;
 }

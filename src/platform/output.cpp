@@ -9,6 +9,7 @@
 #include "platform/colour_codes.h"
 #include "platform/kit.h"
 #include "platform/platform.h"
+#include "platform/retry_calls.h"
 
 namespace {
 
@@ -22,19 +23,6 @@ void emit_coloured(std::string_view text)
         if (piece.is_colour) od_set_attrib(piece.attr);
         else kit_emit(piece.text);
     }
-}
-
-// The whole file, or false when it cannot be read.
-bool read_whole_file(const std::string& path, std::string& data)
-{
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    char chunk[4096];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) data.append(chunk, n);
-    bool ok = !std::ferror(file);
-    std::fclose(file);
-    return ok;
 }
 
 }  // namespace

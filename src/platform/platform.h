@@ -348,7 +348,8 @@ bool dos_rename(std::string_view from, std::string_view to);
 
 // Opens with open(2) flags (DOS_RDONLY, DOS_RDWR, DOS_CREAT, DOS_APPEND, DOS_TRUNC...) and takes
 // the sharing lock, never blocking. On failure returns -1 and sets *error to an errno
-// value: EACCES when another process holds a conflicting lock.
+// value: EACCES when another process holds a conflicting lock, EPERM when the file may
+// not be opened so (its permissions, or its directory's).
 int dos_open(std::string_view path, int flags, Share share, int* error);
 
 // The same, with a stream on the descriptor in mode ("rb", "r+b", "ab"...).

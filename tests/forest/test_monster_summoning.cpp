@@ -143,7 +143,7 @@ TEST_F(UserMadeFile, AFileCutInItsHeaderIsMadeAgainAndAFailedOneIsNotThere)
     EXPECT_NE(fixture::read_file(dir.dir() + "thrn001.LOG").find("held 5 bytes, less than its header; made again"),
               std::string::npos);
 
-    for (const char* fault : {"write:1:ENOSPC", "fsync:1:EIO", "rename:1:EIO"}) {
+    for (const char* fault : {"write:1:ENOSPC", "fsync:1:EIO", "link:1:EIO"}) {
         dos_set_fault(fault);
         EXPECT_FALSE(append_user_monster(path(4).c_str(), named("First", 4))) << fault;
         dos_set_fault("");

@@ -1,5 +1,6 @@
 // Whole visits on the headless kit: the command line, the take-over, the daily reset and every way out.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <csignal>
 #include <filesystem>
@@ -282,6 +283,56 @@ TEST(Startup, LordDirectoryThatCannotBeWrittenIsRefusedAtTheStart)
     fixture::Board b(1);  // the directory it names is there and writable: the visit runs
     EXPECT_EQ(b.visit("j"), 0);
     EXPECT_FALSE(dos_exists(b.lord() + "THRNTEST.1"));
+}
+
+// A record the hand-back could not write is refused in plain words before the caller
+// plays, not found out at his exit with everything he did.
+TEST(Startup, AFileTheHandBackCannotWriteIsRefusedAtTheStart)
+{
+    struct Case {
+        const char* what;
+        std::string (*file)(const fixture::Board&);
+        const char* why;
+    } cases[] = {
+        {"read-only PLAYER.DAT", [](const fixture::Board& b) { return b.lord() + "PLAYER.DAT"; },
+         "ERROR: LORD's player file "},
+        {"read-only PLAYERS.INV", [](const fixture::Board& b) { return b.door() + "PLAYERS.INV"; },
+         "ERROR: The pack file "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fixture::Board b(1);
+        std::string file = c.file(b);
+        if (!dos_exists(file)) fixture::write_file(file, std::string(720, '\0'));
+        std::string before = fixture::read_file(file);
+        std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                               std::filesystem::perms::others_read);
+        // Root writes a read-only file anyway: the visit runs as nobody, as a sysop's door would.
+        pid_t pid = fork();
+        if (pid == 0) {
+            if (geteuid() == 0) {
+                std::filesystem::path root = std::filesystem::path(b.door()).parent_path().parent_path();
+                for (const auto& e : std::filesystem::recursive_directory_iterator(root))
+                    if (lchown(e.path().c_str(), 65534, 65534) != 0) _exit(10);
+                if (lchown(root.c_str(), 65534, 65534) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(11);
+            }
+            int level = b.visit("j");
+            std::string said = kit_output();
+            std::string log = fixture::read_file(b.door() + "thrn001.LOG");
+            int failed = 0;
+            if (level != 1) failed |= 1;
+            if (said.find(c.why + file + " cannot be written (permission denied)") == std::string::npos) failed |= 2;
+            if (said.find("ACCESS DENIED") != std::string::npos || said.find("Terminal Setup") != std::string::npos)
+                failed |= 4;
+            if (log.find(c.why + file + " cannot be written (permission denied)") == std::string::npos) failed |= 8;
+            if (dos_exists(b.door() + "QOR_IGMS.1") || fixture::read_file(file) != before) failed |= 16;
+            _exit(failed);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
 }
 
 // A start that fails after writing the presence file (a full disk) takes it away again.

@@ -161,18 +161,20 @@ TEST(HostBridge, UnusableHandOverEndsTheStartWithErrorlevelOne)
         std::string players = fixture::read_file(b.lord() + "PLAYER.DAT");
         if (!c.player_file) std::filesystem::remove(b.lord() + "PLAYER.DAT");
         b.enter();
-        testing::internal::CaptureStdout();
         int level = -1;
         try {
             lordinfo();
         } catch (const DoorExit& e) {
             level = e.errorlevel;
         }
-        std::string said = testing::internal::GetCapturedStdout();
+        // Through the kit, in CR LF lines, and waiting for his key before LORD takes him back.
+        std::string said = kit_output();
         EXPECT_EQ(level, 1);
         EXPECT_NE(said.find(c.says), std::string::npos) << said;
-        EXPECT_EQ(said.find('\x1b'), std::string::npos) << said;  // plain text: the kit has not started
-        EXPECT_EQ(kit_output(), "");
+        EXPECT_NE(said.find("Please tell the sysop.  Press a key to go back.\r\n"), std::string::npos) << said;
+        std::string log = fixture::read_file(b.door() + "thrn001.LOG");
+        EXPECT_NE(log.find(c.says), std::string::npos) << log;
+        EXPECT_NE(log.find("leaves: the start was refused, errorlevel 1"), std::string::npos) << log;
         EXPECT_EQ(dos_exists(b.lord() + "PLAYER.DAT") ? fixture::read_file(b.lord() + "PLAYER.DAT") : players,
                   players);
         EXPECT_EQ(dos_exists(b.lord() + "PLAYER.DAT"), c.player_file);

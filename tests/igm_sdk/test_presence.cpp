@@ -82,13 +82,15 @@ TEST_F(Leftover, WhoeverMeetsItFirstClearsItAndQueuesNothing)
 
 TEST_F(Leftover, AFileSomeoneHoldsThisMomentIsLeftForTheNextCheck)
 {
-    for (Share holder : {Share::DenyWrite, Share::DenyReadWrite}) {  // a reader; the node's next door replacing it
+    // A reader of the moment; the node's next door, which has claimed it and is starting
+    // (not on-line yet: its start clears the queue an action would go to).
+    for (Share holder : {Share::DenyWrite, Share::DenyReadWrite}) {
         SetUp();
         board.start("");
         int error = 0;
         int fd = dos_open(board.path("QOR_IGMS.2"), DOS_RDWR, holder, &error);
         ASSERT_GE(fd, 0);
-        EXPECT_TRUE(node_online(2));
+        EXPECT_EQ(node_online(2), holder == Share::DenyWrite);
         EXPECT_TRUE(board.exists("QOR_IGMS.2"));
         EXPECT_TRUE(board.exists("ACTION.2"));
         close(fd);
@@ -118,41 +120,82 @@ TEST(OwnPresence, HeldWhileTheDoorRunsReadableByAllAndGoneAtRelease)
     ASSERT_TRUE(read_presence(2, seen));  // readers take read locks: never refused
     EXPECT_STREQ(seen.presence_name, "Ann");
     EXPECT_TRUE(node_online(2));
-    EXPECT_FALSE(remove_own_leftover());  // a second door on this node finds it in use
     int error = 0;
     EXPECT_EQ(dos_open(board.path("QOR_IGMS.2"), DOS_RDWR, Share::DenyReadWrite, &error), -1);
-    EXPECT_EQ(error, EACCES);
+    EXPECT_EQ(error, EACCES);  // a second door on this node cannot claim it
     EXPECT_TRUE(board.exists("QOR_IGMS.2"));
 
     EXPECT_TRUE(release_presence());
     EXPECT_FALSE(board.exists("QOR_IGMS.2"));
     EXPECT_FALSE(node_online(2));
-    EXPECT_NE(board.log().find("QOR_IGMS.2 is held by a door that still runs"), std::string::npos);
     EXPECT_EQ(board.log().find("left on-line"), std::string::npos);
 }
 
-TEST(OwnPresence, AStartRemovesItsNodesLeftoverButNotAnotherNodes)
+// A start takes its node in the same step as it checks it: from the check on, no second
+// start of the node gets it, and the other nodes see it starting, not on-line.
+TEST(OwnPresence, AStartClaimsItsNodeInOneStep)
 {
-    Board board(2, 4);
-    board.start("");
-    board.write("QOR_IGMS.2", "left");
-    board.write("QORTEMP.2", "half");
-    board.online(3, "Bob", 1);
-    EXPECT_TRUE(remove_own_leftover());
-    EXPECT_FALSE(board.exists("QOR_IGMS.2"));
-    EXPECT_FALSE(board.exists("QORTEMP.2"));
-    EXPECT_TRUE(board.exists("QOR_IGMS.3"));
-    EXPECT_TRUE(remove_own_leftover());  // nothing there: nothing to do
+    struct Case {
+        const char* what;
+        const char* presence;  // QOR_IGMS.2 before the start; nullptr for none
+        bool leftover_temp;
+    } cases[] = {
+        {"a free node", nullptr, false},
+        {"a killed door's leftover", "left", true},
+    };
+    for (const Case& c : cases) {
+        Board board(2, 4);
+        board.start("");
+        if (c.presence) board.write("QOR_IGMS.2", c.presence);
+        if (c.leftover_temp) board.write("QORTEMP.2", "half");
+        board.online(3, "Bob", 1);
+        ASSERT_EQ(claim_own_node(), NodeClaim::Taken) << c.what;
+        EXPECT_TRUE(board.exists("QOR_IGMS.2")) << c.what;
+        EXPECT_FALSE(board.exists("QORTEMP.2")) << c.what;
+        int error = 0;
+        for (Share other : {Share::DenyWrite, Share::DenyReadWrite}) {  // a reader, a second start
+            EXPECT_EQ(dos_open(board.path("QOR_IGMS.2"), DOS_RDWR, other, &error), -1) << c.what;
+            EXPECT_EQ(error, EACCES) << c.what;
+        }
+        EXPECT_FALSE(node_online(2)) << c.what;
+        EXPECT_TRUE(board.exists("QOR_IGMS.2")) << c.what;  // nobody clears a claimed node
+
+        ASSERT_TRUE(hold_presence(own_record("Ann"))) << c.what;
+        EXPECT_TRUE(node_online(2)) << c.what;
+        EXPECT_EQ(board.read("QOR_IGMS.2").size(), std::size_t(PRESENCE_RECORD_SIZE)) << c.what;
+        EXPECT_TRUE(release_presence()) << c.what;
+        EXPECT_FALSE(board.exists("QOR_IGMS.2")) << c.what;
+        EXPECT_TRUE(board.exists("QOR_IGMS.3")) << c.what;
+    }
 }
 
-TEST(OwnPresence, ANameThatCannotBeTakenLeavesNothingBehind)
+TEST(OwnPresence, AClaimRefusedIsToldApartFromAFileThatCannotBeMade)
 {
     Board board(2, 4);
     board.start("");
-    std::filesystem::create_directories(board.dir.path() / "QOR_IGMS.2" / "in");  // rename cannot replace it
+    for (Share holder : {Share::DenyWrite, Share::DenyReadWrite}) {  // a running door; another start
+        board.write("QOR_IGMS.2", "Bob");
+        int error = 0;
+        int fd = dos_open(board.path("QOR_IGMS.2"), DOS_RDWR, holder, &error);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(claim_own_node(), NodeClaim::InUse);
+        EXPECT_FALSE(hold_presence(own_record("Ann"), &error));
+        EXPECT_EQ(error, EBUSY);
+        EXPECT_EQ(board.read("QOR_IGMS.2"), "Bob");
+        EXPECT_TRUE(release_presence());  // nothing taken: nothing removed
+        EXPECT_TRUE(board.exists("QOR_IGMS.2"));
+        close(fd);
+    }
+    EXPECT_NE(board.log().find("QOR_IGMS.2 is held by a door that still runs"), std::string::npos);
+
+    std::filesystem::remove(board.path("QOR_IGMS.2"));
+    std::filesystem::create_directories(board.dir.path() / "QOR_IGMS.2" / "in");
+    int error = 0;
+    EXPECT_EQ(claim_own_node(&error), NodeClaim::Failed);
+    EXPECT_EQ(error, EISDIR);
     EXPECT_FALSE(hold_presence(own_record("Ann")));
     EXPECT_FALSE(board.exists("QORTEMP.2"));
-    EXPECT_NE(board.log().find("ERROR Renaming"), std::string::npos);
+    EXPECT_NE(board.log().find("ERROR Opening: " + board.path("QOR_IGMS.2") + " (Is a directory)"), std::string::npos);
     EXPECT_TRUE(release_presence());  // nothing held
 }
 

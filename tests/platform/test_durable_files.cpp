@@ -165,6 +165,77 @@ TEST_F(Durable, ACommitThatFailsAnywhereLeavesEverythingOld)
     EXPECT_GT(tried, 20);
 }
 
+// A signal that interrupts any call of a commit (as one does on a network or FUSE mount)
+// costs a second try of that call, never the commit.
+TEST_F(Durable, ACommitInterruptedAnywhereIsMadeWhole)
+{
+    int tried = 0;
+    for (const char* call : {"write", "fsync", "rename", "open", "unlink"}) {
+        SetUp();
+        dos_set_fault("");
+        commit();
+        long calls = dos_fault_calls(call);
+        for (long n = 1; n <= calls; ++n) {
+            SetUp();
+            std::string fault = std::string(call) + ":" + std::to_string(n) + ":EINTR";
+            dos_set_fault(fault);
+            EXPECT_TRUE(commit()) << fault;
+            EXPECT_EQ(dos_fault_calls(call), calls + 1) << fault;
+            EXPECT_EQ(state(), "new") << fault;
+            EXPECT_FALSE(fs::exists(at("COMMIT.1"))) << fault;
+            ++tried;
+        }
+    }
+    EXPECT_GT(tried, 10);
+}
+
+// Where hard links cannot be made (SMB shares, FAT-backed mounts), a shared file is still
+// made whole, never over one that is there, and never left short: first by a rename
+// that refuses to replace, and where that is refused too, in place under a write lock.
+TEST_F(Durable, CreatingWholeWithoutHardLinks)
+{
+    struct Case {
+        const char* fault;
+        const char* way;
+    };
+    const Case cases[] = {
+        {"link:1:EPERM", "rename"},
+        {"link:1:ENOTSUP", "rename"},
+        {"link:1:ENOSYS,rename:1:EINVAL", "in place"},
+        {"link:1:EPERM,rename:1:ENOSYS", "in place"},
+        {"link:1:EINTR", "link"},
+        {"link:1:ENOTSUP,rename:1:EINTR", "rename"},
+        {"link:1:ENOTSUP,rename:1:EINVAL,open:2:EINTR", "in place"},
+    };
+    for (const Case& c : cases) {
+        fs::remove(at("MAPS0001.DAT"));
+        dos_set_fault(c.fault);
+        int error = -1;
+        EXPECT_TRUE(dos_create_whole(at("MAPS0001.DAT"), "new", 3, &error)) << c.fault;
+        EXPECT_EQ(error, 0) << c.fault;
+        EXPECT_EQ(fixture::read_file(at("MAPS0001.DAT")), "new") << c.fault;
+        EXPECT_EQ(dos_fault_calls("rename") > 0, std::string(c.way) != "link") << c.fault;
+        EXPECT_EQ(dos_fault_calls("open") > 1, std::string(c.way) == "in place") << c.fault;
+        EXPECT_EQ(entries_in(tmp.path()), 4) << c.fault;  // no temporary file left
+
+        dos_set_fault(c.fault);
+        EXPECT_TRUE(dos_create_whole(at("INFO.1"), "new", 3, &error)) << c.fault;
+        EXPECT_EQ(error, EEXIST) << c.fault;
+        EXPECT_EQ(fixture::read_file(at("INFO.1")), "old info\r\n") << c.fault;
+        EXPECT_EQ(entries_in(tmp.path()), 4) << c.fault;
+    }
+    // Made in place, a write that fails takes the short file away again.
+    fs::remove(at("MAPS0001.DAT"));
+    for (const char* fault : {"link:1:EPERM,rename:1:EINVAL,write:2:ENOSPC", "link:1:EPERM,rename:1:EINVAL,fsync:2:EIO"}) {
+        dos_set_fault(fault);
+        int error = 0;
+        EXPECT_FALSE(dos_create_whole(at("MAPS0001.DAT"), "new", 3, &error)) << fault;
+        EXPECT_NE(error, 0) << fault;
+        EXPECT_FALSE(fs::exists(at("MAPS0001.DAT"))) << fault;
+        EXPECT_EQ(entries_in(tmp.path()), 3) << fault;
+    }
+}
+
 // The process killed right after each call of the commit in turn; the next start's
 // recovery then leaves everything old or everything new.
 TEST_F(Durable, AKillAnywhereIsCompletedOrUndoneByTheRecovery)

@@ -84,11 +84,41 @@ TEST(RunningDoor, ASecondDoorOnItsNodeIsRefusedAndTakesNothingAway)
     ASSERT_TRUE(live::enter(ann, board, 1));
     std::string presence = fixture::read_file(board.door("QOR_IGMS.1"));
     second.emplace(board, 1);
-    EXPECT_TRUE(second->wait_for("Node 1 is in use"));
+    ASSERT_TRUE(second->wait_for("Node 1 is in use"));
+    ASSERT_TRUE(second->wait_for("Press a key"));
+    // Every line ends in CR LF: a bare LF draws a staircase on a telnet line.
+    for (std::size_t at = second->output().find('\n'); at != std::string::npos; at = second->output().find('\n', at + 1))
+        EXPECT_EQ(second->output()[at - 1], '\r') << second->output();
+    EXPECT_EQ(second->wait_exit(500), -1);  // he reads it before LORD takes him back
+    second->send(" ");
     EXPECT_EQ(second->wait_exit(), 1);
+    std::string log = fixture::read_file(board.door("thrn001.LOG"));
+    EXPECT_NE(log.find("node 1 [-] ERROR: Node 1 is in use"), std::string::npos) << log;
     EXPECT_EQ(fixture::read_file(board.door("QOR_IGMS.1")), presence);
     EXPECT_EQ(ann->journey_back(), 0);
     EXPECT_FALSE(std::filesystem::exists(board.door("QOR_IGMS.1")));
+}
+
+// Two starts of one node at the same moment: one runs, the other is refused.
+TEST(RunningDoor, OfTwoStartsOfOneNodeAtOnceOneRuns)
+{
+    LiveBoard board{{"Ann", "Bob"}};
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        std::optional<Node> first, second;
+        first.emplace(board, 1);
+        second.emplace(board, 1);
+        bool first_in = first->wait_for(live::PATH_MENU, 5000);
+        bool second_in = second->wait_for(live::PATH_MENU, first_in ? 1500 : 5000);
+        EXPECT_NE(first_in, second_in);
+        Node& refused = first_in ? *second : *first;
+        Node& running = first_in ? *first : *second;
+        EXPECT_TRUE(refused.wait_for("Node 1 is in use")) << refused.output();
+        refused.send(" ");
+        EXPECT_EQ(refused.wait_exit(), 1);
+        EXPECT_EQ(running.journey_back(), 0);
+        EXPECT_FALSE(std::filesystem::exists(board.door("QOR_IGMS.1")));
+    }
 }
 
 }  // namespace
