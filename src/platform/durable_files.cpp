@@ -283,7 +283,7 @@ void dos_set_durable(bool on) { g_durable = on; }
 
 void dos_reset_faults()
 {
-    g_fault = Fault{};
+    g_faults.clear();
     g_calls.clear();
     g_fault_read_env = false;
     g_durable = std::getenv("THRNWDS_NOSYNC") == nullptr;
