@@ -97,6 +97,7 @@ class CleanSlate : public ::testing::EmptyTestEventListener {
         reset_death_state();
         reset_presence_state();
         reset_config_program_state();
+        reset_shared_open_state();
     }
     bool first_ = true;
     std::vector<std::function<void()>> restore_;
