@@ -47,11 +47,14 @@ void CommitWrites::add_whole(const std::string& path, std::vector<uint8_t> bytes
 bool CommitWrites::commit(int* error)
 {
     int e = 0;
-    bool ok = dos_commit(commit_journal(), writes_, &e);
+    std::string failed;
+    bool ok = dos_commit(commit_journal(), writes_, &e, &failed);
     if (!ok && !writes_.empty()) {
+        // The file that failed and the system's reason, then what was therefore not saved.
+        od_log_write(("ERROR Writing: " + failed + ": " + std::strerror(e)).c_str());
         for (const DosWrite& w : writes_)
-            od_log_write(("ERROR Writing: " + w.path + ": " + std::strerror(e) + "; not saved").c_str());
-        tell_write_error(writes_.front().path, e, lost_);
+            if (w.path != failed) od_log_write(("Not saved, as that write failed: " + w.path).c_str());
+        tell_write_error(failed, e, lost_);
     }
     close_all();
     if (error) *error = e;

@@ -80,7 +80,7 @@ NodeClaim claim_own_node(int* error)
         }
         if (f) {  // cleared by another node between the open and the lock: once more
             std::fclose(f);
-            continue;
+            failed = EACCES;
         }
         // A lock held elsewhere: a reader's of the moment outlasts no wait, a door's all of them.
         if (failed == EACCES && ++busy < BUSY_TRIES) {
@@ -107,7 +107,7 @@ bool hold_presence(const PresenceRecord& r, int* error)
     }
     std::string path = own_node_file("QOR_IGMS");
     std::string fresh = fresh_path();
-    int failed = 0;
+    int failed{};
     FILE* f = dos_fopen(fresh, DOS_RDWR | DOS_CREAT | DOS_TRUNC, Share::DenyWrite, "r+b", &failed);
     if (!f) {
         log_line("ERROR Opening: " + fresh + " (" + std::strerror(failed) + ")");
@@ -173,7 +173,7 @@ bool node_present(int n)
 {
     std::string path = node_file("QOR_IGMS", n);
     if (!dos_exists(path)) return false;
-    int error = 0;
+    int error{};
     FILE* f = dos_fopen(path, DOS_RDONLY, Share::DenyWrite, "rb", &error);
     // Write-locked: a door of that node is starting and not yet on-line. Unreadable: as it stands.
     if (!f) return error != ENOENT && error != EACCES;

@@ -15,6 +15,7 @@
 #include "platform/kit.h"
 #include "platform/kit_line.h"
 #include "platform/platform.h"
+#include "platform/retry_calls.h"
 
 namespace {
 
@@ -75,21 +76,21 @@ void apply(const inotify_event& e)
         g_watch.changed = true;
 }
 
-// Applies every notice that has come.
+bool watching() { return g_watch.fd != -1; }
+
+// Applies every notice that has come: the descriptor does not block, so the reads end
+// when it has nothing more.
 void drain()
 {
     alignas(inotify_event) char buffer[8192];
-    while (g_watch.fd >= 0) {
-        ssize_t got = ::read(g_watch.fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return;
-        for (ssize_t at = 0; at < got && g_watch.fd >= 0;) {
+    while (watching()) {
+        ssize_t got = retry_eintr([&] { return ::read(g_watch.fd, buffer, sizeof buffer); });
+        if (got == -1) return;
+        for (ssize_t at = 0; at < got && watching();) {
             const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
             apply(*e);
             at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
         }
-        // A buffer left part empty held everything there was.
-        if (static_cast<std::size_t>(got) + sizeof(inotify_event) + NAME_MAX + 1 < sizeof buffer) return;
     }
 }
 
@@ -99,9 +100,9 @@ bool start_watch(const char* dir, const char* file)
     struct statfs fs {};
     if (!dir || !file || ::statfs(dir, &fs) != 0 || shared_by_machines(static_cast<uint32_t>(fs.f_type))) return false;
     int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (fd < 0) return false;
-    if (::inotify_add_watch(fd, dir, CHANGES) < 0) {  // ENOSPC: out of watches
-        ::close(fd);
+    if (fd == -1) return false;
+    if (::inotify_add_watch(fd, dir, CHANGES) == -1) {  // ENOSPC: out of watches
+        close_once(fd);
         return false;
     }
     g_watch = Watch{fd, dir, file, false};
@@ -113,15 +114,15 @@ bool start_watch(const char* dir, const char* file)
 
 bool dir_watch_covers(const std::string& dir)
 {
-    if (g_watch.fd < 0 || dir != g_watch.dir) return false;
+    if (!watching() || dir != g_watch.dir) return false;
     drain();
-    return g_watch.fd >= 0;
+    return watching();
 }
 
 void dir_watch_stop()
 {
-    if (g_watch.fd >= 0) {
-        ::close(g_watch.fd);
+    if (watching()) {
+        close_once(g_watch.fd);
         listing_forget(g_watch.dir);
     }
     g_watch = Watch{};
@@ -138,7 +139,7 @@ bool od_watch_directory(const char* dir, const char* file)
 
 bool kit_watch_directory(const char* dir, const char* file) { return start_watch(dir, file); }
 
-bool od_directory_watched() { return g_watch.fd >= 0; }
+bool od_directory_watched() { return watching(); }
 
 Wake od_wait_for_change()
 {
@@ -147,7 +148,7 @@ Wake od_wait_for_change()
     for (;;) {
         kit_before_wait();
         drain();
-        if (std::exchange(g_watch.changed, false) || g_watch.fd < 0) return Wake::Change;
+        if (std::exchange(g_watch.changed, false) || !watching()) return Wake::Change;
         if (!state.pending.empty()) return Wake::Key;
         bool noticed = false;
         ReadStatus status = backend.read_or_notice(state.pending, kit_ms_to_next_deadline(), g_watch.fd, noticed);

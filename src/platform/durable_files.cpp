@@ -520,9 +520,10 @@ bool remove_journal(const std::string& journal)
 
 }  // namespace
 
-bool dos_commit(std::string_view journal_path, const std::vector<DosWrite>& writes, int* error)
+bool dos_commit(std::string_view journal_path, const std::vector<DosWrite>& writes, int* error, std::string* failed)
 {
     std::string journal = absolute(dos_path(journal_path));
+    if (failed) *failed = journal;
     std::vector<Entry> entries;
     std::vector<int> fds;
     for (const DosWrite& w : writes) {
@@ -546,6 +547,7 @@ bool dos_commit(std::string_view journal_path, const std::vector<DosWrite>& writ
     int e = 0;
     // One write needs no journal: a record goes down in one write, a whole file by rename.
     if (entries.size() == 1) {
+        if (failed) *failed = writes[0].path;
         if (!put_entry(entries[0], fds[0], true)) return set_error(error, errno ? errno : EIO);
         if (error) *error = 0;
         return true;
@@ -569,6 +571,7 @@ bool dos_commit(std::string_view journal_path, const std::vector<DosWrite>& writ
         return true;
     }
     e = errno ? errno : EIO;
+    if (failed) *failed = writes[done].path;
     // Back to all old; if even that fails the journal stays, and the next start completes it.
     bool undone = true;
     for (std::size_t i = done + 1; i-- > 0;) undone = put_entry(entries[i], fds[i], false) && undone;

@@ -418,8 +418,10 @@ struct DosWrite {
 // synced, then the journal is removed. A failure part-way puts the old bytes back;
 // if even that fails, or the process dies, the journal stays and dos_recover
 // completes it. A journal still there from such a failure is never written over: the
-// commit is refused with EBUSY. False, with *error set, when the writes were not all made.
-bool dos_commit(std::string_view journal, const std::vector<DosWrite>& writes, int* error = nullptr);
+// commit is refused with EBUSY. False, with *error set, when the writes were not all made;
+// *failed then names the file whose write failed (the journal, or one of the writes').
+bool dos_commit(std::string_view journal, const std::vector<DosWrite>& writes, int* error = nullptr,
+                std::string* failed = nullptr);
 
 enum class DosRecovery { None, Completed, Discarded, Failed };
 // Completes the commit a dead process left in journal: each write whose place still

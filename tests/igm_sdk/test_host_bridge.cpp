@@ -183,25 +183,39 @@ TEST(HostBridge, UnusableHandOverEndsTheStartWithErrorlevelOne)
     }
 }
 
+// The log names the file whose write failed, with the system's reason: on a full door
+// disk that is the journal, not the record it was to carry.
 TEST(HostBridge, InfoThatCannotBeRewrittenEndsWithErrorlevelOne)
 {
-    fixture::Board b(1);
-    b.enter();
-    lordinfo();
-    dos_set_fault("rename:2:ENOSPC");  // the journal's rename goes through, INFO.1's does not
-    int level = -1;
-    try {
-        WriteLordInfo();
-    } catch (const DoorExit& e) {
-        level = e.errorlevel;
+    struct Case {
+        const char* fault;
+        std::string (*failed)(const fixture::Board&);
+    } cases[] = {
+        {"rename:2:ENOSPC", [](const fixture::Board& b) { return b.lord() + "INFO.1"; }},  // after the journal's rename
+        {"write:2:ENOSPC", [](const fixture::Board& b) { return b.door() + "COMMIT.1"; }},  // the journal's own write, after CURRENT.DAY
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        fixture::Board b(1);
+        b.enter();
+        lordinfo();
+        dos_set_fault(c.fault);
+        int level = -1;
+        try {
+            WriteLordInfo();
+        } catch (const DoorExit& e) {
+            level = e.errorlevel;
+        }
+        dos_set_fault("");
+        EXPECT_EQ(level, 1);
+        std::string log = fixture::read_file(b.door() + "thrn001.LOG");
+        EXPECT_NE(log.find("ERROR Writing: " + c.failed(b) + ": No space left on device"), std::string::npos) << log;
+        EXPECT_EQ(log.find("ERROR Writing: " + b.lord() + "PLAYER.DAT"), std::string::npos) << log;
+        EXPECT_NE(log.find("Not saved, as that write failed: " + b.lord() + "PLAYER.DAT"), std::string::npos) << log;
+        EXPECT_NE(log.find("Error writing the caller's record and the INFO.[NODE] file"), std::string::npos);
+        EXPECT_NE(kit_output().find("Your progress in the forest could not be saved: the disk is full."),
+                  std::string::npos);
     }
-    dos_set_fault("");
-    EXPECT_EQ(level, 1);
-    std::string log = fixture::read_file(b.door() + "thrn001.LOG");
-    EXPECT_NE(log.find("ERROR Writing: " + b.lord() + "INFO.1: No space left on device"), std::string::npos);
-    EXPECT_NE(log.find("Error writing the caller's record and the INFO.[NODE] file"), std::string::npos);
-    EXPECT_NE(kit_output().find("Your progress in the forest could not be saved: the disk is full."),
-              std::string::npos);
 }
 
 // A save that failed during the visit is made good by the hand-back: LORD is told the
