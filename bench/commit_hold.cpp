@@ -1,20 +1,15 @@
-// How long a hand-back holds PLAYER.DAT and PLAYERS.INV exclusively, beside a plain program making the same writes as durable; and a dozen real doors starting and journeying back at once.
+// How long a hand-back holds PLAYER.DAT and PLAYERS.INV exclusively, beside a plain program making the same writes as durable.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "bench_board.h"
 #include "common/board.h"
-#include "common/pty_child.h"
 #include "igm_sdk/codecs.h"
 #include "igm_sdk/commits.h"
 #include "igm_sdk/igm_sdk.h"
@@ -27,9 +22,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int PLAYERS = 200;
 constexpr int ACCOUNT = 100;
 constexpr int HOLDS = 40;
-constexpr int NODES = 12;
-constexpr int ROUNDS = 4;
-constexpr const char* MENU = ")ourney back";
 
 double ms_since(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
@@ -102,59 +94,10 @@ void holds()
     fs::remove_all(root);
 }
 
-struct Visit {
-    std::unique_ptr<pty::Child> child;
-    std::string out;
-    bool in_menu = false;
-};
-
-// Every node starts at once and, once all stand in the path menu, journeys back at once.
-void busy_board()
-{
-    std::vector<PlayerRecord> players;
-    for (int i = 0; i < NODES; ++i) players.push_back(board::make_character("Player" + std::to_string(i), "Real " + std::to_string(i), 3));
-    fs::path root = bench::make_board("hold", players, NODES);
-    int lost = 0, refused = 0, told = 0, visits = 0;
-    auto t0 = Clock::now();
-    for (int round = 0; round < ROUNDS; ++round) {
-        std::vector<Visit> v(NODES);
-        for (int n = 0; n < NODES; ++n)
-            v[n].child = std::make_unique<pty::Child>(
-                std::vector<std::string>{(root / "door" / "thrnwds").string(), std::to_string(n + 1), (root / "lord").string() + "/"},
-                std::vector<std::pair<std::string, std::string>>{{"LC_ALL", "C"}, {"TERM", "ansi"}});
-        for (Visit& visit : v) {
-            visit.out += visit.child->read_until(MENU, 20000);
-            visit.in_menu = visit.out.find(MENU) != std::string::npos;
-        }
-        for (Visit& visit : v) visit.child->send("J");
-        for (Visit& visit : v) {
-            int status = -1;
-            for (int tries = 0; tries < 40 && !visit.child->ended(status); ++tries) {
-                visit.child->read_some(visit.out, 250);
-                visit.child->send("J");
-            }
-            ++visits;
-            if (!visit.in_menu || !visit.child->ended(status) || pty::errorlevel(status) != 0) ++lost;
-            if (visit.out.find("Please wait: another node is writing") != std::string::npos) ++told;
-        }
-    }
-    for (int n = 1; n <= NODES; ++n) {
-        char name[16];
-        std::snprintf(name, sizeof name, "thrn%03d.LOG", n);
-        std::ifstream in(root / "door" / name);
-        std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        for (std::size_t at = log.find("ERROR Opening"); at != std::string::npos; at = log.find("ERROR Opening", at + 1)) ++refused;
-    }
-    std::printf("%d nodes starting and journeying back at once, %d rounds (%.1f s)\n", NODES, ROUNDS, ms_since(t0) / 1000);
-    std::printf("  visits %d, lost %d, refused opens %d, callers told to wait %d\n", visits, lost, refused, told);
-    fs::remove_all(root);
-}
-
 }  // namespace
 
 int main()
 {
     holds();
-    busy_board();
     return 0;
 }

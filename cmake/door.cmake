@@ -38,7 +38,17 @@ endforeach()
 
 set(door_program_commands)
 set(door_depends thrnwds-data)
-if(TARGET thrnwds)
+if(TARGET thrnwds AND CMAKE_OBJCOPY)
+  # The program ships stripped; its debug information stays in the build, beside it, for
+  # reading a sysop's crash report (gdb finds it by the debug link). The rename lets a
+  # running copy keep its own.
+  set(door_debug ${CMAKE_BINARY_DIR}/thrnwds.debug)
+  list(APPEND door_program_commands
+    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:thrnwds> ${door_debug}
+    COMMAND ${CMAKE_OBJCOPY} --strip-all --add-gnu-debuglink=${door_debug} $<TARGET_FILE:thrnwds> ${DOOR_DIR}/.thrnwds.new
+    COMMAND ${CMAKE_COMMAND} -E rename ${DOOR_DIR}/.thrnwds.new ${DOOR_DIR}/thrnwds)
+  list(APPEND door_depends thrnwds)
+elseif(TARGET thrnwds)
   list(APPEND door_program_commands COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:thrnwds> ${DOOR_DIR}/)
   list(APPEND door_depends thrnwds)
 endif()

@@ -350,20 +350,6 @@ Outcome act(Walk& walk, int key)
 // What the forest sends
 // ---------------------------------------------------------------------------
 
-int16_t encounter_area()
-{
-    if (g_rand(3) == 0) return AREA_USERMADE;
-    return g_rand(3) <= 1 ? AREA_FOREST : AREA_UNDEAD;
-}
-
-void fight_a_monster()
-{
-    int16_t area = encounter_area();
-    ForestEncounter e = forest_encounter(player.level);
-    MakeMonster(draw_forest_band(e), area);
-    AttackOpponent(e.surprise, FOE_MONSTER);
-}
-
 void meet_the_forest(Walk& walk)
 {
     if (g_rand(100) <= 3)
@@ -379,6 +365,14 @@ void enter_location()
 }
 
 }  // namespace
+
+int16_t fight_a_monster()
+{
+    int16_t area = draw_encounter_area();
+    ForestEncounter e = forest_encounter(player.level);
+    MakeMonster(draw_forest_band(e), area);
+    return AttackOpponent(e.surprise, FOE_MONSTER);
+}
 
 CellMoves cell_moves(unsigned char code)
 {

@@ -15,5 +15,9 @@ struct CellMoves {
 };
 CellMoves cell_moves(unsigned char code);
 
+// One forest encounter: a monster of the file and band the forest draws for the caller's
+// level, fought. The fight's result (combat.h).
+int16_t fight_a_monster();
+
 // A cell of MapData drawn at random among those that are not spaces; -1 on a map of spaces only.
 int16_t random_path_cell();

@@ -143,6 +143,12 @@ int16_t draw_forest_band(const ForestEncounter& e)
     return static_cast<int16_t>(e.first_band + g_rand(static_cast<int16_t>(e.last_band - e.first_band)));
 }
 
+int16_t draw_encounter_area()
+{
+    if (g_rand(3) == 0) return AREA_USERMADE;
+    return g_rand(3) <= 1 ? AREA_FOREST : AREA_UNDEAD;
+}
+
 void DefaultMonster(int16_t level)
 {
     MonsterRecord& m = monster;

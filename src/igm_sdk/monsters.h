@@ -36,3 +36,6 @@ struct ForestEncounter {
 };
 ForestEncounter forest_encounter(int16_t level);
 int16_t draw_forest_band(const ForestEncounter& e);
+// The monster file a forest fight draws from: the callers' monsters one time in four,
+// else the forest monsters and the undead half and half.
+int16_t draw_encounter_area();

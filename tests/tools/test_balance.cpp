@@ -47,6 +47,33 @@ TEST(Balance, TypicalCharactersWinSeventyToNinetyOfTheirFights)
     }
 }
 
+// What a new board really sends, with its starter monsters in the callers' files.
+TEST(Balance, ANewBoardSendsEveryLevelSeventyToNinetyWonFights)
+{
+    std::vector<BoardShare> shares = board_shares(kDoor, 2000, 1);
+    ASSERT_EQ(shares.size(), 12u);
+    for (const BoardShare& s : shares) {
+        SCOPED_TRACE("level " + std::to_string(s.level));
+        EXPECT_GE(s.won_share(), 0.70);
+        EXPECT_LE(s.won_share(), 0.90);
+        // the forest's own mix: one fight in four from the callers' files, the rest half and half
+        EXPECT_NEAR(s.fights[2], 500, 80);
+        EXPECT_NEAR(s.fights[0], 750, 100);
+        EXPECT_NEAR(s.fights[1], 750, 100);
+    }
+}
+
+// Without the callers' files the formula monster stands in, and a new character loses to it.
+TEST(Balance, ABoardWithoutPlayerMadeMonstersIsUnfairToANewCharacter)
+{
+    fixture::TempDir tmp;
+    for (const char* name : {"FOREST.MON", "UNDEAD.MON"}) fs::copy_file(kDoor / name, fs::path(tmp.dir()) / name);
+    std::vector<BoardShare> shares = board_shares(tmp.dir(), 2000, 1);
+    ASSERT_EQ(shares.size(), 12u);
+    EXPECT_EQ(shares[0].won[2], 0);
+    EXPECT_LT(shares[0].won_share(), 0.70);
+}
+
 // The strongest blow of each monster of bands 1 and 2: MakeMonster's largest variation,
 // the widest spread and a power move, on a new character's defence of 1.
 TEST(Balance, NoMonsterOfTheFirstTwoBandsKillsANewCharacterInOneBlow)
@@ -105,10 +132,17 @@ TEST(Balance, TheTablePrintsEachLevelUnderTheBandsItMeets)
     const std::string empty(18, ' ');
     std::istringstream lines(out);
     std::string line;
-    int characters = 0, blocks = 0, rows = 0;
+    const std::regex board_row(R"(^ {3,4}(\d+) +\d+% +\d+% +\d+% +\d+%$)");
+    int characters = 0, blocks = 0, rows = 0, board_rows = 0;
+    bool board = false;
     while (std::getline(lines, line)) {
         std::smatch m;
-        if (line.rfind("level   all", 0) == 0) {
+        if (line == "level  board  forest  undead  player-made") {
+            board = true;
+        } else if (board) {
+            ASSERT_TRUE(std::regex_match(line, m, board_row)) << line;
+            EXPECT_EQ(std::stoi(m[1]), ++board_rows);
+        } else if (line.rfind("level   all", 0) == 0) {
             ++blocks;
             EXPECT_EQ(line.size(), 11 + 6 * 18u) << line;
         } else if (blocks == 0 && std::regex_match(line, m, character)) {
@@ -132,6 +166,7 @@ TEST(Balance, TheTablePrintsEachLevelUnderTheBandsItMeets)
     EXPECT_EQ(characters, 12);
     EXPECT_EQ(blocks, 4);
     EXPECT_EQ(rows, 4 * 12);
+    EXPECT_EQ(board_rows, 12) << "the board's block, last: a row a level";
     for (const char* title : {"Forest monsters (FOREST.MON)", "Undead (UNDEAD.MON)", "Player-made monsters",
                               "Summoned monsters"})
         EXPECT_NE(out.find(title), std::string::npos) << title;

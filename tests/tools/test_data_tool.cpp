@@ -362,6 +362,20 @@ TEST(DataTool, ShippedDataPasses)
     ASSERT_EQ(build.status, 0) << build.output;
     ToolRun validate = run_tool("validate " + tmp.dir() + "door");
     EXPECT_EQ(validate.status, 0) << validate.output;
+    // The starter monsters of the callers' files: each band's file holds its own band
+    // alone, where the summoner will add to it.
+    for (int band = 1; band <= MONSTER_BANDS; ++band) {
+        SCOPED_TRACE(band);
+        std::string bytes = fixture::read_file(fs::path(tmp.dir()) / "door" / ("USERMADE.MO" + std::to_string(band)));
+        ASSERT_GE(bytes.size(), MONSTER_HEADER_SIZE);
+        MonsterFileHeader h;
+        ASSERT_TRUE(decode_monster_header(std::span<const uint8_t, MONSTER_HEADER_SIZE>(
+                                              reinterpret_cast<const uint8_t*>(bytes.data()), MONSTER_HEADER_SIZE),
+                                          h));
+        for (int b = 1; b <= MONSTER_BANDS; ++b) EXPECT_EQ(h.band_count[b - 1] > 0, b == band) << "band " << b;
+        EXPECT_LE(h.band_count[band - 1], 100) << "no fuller than the summoner keeps a file by default";
+        EXPECT_EQ(bytes.size(), monster_record_offset(std::size_t(h.band_count[band - 1])));
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -1,4 +1,4 @@
-// thrnwds-board: lays out a demo LORD board with the door installed, for playing and for trying nodes.
+// thrnwds-board: installs or upgrades a door directory in place, and lays out a demo LORD board to play and try nodes on.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/board.h"
+#include "common/door_install.h"
 
 namespace fs = std::filesystem;
 
@@ -17,9 +18,13 @@ constexpr int DEMO_NODES = 2;
 int usage()
 {
     fprintf(stderr,
+            "usage: thrnwds-board install DOORDIR [--from BUILTDOOR]\n"
+            "  Installs the door into DOORDIR, or upgrades the door there: the program and the shipped\n"
+            "  data of BUILTDOOR (by default the door/ beside this program) replaced by rename, the\n"
+            "  board's own files kept, the starter monsters put only where the board has none.\n"
             "usage: thrnwds-board DIR [--door DOORDIR]\n"
             "  Lays out DIR/lord/ (PLAYER.DAT, INFO.n, NODEn.DAT for nodes 1 and 2) and DIR/door/\n"
-            "  (a copy of DOORDIR, by default the door/ beside this program, ten NPCs and a BRISGAL.CFG).\n"
+            "  (the door of DOORDIR installed, ten NPCs and a BRISGAL.CFG).\n"
             "  Then: cd DIR/door && ./thrnwds 1 ../lord/\n");
     return 2;
 }
@@ -32,17 +37,29 @@ fs::path default_door_dir()
     return ec ? fs::path("door") : self.parent_path() / "door";
 }
 
-bool copy_door(const fs::path& from, const fs::path& to)
+bool install_door(const fs::path& from, const fs::path& to)
 {
-    std::error_code ec;
-    if (!fs::is_directory(from, ec)) {
-        fprintf(stderr, "thrnwds-board: %s is not a directory; build the door first\n", from.c_str());
+    door_install::Result r = door_install::install(from, to);
+    if (!r.error.empty()) {
+        fprintf(stderr, "thrnwds-board: %s\n", r.error.c_str());
         return false;
     }
-    fs::create_directories(to, ec);
-    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
-    if (ec) fprintf(stderr, "thrnwds-board: copying %s: %s\n", from.c_str(), ec.message().c_str());
-    return !ec;
+    printf("%s\n", door_install::summary(r, to).c_str());
+    return true;
+}
+
+int install_command(int argc, char** argv)
+{
+    if (argc < 3 || argv[2][0] == '-') return usage();
+    fs::path from = default_door_dir();
+    for (int i = 3; i < argc; ++i) {
+        if (strcmp(argv[i], "--from") == 0 && i + 1 < argc)
+            from = argv[++i];
+        else
+            return usage();
+    }
+    std::error_code ec;
+    return install_door(from, fs::absolute(argv[2], ec)) ? 0 : 1;
 }
 
 bool lay_out_lord(const fs::path& lord)
@@ -68,6 +85,7 @@ bool lay_out_lord(const fs::path& lord)
 int main(int argc, char** argv)
 {
     if (argc < 2 || argv[1][0] == '-') return usage();
+    if (strcmp(argv[1], "install") == 0) return install_command(argc, argv);
     fs::path door_source = default_door_dir();
     for (int i = 2; i < argc; ++i) {
         if (strcmp(argv[i], "--door") == 0 && i + 1 < argc)
@@ -78,7 +96,7 @@ int main(int argc, char** argv)
     std::error_code ec;
     fs::path root = fs::absolute(argv[1], ec);
     fs::path lord = root / "lord", door = root / "door";
-    if (!lay_out_lord(lord) || !copy_door(door_source, door)) return 1;
+    if (!lay_out_lord(lord) || !install_door(door_source, door)) return 1;
     // A living population, so that the first visit is not a parade of NPC arrivals.
     if (!fs::exists(door / "NPC.DAT") && !board::write_records(door / "NPC.DAT", board::npc_population(10))) {
         fprintf(stderr, "thrnwds-board: cannot write %s/NPC.DAT\n", door.c_str());

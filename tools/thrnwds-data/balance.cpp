@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <unistd.h>
 
+#include "build.h"
 #include "data_tool.h"
 #include "igm_sdk/codecs.h"
 #include "igm_sdk/combat.h"
@@ -126,18 +127,15 @@ void summon_every_price(const fs::path& dir)
         bands[m.monster_level - 1].push_back(m);
     }
     for (int band = 1; band <= MONSTER_BANDS; ++band) {
-        MonsterFileHeader h;
-        h.band_count[band - 1] = static_cast<int16_t>(bands[band - 1].size());
-        std::vector<uint8_t> bytes(monster_record_offset(bands[band - 1].size()));
-        encode_monster_header(h, std::span<uint8_t, MONSTER_HEADER_SIZE>(bytes.data(), MONSTER_HEADER_SIZE));
-        for (std::size_t i = 0; i < bands[band - 1].size(); ++i)
-            encode_monster_record(bands[band - 1][i],
-                                  std::span<uint8_t, MONSTER_RECORD_SIZE>(bytes.data() + monster_record_offset(i),
-                                                                          MONSTER_RECORD_SIZE));
         Report report;
-        if (!write_bytes(dir / ("USERMADE.MO" + std::to_string(band)), bytes, report))
+        if (!write_bytes(dir / ("USERMADE.MO" + std::to_string(band)), user_monster_file(band, bands[band - 1]), report))
             throw std::runtime_error("cannot write the summoned monsters in " + dir.string());
     }
+}
+
+int area_slot(int16_t area)
+{
+    return area == AREA_FOREST ? 0 : area == AREA_UNDEAD ? 1 : 2;
 }
 
 class TemporaryDirectory {
@@ -173,6 +171,12 @@ void print_cell(const BandResult& r)
 
 }  // namespace
 
+double BoardShare::won_share() const
+{
+    int all = fights[0] + fights[1] + fights[2];
+    return all ? double(won[0] + won[1] + won[2]) / all : 0;
+}
+
 double LevelResult::won_share() const
 {
     double sum = 0;
@@ -196,6 +200,39 @@ std::vector<AreaResult> balance_table(const fs::path& dir, int fights, uint32_t 
                               "Summoned monsters (the summoner's formula, one at each price of the band)", fights,
                               seed));
     return areas;
+}
+
+std::vector<BoardShare> board_shares(const fs::path& dir, int fights, uint32_t seed)
+{
+    DoorPath at(dir);
+    seed_random(seed);
+    std::vector<BoardShare> shares;
+    for (const TypicalCharacter& c : TYPICAL_CHARACTERS) {
+        BoardShare share;
+        share.level = c.level;
+        ForestEncounter e = forest_encounter(c.level);
+        for (int i = 0; i < fights; ++i) {
+            int slot = area_slot(draw_encounter_area());
+            MakeMonster(draw_forest_band(e), slot == 0 ? AREA_FOREST : slot == 1 ? AREA_UNDEAD : AREA_USERMADE);
+            ++share.fights[slot];
+            if (fight(c, e.surprise).won) ++share.won[slot];
+        }
+        shares.push_back(share);
+    }
+    return shares;
+}
+
+void print_board_shares(const std::vector<BoardShare>& shares, int fights)
+{
+    std::printf("\nWhat this board sends: %d fights a level, each from the file the forest draws (player-made\n"
+                "1 in 4, forest and undead 3 in 8 each) and a band the level meets. Fights won:\n"
+                "level  board  forest  undead  player-made\n",
+                fights);
+    for (const BoardShare& s : shares) {
+        std::printf("%5d  %4.0f%%", s.level, 100 * s.won_share());
+        for (int slot = 0; slot < 3; ++slot) std::printf("  %*.0f%%", slot == 2 ? 10 : 5, 100 * s.won_share(slot));
+        std::printf("\n");
+    }
 }
 
 void print_balance(const std::vector<AreaResult>& areas, int fights, uint32_t seed)
@@ -229,5 +266,6 @@ void print_balance(const std::vector<AreaResult>& areas, int fights, uint32_t se
 int command_balance(const fs::path& dir, int fights, uint32_t seed)
 {
     print_balance(balance_table(dir, fights, seed), fights, seed);
+    print_board_shares(board_shares(dir, BOARD_FIGHTS_PER_BAND_FIGHT * fights, seed), BOARD_FIGHTS_PER_BAND_FIGHT * fights);
     return 0;
 }

@@ -46,5 +46,18 @@ std::vector<AreaResult> balance_table(const std::filesystem::path& dir, int figh
 // `balance DIR` itself. fights: per level and band; the same seed plays the same fights.
 int command_balance(const std::filesystem::path& dir, int fights, uint32_t seed);
 
+// What a board's forest really sends a caller of one level: each fight's monster file drawn
+// as the forest draws it (forest, undead, player-made), then its band.
+struct BoardShare {
+    int16_t level = 0;
+    int fights[3] = {};  // forest, undead, player-made
+    int won[3] = {};
+    double won_share() const;
+    double won_share(int area) const { return fights[area] ? double(won[area]) / fights[area] : 0; }
+};
+std::vector<BoardShare> board_shares(const std::filesystem::path& dir, int fights, uint32_t seed);
+// The board's share is played with this many fights a level for each fight of a band.
+constexpr int BOARD_FIGHTS_PER_BAND_FIGHT = 4;
+
 void print_balance(const std::vector<AreaResult>& areas, int fights, uint32_t seed);
 

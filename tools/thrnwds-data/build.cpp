@@ -1,6 +1,7 @@
 // `build SRC OUT`: compiles data/src into the files the door reads.
 #include "build.h"
 
+#include "forest/monster_summoning.h"
 #include "map_screens.h"
 #include "sources.h"
 
@@ -16,24 +17,6 @@ std::vector<uint8_t> item_file(const std::vector<ItemRecord>& items)
     return bytes;
 }
 
-std::vector<uint8_t> monster_file(const MonsterBands& bands)
-{
-    MonsterFileHeader header;
-    std::size_t total = 0;
-    for (int b = 0; b < MONSTER_BANDS; ++b) {
-        header.band_count[b] = static_cast<int16_t>(bands[b].size());
-        total += bands[b].size();
-    }
-    std::vector<uint8_t> bytes(monster_record_offset(total));
-    encode_monster_header(header, std::span<uint8_t, MONSTER_HEADER_SIZE>(bytes.data(), MONSTER_HEADER_SIZE));
-    std::size_t index = 0;
-    for (const auto& band : bands)
-        for (const MonsterRecord& m : band)
-            encode_monster_record(m, std::span<uint8_t, MONSTER_RECORD_SIZE>(
-                                         bytes.data() + monster_record_offset(index++), MONSTER_RECORD_SIZE));
-    return bytes;
-}
-
 void build_items(const fs::path& src, const fs::path& out, bool special, Report& report)
 {
     std::vector<ItemRecord> items;
@@ -44,6 +27,23 @@ void build_monsters(const fs::path& src, const fs::path& out, Report& report)
 {
     MonsterBands bands;
     if (load_monsters(src, bands, report)) write_bytes(out, monster_file(bands), report);
+}
+
+// The starter monsters of the callers' files, which a board installs only where it has
+// none: each band's file no fuller than the summoner keeps it on a board of the default.
+void build_user_monsters(const fs::path& src, const fs::path& out, Report& report)
+{
+    if (!fs::exists(src)) return;
+    MonsterBands bands;
+    if (!load_monsters(src, bands, report)) return;
+    for (int band = 1; band <= MONSTER_BANDS; ++band) {
+        const std::vector<MonsterRecord>& monsters = bands[band - 1];
+        if (monsters.size() > std::size_t(USER_MONSTERS_DEFAULT))
+            report.error(src.filename().string(), "band " + std::to_string(band) + " holds more than " +
+                                                      std::to_string(USER_MONSTERS_DEFAULT) + " monsters");
+        else if (!monsters.empty())
+            write_bytes(out / ("USERMADE.MO" + std::to_string(band)), user_monster_file(band, monsters), report);
+    }
 }
 
 void write_text(const fs::path& path, const std::string& text, Report& report)
@@ -98,6 +98,7 @@ int command_build(const fs::path& src, const fs::path& out)
     build_items(src / "items" / "treasure.toml", out / "TREASURE.DAT", false, report);
     build_monsters(src / "monsters" / "forest.toml", out / "FOREST.MON", report);
     build_monsters(src / "monsters" / "undead.toml", out / "UNDEAD.MON", report);
+    build_user_monsters(src / "monsters" / "usermade.toml", out, report);
     std::vector<std::string> made;
     build_maps(src / "maps", out, made, report);
     if (made.empty()) report.error((src / "maps").string(), "no map sources MAPSnnnn.txt");

@@ -105,3 +105,28 @@ uint8_t MapColours::of(CellKind kind) const
     default: return path;
     }
 }
+
+std::vector<uint8_t> monster_file(const MonsterBands& bands)
+{
+    MonsterFileHeader header;
+    std::size_t total = 0;
+    for (int b = 0; b < MONSTER_BANDS; ++b) {
+        header.band_count[b] = static_cast<int16_t>(bands[b].size());
+        total += bands[b].size();
+    }
+    std::vector<uint8_t> bytes(monster_record_offset(total));
+    encode_monster_header(header, std::span<uint8_t, MONSTER_HEADER_SIZE>(bytes.data(), MONSTER_HEADER_SIZE));
+    std::size_t index = 0;
+    for (const auto& band : bands)
+        for (const MonsterRecord& m : band)
+            encode_monster_record(m, std::span<uint8_t, MONSTER_RECORD_SIZE>(
+                                         bytes.data() + monster_record_offset(index++), MONSTER_RECORD_SIZE));
+    return bytes;
+}
+
+std::vector<uint8_t> user_monster_file(int band, const std::vector<MonsterRecord>& monsters)
+{
+    MonsterBands bands;
+    bands[band - 1] = monsters;
+    return monster_file(bands);
+}

@@ -1,6 +1,7 @@
 // Shared pieces of thrnwds-data: messages, file access and the map cell table.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -8,6 +9,8 @@
 #include <span>
 #include <string>
 #include <vector>
+
+#include "igm_sdk/codecs.h"
 
 namespace fs = std::filesystem;
 
@@ -20,6 +23,13 @@ public:
 private:
     int errors_ = 0;
 };
+
+// A monster file: the six band counts, then the records band by band.
+using MonsterBands = std::array<std::vector<MonsterRecord>, MONSTER_BANDS>;
+std::vector<uint8_t> monster_file(const MonsterBands& bands);
+// A callers' monster file USERMADE.MO<band> as the summoner writes it: its own band's
+// count (the others 0), then its records.
+std::vector<uint8_t> user_monster_file(int band, const std::vector<MonsterRecord>& monsters);
 
 std::optional<std::vector<uint8_t>> read_bytes(const fs::path& path);
 bool write_bytes(const fs::path& path, std::span<const uint8_t> data, Report& report);
