@@ -7,9 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "igm_sdk/death.h"
 #include "igm_sdk/igm_sdk.h"
-#include "igm_sdk/node_actions.h"
 #include "igm_sdk/screens.h"
 
 namespace {
@@ -33,15 +31,13 @@ int upper(int key)
     return key > 0 && key < 256 ? toupper(key) : key;
 }
 
-void check_own_queue()
-{
-    ProcessIGMAction(0);
-}
+void nothing_to_check() {}
 
 }  // namespace
 
-void (*menu_action_check)() = check_own_queue;
-void (*menu_death_check)() = Alive;
+void (*menu_action_check)() = nothing_to_check;
+void (*menu_death_check)() = nothing_to_check;
+
 
 namespace {
 

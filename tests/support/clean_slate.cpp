@@ -9,6 +9,7 @@
 #include "forest/battle_simulation.h"
 #include "forest/errands.h"
 #include "forest/monster_summoning.h"
+#include "forest/startup.h"
 #include "forest/training_grounds.h"
 #include "igm_sdk/action_queue.h"
 #include "igm_sdk/config_program.h"
@@ -79,6 +80,7 @@ class CleanSlate : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override
     {
         if (first_) {
+            bind_key_wait_checks();  // as the program does before anything else
             restore_ = keep_globals();  // before any test ran: as the program starts
             first_ = false;
         }
