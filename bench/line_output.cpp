@@ -1,6 +1,7 @@
 // Writes and bytes on the caller's line for the path menu, a forest step and a fight round of a seeded visit.
 #include <algorithm>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -49,6 +50,23 @@ fs::path make_board()
     return root;
 }
 
+// BENCH_SENT=DIR keeps what each visit sent, for a terminal emulator to replay:
+// DIR/visit-<seed>-<n> holds each flush's bytes after a line giving their length.
+void dump_sent(int seed)
+{
+    static int visits = 0;
+    const char* dir = std::getenv("BENCH_SENT");
+    if (!dir) return;
+    std::string name = std::string(dir) + "/visit-" + std::to_string(seed) + "-" + std::to_string(++visits);
+    FILE* file = std::fopen(name.c_str(), "wb");
+    if (!file) return;
+    for (const KitFlush& flush : kit_flushes()) {
+        std::fprintf(file, "%zu\n", flush.sent.size());
+        std::fwrite(flush.sent.data(), 1, flush.sent.size(), file);
+    }
+    std::fclose(file);
+}
+
 // A visit on a fresh board: the caller starts each one as he was.
 std::vector<KitFlush> run_visit(const std::string& keys, int seed)
 {
@@ -64,6 +82,7 @@ std::vector<KitFlush> run_visit(const std::string& keys, int seed)
     } catch (const DoorExit&) {
     }
     fs::remove_all(root);
+    dump_sent(seed);
     return kit_flushes();
 }
 
@@ -152,6 +171,29 @@ Figures same_picture_steps(const std::vector<KitFlush>& flushes, std::size_t fro
     return all;
 }
 
+// BENCH_DEBUG=1 lists every flush of the walk, BENCH_DEBUG=fight those of the fight
+// rounds: what each changed and what it sent.
+void list_flushes(const std::vector<KitFlush>& flushes, std::size_t first, std::size_t last)
+{
+    for (const KitFlush& f : flushes) {
+        if (f.keys_taken < first || f.keys_taken > last) continue;
+        std::string text;
+        for (char c : f.sent.size() < 400 ? f.sent : f.full) {
+            if (c >= ' ' && c < 127) text += c;
+            else if (c == '\x1b') text += "^[";
+            else text += "\\" + std::to_string(static_cast<unsigned char>(c));
+        }
+        std::printf("keys %zu full %zu sent %zu changed %d: %.2000s\n", f.keys_taken, f.full.size(), f.sent.size(),
+                    f.changed_cells, text.c_str());
+    }
+}
+
+bool debugging(const char* what)
+{
+    const char* debug = std::getenv("BENCH_DEBUG");
+    return debug && std::string(debug) == what;
+}
+
 // The rounds of the first fight of a seeded walk: an attack and the pause after it,
 // until the fight ends.
 Figures fight_rounds(int& count, int& seed)
@@ -165,6 +207,7 @@ Figures fight_rounds(int& count, int& seed)
         for (std::size_t attack = fight_at + 1; attack < fight_at + 12; attack += 2) {
             Figures round = span(rounds, attack, attack + 1);
             if (!holds(round, FIGHT)) break;
+            if (debugging("fight")) list_flushes(rounds, attack, attack + 1);
             add(all, round);
             ++count;
         }
@@ -287,18 +330,7 @@ void repaint_figures()
 int main()
 {
     std::vector<KitFlush> flushes = run_visit(walk_script(), 7);
-    // BENCH_DEBUG=1 lists every flush of the walk: what it changed and what it sent.
-    if (std::getenv("BENCH_DEBUG"))
-        for (const KitFlush& f : flushes) {
-            std::string text;
-            for (char c : f.sent.size() < 400 ? f.sent : f.full) {
-                if (c >= ' ' && c < 127) text += c;
-                else if (c == '\x1b') text += "^[";
-                else text += "\\" + std::to_string(static_cast<unsigned char>(c));
-            }
-            std::printf("keys %zu full %zu sent %zu changed %d: %.2000s\n", f.keys_taken, f.full.size(), f.sent.size(),
-                        f.changed_cells, text.c_str());
-        }
+    if (debugging("1")) list_flushes(flushes, 0, SIZE_MAX);
 
     std::printf("a seeded visit of an ANSI caller, headless; today: every output piece written at once, in full\n");
     std::printf("changed cells: the minimum, from the screen model; ratio: bytes sent over it\n\n");
@@ -331,6 +363,6 @@ int main()
     std::snprintf(label, sizeof label, "fight round (%d, seed %d)", rounds, seed);
     if (rounds > 0) print(label, fight, "<= 1.3x");
     else std::printf("no monster met in %d steps\n", STEPS);
-    repaint_figures();
+    if (!std::getenv("BENCH_DEBUG")) repaint_figures();
     return 0;
 }

@@ -90,15 +90,17 @@ std::string ansi_attribute_change(int from, int to)
         if (!params.empty()) params += ';';
         params += std::to_string(value);
     };
-    // ANSI.SYS knows no way to take brightness or blink off but the reset.
-    if (from & ~to & 0x88) {
+    // ANSI.SYS knows no way to take brightness or blink off but the reset, which leaves
+    // an xterm its own default colours (light ones on a light theme): both are given again.
+    bool reset = (from & ~to & 0x88) != 0;
+    if (reset) {
         add(0);
         from = 0x07;
     }
     if (to & ~from & 0x08) add(1);
     if (to & ~from & 0x80) add(5);
-    if ((to & 0x07) != (from & 0x07)) add(30 + ANSI_PC_COLOUR[to & 0x07]);
-    if ((to & 0x70) != (from & 0x70)) add(40 + ANSI_PC_COLOUR[(to >> 4) & 0x07]);
+    if (reset || (to & 0x07) != (from & 0x07)) add(30 + ANSI_PC_COLOUR[to & 0x07]);
+    if (reset || (to & 0x70) != (from & 0x70)) add(40 + ANSI_PC_COLOUR[(to >> 4) & 0x07]);
     return "\x1b[" + params + "m";
 }
 

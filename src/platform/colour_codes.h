@@ -17,7 +17,7 @@ std::string ansi_for_attribute(int attr);
 
 // The shortest SGR bytes that take a terminal from attribute from to attribute to,
 // with only the parameters that differ; a reset only where brightness or blink must
-// go off. Empty when nothing changes.
+// go off, and then both colours after it. Empty when nothing changes.
 std::string ansi_attribute_change(int from, int to);
 
 // Text with colour codes, cut into the runs to show and the attributes between them.

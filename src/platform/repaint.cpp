@@ -247,8 +247,6 @@ void paint_row(Painter& p, const ScreenModel& from, const ScreenModel& to, int r
 
 bool neutral_byte(char c) { return c == '\r' || c == '\b' || c == '\t' || c == '\0' || c == '\a'; }
 
-bool neutral_final(char final) { return std::string_view("HfABCDsu").find(final) != std::string_view::npos; }
-
 }  // namespace
 
 std::string line_stream(const std::vector<OutputPiece>& pieces, int model_attr, TerminalAttr& term)
@@ -263,11 +261,17 @@ std::string line_stream(const std::vector<OutputPiece>& pieces, int model_attr, 
         term = {wanted, true};
         dirty = false;
     };
+    // Before what paints cells: a terminal whose colours are not known would paint in
+    // its own defaults, which may be light ones.
+    auto sync_to_paint = [&] {
+        dirty = dirty || !term.known;
+        sync();
+    };
     for (const OutputPiece& piece : pieces) {
         switch (piece.kind) {
         case Kind::Text:
             for (char c : piece.bytes) {
-                if (!neutral_byte(c)) sync();
+                if (!neutral_byte(c)) sync_to_paint();
                 out += c;
             }
             break;
@@ -280,7 +284,7 @@ std::string line_stream(const std::vector<OutputPiece>& pieces, int model_attr, 
             out += piece_bytes(piece);
             break;
         case Kind::Sequence:
-            if (!neutral_final(piece.final)) sync();
+            if (!only_moves_cursor(piece.final)) sync_to_paint();
             out += piece.bytes;
             // A colour the emulator did not wholly take: the terminal may make more of it.
             if (piece.final == 'm') wanted = piece.attr;
@@ -295,7 +299,7 @@ std::string line_stream(const std::vector<OutputPiece>& pieces, int model_attr, 
             if (piece.unfinished) term.known = false;  // whatever the rest makes of the colour
             break;
         default:  // clears, erases and the wrap mode
-            sync();
+            sync_to_paint();
             out += piece_bytes(piece);
             break;
         }

@@ -15,7 +15,7 @@ struct TerminalAttr {
 
 // The pieces as bytes, each colour change written as the change from the attribute
 // the terminal holds and sent only where text, an erase or the end of the stream
-// needs it. model_attr is the attribute the screen model had before the pieces; term
+// needs it; a terminal whose attribute is not known gets it whole before any of them. model_attr is the attribute the screen model had before the pieces; term
 // follows the caller's terminal.
 std::string line_stream(const std::vector<OutputPiece>& pieces, int model_attr, TerminalAttr& term);
 

@@ -81,7 +81,8 @@ bool starts_with_home(std::string_view bytes)
     if (bytes.empty() || static_cast<unsigned char>(bytes[0]) != ESC) return false;
     Escape e = read_escape(bytes);
     Params p(e.params);
-    return e.kind == Escape::Kind::Sequence && (e.final == 'H' || e.final == 'f') && !p.prefix && p.at_least_one(0) == 1 &&
+    const EscapeSequence* sequence = escape_sequence(e.final);
+    return e.kind == Escape::Kind::Sequence && sequence && sequence->absolute && !p.prefix && p.at_least_one(0) == 1 &&
            p.at_least_one(1) == 1;
 }
 
@@ -89,8 +90,8 @@ bool starts_with_home(std::string_view bytes)
 // wrap: a colour change (the wrap still waits) or an absolute move.
 bool keeps_wrap_alike(const Escape& e)
 {
-    return e.kind == Escape::Kind::Sequence &&
-           (e.final == 'm' || ((e.final == 'H' || e.final == 'f') && !Params(e.params).prefix));
+    const EscapeSequence* sequence = e.kind == Escape::Kind::Sequence ? escape_sequence(e.final) : nullptr;
+    return sequence && (sequence->action == SequenceAction::Colour || (sequence->absolute && !Params(e.params).prefix));
 }
 
 bool keeps_wrap_alike(const OutputPiece& piece)
@@ -347,8 +348,12 @@ void ScreenModel::control(unsigned char ch)
         break;
     case 0x0C:
         ++not_understood_;  // a clear on a BBS terminal, a line feed on others
-        if (family_ == TerminalFamily::Xterm) line_feed();
-        else erase_display(2);
+        if (!reading_of(family_).form_feed_clears) {
+            line_feed();
+        } else {  // as a clear and home
+            erase_display(2);
+            row_ = col_ = 0;
+        }
         break;
     case 0x0D:
         col_ = 0;
@@ -362,7 +367,7 @@ void ScreenModel::apply_csi(char final, std::string_view text)
 {
     Params p(text);
     // Cursor moves, erases and the saved cursor end a waiting wrap; colours and modes do not.
-    if (std::string_view("HfABCDJKsu").find(final) != std::string_view::npos) wrap_pending_ = false;
+    if (ends_waiting_wrap(final)) wrap_pending_ = false;
     if (final != 'm') wrapped_ = Wrap::None;
     switch (final) {
     case 'H':
@@ -381,7 +386,7 @@ void ScreenModel::apply_csi(char final, std::string_view text)
     case 'u':
         row_ = saved_row_;
         col_ = saved_col_;
-        if (family_ == TerminalFamily::Xterm) attr_ = saved_attr_;
+        if (reading_of(family_).restore_brings_attr) attr_ = saved_attr_;
         break;
     case 'J':
         if (p.get(0, 0) == 2) clear_screen();
@@ -435,7 +440,7 @@ bool ScreenModel::same_state(const ScreenModel& other) const
            saved_row_ == other.saved_row_ && saved_col_ == other.saved_col_ && autowrap_ == other.autowrap_ &&
            pending_ == other.pending_ && wrap_pending_ == other.wrap_pending_ &&
            (saved_attr_ == other.saved_attr_ ||
-            (family_ == TerminalFamily::Dos && other.family_ == TerminalFamily::Dos));
+            !(reading_of(family_).restore_brings_attr || reading_of(other.family_).restore_brings_attr));
 }
 
 void ScreenModel::fill(int from, int to)
@@ -460,7 +465,7 @@ void ScreenModel::erase_display(int mode)
         fill(0, here);
     } else if (mode == 2) {
         fill(0, CELLS - 1);
-        if (family_ == TerminalFamily::Dos) row_ = col_ = 0;
+        if (reading_of(family_).clear_homes) row_ = col_ = 0;
     }
 }
 
@@ -482,7 +487,7 @@ void ScreenModel::put_char(unsigned char ch)
     cells_[row_ * SCREEN_COLS + col_] = Cell{ch, attr_};
     if (col_ < SCREEN_COLS - 1) {
         ++col_;
-    } else if (autowrap_ && family_ == TerminalFamily::Xterm) {
+    } else if (autowrap_ && reading_of(family_).wrap_waits) {
         wrap_pending_ = true;
     } else if (autowrap_) {
         wrapped_ = row_ == SCREEN_ROWS - 1 ? Wrap::Screen : Wrap::Line;

@@ -7,18 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/escape_sequences.h"
+
 constexpr int SCREEN_ROWS = 25;
 constexpr int SCREEN_COLS = 80;
 
 // Bytes the emulator shows as glyphs; NUL, BEL, BS, TAB, LF, FF, CR and ESC are controls.
 bool is_screen_glyph(unsigned char ch);
-
-// The two families of callers' terminals, where they take the same bytes otherwise.
-enum class TerminalFamily {
-    Dos,    // ANSI.SYS: ESC[2J homes, the wrap at column 80 comes at once, FF clears
-    Xterm,  // VT100 and its heirs (xterm, PuTTY, tmux, Windows Terminal): ESC[2J leaves the
-            // cursor, the wrap waits for the next glyph, ESC[s and ESC[u keep the attribute too, FF is a line feed
-};
 
 struct Cell {
     unsigned char ch = ' ';

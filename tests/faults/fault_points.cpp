@@ -49,9 +49,11 @@ constexpr const char* TOLD = "tell the sysop";
 constexpr int16_t GEODE = 27;
 // A door that has not ended this long after its line dropped is taken for hung.
 constexpr int HANG_MS = 20000;
-// The caller's account: third, so that her records in PLAYER.DAT and PLAYERS.INV cross
-// 512-byte sectors (a power cut can tear them).
-constexpr int ANN = 2;
+// The caller's account: the fifth, so that a 512-byte sector boundary falls inside her
+// record in PLAYER.DAT between her hit points and her gold and bank (a power cut can tear
+// a death's write there), and others lie on both sides of her.
+constexpr int ANN = 4;
+constexpr int ACCOUNTS = 6;
 // A seed whose good day finds gems in the geode: a run that kept them tells itself apart.
 constexpr const char* SEED = "4243";
 
@@ -325,10 +327,10 @@ void make_template(const Board& b, const Visit& visit)
             fs::copy_file(entry.path(), b.door() / entry.path().filename());
     }
     write_board_config(b);
-    std::vector<PlayerRecord> players = {board::make_character("Bob", "Bob Real", 5),
-                                         board::make_character("Cid", "Cid Real", 5),
-                                         board::make_character("Ann", "Ann Real", 5)};
-    players[0] = with_item(players[0], 0, GEODE, 1);
+    std::vector<PlayerRecord> players;
+    for (int i = 0; i < ACCOUNTS; ++i)
+        players.push_back(i == ANN ? board::make_character("Ann", "Ann Real", 5)
+                                   : with_item(board::make_character("Bob" + std::to_string(i), "Bob Real", 5), 0, GEODE, 1));
     visit.setup(b.door(), b.lord(), players);
     board::write_records(b.lord() / "PLAYER.DAT", players);
     std::string pack;
@@ -383,13 +385,16 @@ Ledger ledger(const Board& b)
     return l;
 }
 
-// Bob's and Cid's bytes in every file that holds a record of theirs.
+// The other players' bytes in every file that holds a record of theirs.
 std::string others(const Board& b)
 {
     std::string host = read_file(b.lord() / "PLAYER.DAT");
     std::string inv = read_file(b.door() / "PLAYERS.INV");
-    return host.substr(0, std::min<std::size_t>(host.size(), ANN * HOST_RECORD_SIZE)) + "|" +
-           inv.substr(0, std::min<std::size_t>(inv.size(), ANN * INVENTORY_RECORD_SIZE));
+    auto around = [](std::string file, std::size_t size) {
+        std::size_t at = std::min(file.size(), ANN * size);
+        return file.erase(at, std::min(size, file.size() - at));
+    };
+    return around(host, HOST_RECORD_SIZE) + "|" + around(inv, INVENTORY_RECORD_SIZE);
 }
 
 // A file-writing call of the door: which call, on what, and its turn among the calls
@@ -807,7 +812,10 @@ int main(int argc, char** argv)
             if (wanted(CUT_TORN)) {
                 std::vector<power_cut::Crash> cuts = power_cut::torn(calls, tpl);
                 ref.torn = distinct(cuts);
-                std::printf("%s: %zu torn writes, %zu distinct states\n", all[v].name.c_str(), cuts.size(), ref.torn.size());
+                std::printf("%s: %zu torn writes (%zu inside the bytes they change), %zu distinct states\n",
+                            all[v].name.c_str(), cuts.size(),
+                            std::size_t(std::count_if(cuts.begin(), cuts.end(), [](const auto& c) { return c.splits; })),
+                            ref.torn.size());
             }
             fs::remove_all(rec);
             // The longest job: first in the queue.

@@ -278,6 +278,15 @@ public:
         }
     }
 
+    // What the file holds (in the cache) before the call at index.
+    std::string current(int inode, std::size_t index)
+    {
+        std::string content = durable(inode);
+        for (const Change& c : inodes_[inode].pending)
+            if (c.call < index) put(content, c, c.bytes.size());
+        return content;
+    }
+
     int inode_of(int fd) const
     {
         auto o = fds_.find(fd);
@@ -370,6 +379,13 @@ std::vector<Crash> torn(const std::vector<FileCall>& calls, const fs::path& befo
         for (; i <= w; ++i) cache.step(calls[i], i);
         int inode = cache.inode_of(write.fd);
         if (inode < 0) continue;
+        // The bytes the write changes, against what the file held before it.
+        std::string was = cache.current(inode, w);
+        std::vector<long long> changed;
+        for (std::size_t b = 0; b < write.data.size(); ++b) {
+            std::size_t at = static_cast<std::size_t>(write.offset) + b;
+            if (at >= was.size() || was[at] != write.data[b]) changed.push_back(write.offset + static_cast<long long>(b));
+        }
         // On to the sync that writes it back, or the end.
         for (; i < calls.size(); ++i) {
             const FileCall& c = calls[i];
@@ -381,10 +397,12 @@ std::vector<Crash> torn(const std::vector<FileCall>& calls, const fs::path& befo
         long long end = first + static_cast<long long>(full.size());
         long long sectors = (end + SECTOR - 1) / SECTOR - first / SECTOR;
         for (long long k = 1; k < sectors; ++k) {
-            std::size_t keep = static_cast<std::size_t>((first / SECTOR + k) * SECTOR - first);
+            long long boundary = (first / SECTOR + k) * SECTOR;
+            std::size_t keep = static_cast<std::size_t>(boundary - first);
+            bool splits = !changed.empty() && changed.front() < boundary && changed.back() >= boundary;
             crashes.push_back({describe(write) + " #" + std::to_string(w) + " torn after " + std::to_string(k) + " of " +
-                                   std::to_string(sectors) + " sectors",
-                               cache.crash(w, keep)});
+                                   std::to_string(sectors) + " sectors" + (splits ? ", inside its changes" : ""),
+                               cache.crash(w, keep), splits});
         }
     }
     return crashes;

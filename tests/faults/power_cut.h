@@ -32,6 +32,7 @@ using Files = std::map<std::string, std::optional<std::string>>;
 struct Crash {
     std::string label;
     Files files;
+    bool splits = false;  // a torn write cut between bytes it changes
 };
 
 // A cut before each call that changes a file, and one after the last: everything not yet

@@ -32,9 +32,9 @@ TEST(ColourChange, OnlyWhatDiffersAndAResetOnlyToTakeBrightnessOrBlinkOff)
         {0x0E, 0x1E, "\x1b[44m"},
         {0x02, 0x0A, "\x1b[1m"},
         {0x07, 0x8C, "\x1b[1;5;31m"},
-        {0x0F, 0x07, "\x1b[0m"},
-        {0x0A, 0x02, "\x1b[0;32m"},
-        {0x8F, 0x0F, "\x1b[0;1m"},
+        {0x0F, 0x07, "\x1b[0;37;40m"},
+        {0x0A, 0x02, "\x1b[0;32;40m"},
+        {0x8F, 0x0F, "\x1b[0;1;37;40m"},
         {0x9E, 0x13, "\x1b[0;36;44m"},
     };
     for (const auto& c : cases) EXPECT_EQ(ansi_attribute_change(c.from, c.to), c.bytes) << c.from << " to " << c.to;
@@ -51,6 +51,9 @@ TEST(ColourChange, OnlyWhatDiffersAndAResetOnlyToTakeBrightnessOrBlinkOff)
             EXPECT_TRUE(understood);
             bool reset = bytes.starts_with("\x1b[0");
             ASSERT_EQ(reset, (from & ~to & 0x88) != 0) << from << " to " << to;
+            // After a reset, both colours: an xterm's own may be light ones.
+            bool both = bytes.find(";3") != std::string::npos && bytes.find(";4") != std::string::npos;
+            ASSERT_TRUE(both || !reset) << from << " to " << to;
         }
     }
 }
@@ -67,19 +70,22 @@ std::string sent_stream(std::string_view stream, int start_attr, TerminalAttr& t
 }
 
 // Two models fed from the same start, one the stream and one its shortened form; and
-// the shortened form means the same on an xterm.
+// the shortened form means the same on a terminal of every family.
 void expect_same_effect(const std::string& stream, int start_attr, TerminalAttr term)
 {
-    ScreenModel full, short_form, xterm(TerminalFamily::Xterm);
+    ScreenModel full, short_form;
     full.set_attr(start_attr);
     short_form.set_attr(start_attr);
-    xterm.set_attr(start_attr);
     std::string shortened = sent_stream(stream, start_attr, term);
     full.feed(stream);
     short_form.feed(shortened);
-    xterm.feed(shortened);
     EXPECT_TRUE(full.same_state(short_form)) << shortened;
-    EXPECT_TRUE(xterm.same_state(short_form)) << shortened;
+    for (const FamilyReading& family : TERMINAL_FAMILIES) {
+        ScreenModel terminal(family.family);
+        terminal.set_attr(start_attr);
+        terminal.feed(shortened);
+        EXPECT_TRUE(terminal.same_state(short_form)) << family.name << ": " << shortened;
+    }
     EXPECT_TRUE(term.known);
     EXPECT_EQ(term.value, full.attr());
 }
@@ -104,15 +110,17 @@ TEST(ColourChange, StreamsKeepTheirEffectWithTheShortestChanges)
         {"\x1b[0;1;32;40mA\x1b[0;1;32;40mB", 0x0A, true, "AB"},
         // Not knowing what the terminal has, the first change is the long form.
         {"\x1b[0;1;32;40mA\x1b[0;1;33;40mB", 7, false, "\x1b[0;1;32;40mA\x1b[33mB"},
-        // A stream without colours leaves an unknown terminal alone.
-        {"plain", 7, false, "plain"},
+        // A terminal whose colours are not known gets them before the first text: its own
+        // may be light ones.
+        {"plain", 7, false, "\x1b[0;37;40mplain"},
+        {"\x1b[5;5H\r\n", 7, false, "\x1b[5;5H\r\x1b[0;37;40m\n"},
         // After a restore, which gives an xterm the saved attribute, the whole attribute again.
         {"\x1b[0;31m\x1b[s\x1b[0;1;31mA\x1b[uB", 7, true, "\x1b[s\x1b[1;31mA\x1b[u\x1b[0;1;31;40mB"},
     };
     for (const auto& c : cases) {
         TerminalAttr term{c.start, c.known};
         EXPECT_EQ(sent_stream(c.stream, c.start, term), c.shortened) << c.stream;
-        if (std::string(c.stream) != "plain") expect_same_effect(c.stream, c.start, {c.start, c.known});
+        expect_same_effect(c.stream, c.start, {c.start, c.known});
     }
 }
 
@@ -154,7 +162,11 @@ TEST(ColourChange, EveryInstalledAnsiScreenLooksTheSameShortened)
         art.resize(std::min(art.size(), art.find('\x1a')));
         expect_same_effect(art, 7, {7, true});
         TerminalAttr term{7, true};
-        EXPECT_LE(sent_stream(art, 7, term).size(), art.size());
+        // No longer than the file with both colours given after each of its resets.
+        std::size_t resets = 0;
+        for (const char* reset : {"\x1b[0;", "\x1b[0m", "\x1b[m"})
+            for (std::size_t at = art.find(reset); at != std::string::npos; at = art.find(reset, at + 1)) ++resets;
+        EXPECT_LE(sent_stream(art, 7, term).size(), art.size() + 6 * resets);
         ++screens;
     }
     EXPECT_GT(screens, 10);
@@ -217,11 +229,13 @@ TEST(Repaint, BringsTheCallersScreenToTheModelsCellForCell)
         ScreenModel after = caller;
         after.feed(bytes);
         ASSERT_TRUE(after.same_state(model)) << line_streams::describe(model, after, 0);
-        // An xterm that holds the caller's screen gets the same one.
-        ScreenModel xterm = caller;
-        xterm.set_family(TerminalFamily::Xterm);
-        xterm.feed(bytes);
-        ASSERT_TRUE(xterm.same_state(model)) << line_streams::describe(model, xterm, 0);
+        // A terminal of every family that holds the caller's screen gets the same one.
+        for (const FamilyReading& family : TERMINAL_FAMILIES) {
+            ScreenModel terminal = caller;
+            terminal.set_family(family.family);
+            terminal.feed(bytes);
+            ASSERT_TRUE(terminal.same_state(model)) << family.name << "\n" << line_streams::describe(model, terminal, 0);
+        }
         EXPECT_EQ(term.value, model.attr());
         EXPECT_TRUE(term.known);
     }
@@ -235,10 +249,10 @@ TEST(Repaint, SendsLittleMoreThanTheChangedCells)
         const char* change;
         std::size_t at_most;
     } cases[] = {
-        // Each also moves the cursor back and changes the attribute: 10 bytes.
-        {"", 10},                                // the same screen
-        {"\x1b[1;17H\x1b[0;1;32;40m97 ", 24},    // a number drawn anew
-        {"\x1b[2;1H\x1b[K", 17},                 // a line gone
+        // Each also moves the cursor back and changes the attribute, both colours after the reset: 16 bytes.
+        {"", 16},                                // the same screen
+        {"\x1b[1;17H\x1b[0;1;32;40m97 ", 30},    // a number drawn anew
+        {"\x1b[2;1H\x1b[K", 23},                 // a line gone
     };
     for (const auto& c : cases) {
         ScreenModel model = caller;
@@ -266,11 +280,11 @@ TEST(Repaint, TypicalChangesGoOutAsShortAsThis)
     } cases[] = {
         // A compass line in two colours: the dark run first, then the bright letters over it.
         {"\x1b[0;32;40m\x1b[12;1H", "\x1b[8;1H    \x1b[0;1;32;40m8\x1b[0;32;40m-\x1b[0;1;32;40mN\x1b[0;32;40m)orth\x1b[12;1H",
-         "\x1b[8H    8-N)orth\x1b[8D\x1b[1m8\x1b[CN\x1b[12H\x1b[0;32m"},
+         "\x1b[8H    8-N)orth\x1b[8D\x1b[1m8\x1b[CN\x1b[12H\x1b[0;32;40m"},
         // Cells on the way are written where that is shorter than moving over them.
         {"\x1b[0;32;40mabcdefghij\x1b[5;1H", "\x1b[1;1HX\x1b[1;10HY\x1b[1;2HZ\x1b[5;1H", "\x1b[HXZ\x1b[7CY\x1b[5H"},
         // Line feeds after a carriage return for a short way down.
-        {"\x1b[0;32;40mabcdefghij\x1b[5;1H", "\x1b[3;1H\x1b[0;1;32;40mX\x1b[0;32;40m\x1b[5;1H", "\x1b[3H\x1b[1mX\r\n\n\x1b[0;32m"},
+        {"\x1b[0;32;40mabcdefghij\x1b[5;1H", "\x1b[3;1H\x1b[0;1;32;40mX\x1b[0;32;40m\x1b[5;1H", "\x1b[3H\x1b[1mX\r\n\n\x1b[0;32;40m"},
     };
     for (const auto& c : cases) {
         ScreenModel caller;
@@ -392,7 +406,7 @@ TEST_F(Line, AnsiRedrawSendsOnlyTheChangesAndTheScreensAgree)
     EXPECT_NE(flushes[0].sent.find("\x1b[2J"), std::string::npos);
     EXPECT_LE(flushes[1].sent.size(), 10u) << testing::PrintToString(flushes[1].sent);
     EXPECT_EQ(flushes[2].changed_cells, 3);  // 100 became 93
-    EXPECT_LE(flushes[2].sent.size(), 30u) << testing::PrintToString(flushes[2].sent);
+    EXPECT_LE(flushes[2].sent.size(), 33u) << testing::PrintToString(flushes[2].sent);
     EXPECT_GT(first, 900u);
     line_streams::Comparison c = line_streams::compare();
     EXPECT_EQ(c.first_difference, "");

@@ -108,7 +108,7 @@ TEST(ScreenModel, ScrollsAtTheBottom)
     EXPECT_EQ(s.cursor_col(), 80);
 }
 
-TEST(ScreenModel, TheTwoFamiliesPartWhereTheirTerminalsDo)
+TEST(ScreenModel, TheFamiliesPartWhereTheirTerminalsDo)
 {
     const std::string line(80, 'x');
     struct Side {
@@ -116,33 +116,34 @@ TEST(ScreenModel, TheTwoFamiliesPartWhereTheirTerminalsDo)
         int cell_row, cell_col;
         char cell;
     };
+    // Each case as a family with the reading takes it, and as one without.
     const struct {
         std::string bytes;
-        Side dos, xterm;
+        bool FamilyReading::*reading;
+        Side with, without;
     } cases[] = {
-        // The clear homes the cursor on DOS only.
-        {"\x1b[5;10H\x1b[2J", {1, 1, 7, 5, 10, ' '}, {5, 10, 7, 5, 10, ' '}},
-        {"ab\f", {1, 1, 7, 1, 1, ' '}, {2, 3, 7, 1, 1, 'a'}},
-        // Column 80: the wrap comes at once on DOS, with the next glyph on an xterm.
-        {line, {2, 1, 7, 1, 80, 'x'}, {1, 80, 7, 1, 80, 'x'}},
-        {line + "yz", {2, 3, 7, 2, 1, 'y'}, {2, 3, 7, 2, 1, 'y'}},
-        {line + "\r\ny", {3, 2, 7, 3, 1, 'y'}, {2, 2, 7, 2, 1, 'y'}},
-        {line + "\ny", {3, 2, 7, 3, 1, 'y'}, {2, 80, 7, 2, 79, ' '}},
-        {line + "\by", {2, 2, 7, 2, 1, 'y'}, {1, 80, 7, 1, 79, 'y'}},
-        {line + "\x1b[K", {2, 1, 7, 1, 80, 'x'}, {1, 80, 7, 1, 80, ' '}},
-        {line + "\x1b[3;5Hy", {3, 6, 7, 3, 5, 'y'}, {3, 6, 7, 3, 5, 'y'}},
-        {"\x1b[?7l" + line + "yz", {1, 80, 7, 1, 80, 'z'}, {1, 80, 7, 1, 80, 'z'}},
-        // The last cell of the screen scrolls at once on DOS, at the next glyph on an xterm.
-        {"top\x1b[25;80HZ", {25, 1, 7, 1, 1, ' '}, {25, 80, 7, 1, 1, 't'}},
-        {"top\x1b[25;80HZ!", {25, 2, 7, 24, 80, 'Z'}, {25, 2, 7, 24, 80, 'Z'}},
-        // The restore gives the saved attribute back on an xterm only.
-        {"\x1b[31m\x1b[2;2H\x1b[s\x1b[32m\x1b[9;9H\x1b[uy", {2, 3, 0x02, 2, 2, 'y'}, {2, 3, 0x04, 2, 2, 'y'}},
+        {"\x1b[5;10H\x1b[2J", &FamilyReading::clear_homes, {1, 1, 7, 5, 10, ' '}, {5, 10, 7, 5, 10, ' '}},
+        {"ab\f", &FamilyReading::form_feed_clears, {1, 1, 7, 1, 1, ' '}, {2, 3, 7, 1, 1, 'a'}},
+        // Column 80: the wrap comes with the next glyph, or at once.
+        {line, &FamilyReading::wrap_waits, {1, 80, 7, 1, 80, 'x'}, {2, 1, 7, 1, 80, 'x'}},
+        {line + "yz", &FamilyReading::wrap_waits, {2, 3, 7, 2, 1, 'y'}, {2, 3, 7, 2, 1, 'y'}},
+        {line + "\r\ny", &FamilyReading::wrap_waits, {2, 2, 7, 2, 1, 'y'}, {3, 2, 7, 3, 1, 'y'}},
+        {line + "\ny", &FamilyReading::wrap_waits, {2, 80, 7, 2, 79, ' '}, {3, 2, 7, 3, 1, 'y'}},
+        {line + "\by", &FamilyReading::wrap_waits, {1, 80, 7, 1, 79, 'y'}, {2, 2, 7, 2, 1, 'y'}},
+        {line + "\x1b[K", &FamilyReading::wrap_waits, {1, 80, 7, 1, 80, ' '}, {2, 1, 7, 1, 80, 'x'}},
+        {line + "\x1b[3;5Hy", &FamilyReading::wrap_waits, {3, 6, 7, 3, 5, 'y'}, {3, 6, 7, 3, 5, 'y'}},
+        {"\x1b[?7l" + line + "yz", &FamilyReading::wrap_waits, {1, 80, 7, 1, 80, 'z'}, {1, 80, 7, 1, 80, 'z'}},
+        // The last cell of the screen scrolls at the next glyph, or at once.
+        {"top\x1b[25;80HZ", &FamilyReading::wrap_waits, {25, 80, 7, 1, 1, 't'}, {25, 1, 7, 1, 1, ' '}},
+        {"top\x1b[25;80HZ!", &FamilyReading::wrap_waits, {25, 2, 7, 24, 80, 'Z'}, {25, 2, 7, 24, 80, 'Z'}},
+        {"\x1b[31m\x1b[2;2H\x1b[s\x1b[32m\x1b[9;9H\x1b[uy", &FamilyReading::restore_brings_attr, {2, 3, 0x04, 2, 2, 'y'},
+         {2, 3, 0x02, 2, 2, 'y'}},
     };
     for (const auto& c : cases) {
-        for (TerminalFamily family : {TerminalFamily::Dos, TerminalFamily::Xterm}) {
-            const Side& want = family == TerminalFamily::Dos ? c.dos : c.xterm;
-            SCOPED_TRACE(testing::PrintToString(c.bytes) + (family == TerminalFamily::Dos ? " on DOS" : " on an xterm"));
-            ScreenModel s(family);
+        for (const FamilyReading& family : TERMINAL_FAMILIES) {
+            const Side& want = family.*c.reading ? c.with : c.without;
+            SCOPED_TRACE(testing::PrintToString(c.bytes) + " on " + std::string(family.name));
+            ScreenModel s(family.family);
             s.feed(c.bytes);
             EXPECT_EQ(s.cursor_row(), want.row);
             EXPECT_EQ(s.cursor_col(), want.col);
@@ -152,7 +153,7 @@ TEST(ScreenModel, TheTwoFamiliesPartWhereTheirTerminalsDo)
     }
 }
 
-TEST(ScreenModel, WhatTheKitSendsMeansTheSameOnBothFamilies)
+TEST(ScreenModel, WhatTheKitSendsMeansTheSameOnEveryFamily)
 {
     const std::string line = "\x1b[7;1H" + std::string(80, 'x');
     const std::string bottom = "\x1b[25;79Hxy";
@@ -191,17 +192,20 @@ TEST(ScreenModel, WhatTheKitSendsMeansTheSameOnBothFamilies)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.bytes));
-        ScreenModel kit, dos, xterm(TerminalFamily::Xterm);
-        for (ScreenModel* s : {&kit, &dos, &xterm}) s->feed("\x1b[2J\x1b[H\x1b[2;2Hpicture\x1b[12;7H");
+        const std::string start = "\x1b[2J\x1b[H\x1b[2;2Hpicture\x1b[12;7H";
+        ScreenModel kit;
+        kit.feed(start);
         // As the kit sends them: piece by piece, and what settles a wrap before it waits.
         std::string sent = kit.feed_alike(c.bytes);
         sent += kit.settle_wrap();
         EXPECT_EQ(sent, c.sent);
-        dos.feed(sent);
-        xterm.feed(sent);
-        EXPECT_TRUE(kit.same_state(dos));
-        EXPECT_TRUE(dos.same_state(xterm)) << "cursor " << dos.cursor_row() << "," << dos.cursor_col() << " vs "
-                                           << xterm.cursor_row() << "," << xterm.cursor_col();
+        for (const FamilyReading& family : TERMINAL_FAMILIES) {
+            ScreenModel terminal(family.family);
+            terminal.feed(start + sent);
+            EXPECT_TRUE(kit.same_state(terminal)) << family.name << ": cursor " << terminal.cursor_row() << ","
+                                                  << terminal.cursor_col() << " vs " << kit.cursor_row() << ","
+                                                  << kit.cursor_col();
+        }
     }
 }
 

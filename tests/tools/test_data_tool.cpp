@@ -268,7 +268,7 @@ const BrokenCase kBroken[] = {
      "THRN0016.ANS: ESC[1J means one thing to DOS ANSI terminals and another"},
     {"screen whose saved cursor gives an xterm another colour",
      [](Sources& s) { s.screen_bytes["THRN0017.ANS"] = "\x1b[2J\r\n\x1b[31m\x1b[s\x1b[32mab\x1b[uX"; }, false,
-     "THRN0017.ANS: line 2: an xterm shows it otherwise than a DOS terminal"},
+     "THRN0017.ANS: line 2: VT100/xterm terminals show it otherwise than DOS ANSI ones"},
     {"item picture missing", [](Sources& s) { s.special_extra[-2] = "picture = 9"; }, false,
      "OBJS0009.ANS: missing, neither a file nor in THRNANS.ART (shown by SPECIAL.DAT: item -2)"},
     {"item description wider than the view box",

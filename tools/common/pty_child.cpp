@@ -63,6 +63,8 @@ Child::Child(const std::vector<std::string>& argv, const Variables& env, const L
               std::vector<char*> args;
               for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
               args.push_back(nullptr);
+              // Lines of other children the parent's threads opened would keep them from hanging up.
+              close_range(3, ~0U, 0);
               execvp(args[0], args.data());  // a bare name is looked for on PATH
           },
           line)

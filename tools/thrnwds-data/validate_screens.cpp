@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <span>
+#include <vector>
 
 #include "data_files.h"
 #include "igm_sdk/screens.h"
@@ -76,20 +78,7 @@ std::map<std::string, std::string> archive_screens(const fs::path& path)
     return screens;
 }
 
-// A control sequence whose meaning DOS ANSI and VT100/xterm terminals share: cursor
-// moves, colours, the saved cursor, the whole-screen clear, the erase to the end of the
-// line and the wrap switch. Others (other erases, modes, scroll regions) one family
-// takes otherwise or not at all.
-bool shared_sequence(std::string_view params, char final)
-{
-    if (std::string_view("HfABCDmsu").find(final) != std::string_view::npos) return params.find_first_of("?=") == std::string_view::npos;
-    if (final == 'J') return params == "2";
-    if (final == 'K') return params.empty() || params == "0";
-    if (final == 'h' || final == 'l') return params == "?7" || params == "=7";
-    return false;
-}
-
-// The first sequence of bytes that the two families take otherwise, or an empty string.
+// The first sequence of bytes that the families do not all take alike, or an empty string.
 std::string unshared_sequence(std::string_view bytes)
 {
     for (std::size_t at = bytes.find('\x1b'); at != std::string_view::npos; at = bytes.find('\x1b', at + 1)) {
@@ -97,7 +86,7 @@ std::string unshared_sequence(std::string_view bytes)
         if (end < bytes.size() && bytes[end] == '[') {
             while (++end < bytes.size() && bytes[end] >= 0x20 && bytes[end] <= 0x3F) {
             }
-            if (end < bytes.size() && shared_sequence(bytes.substr(at + 2, end - at - 2), bytes[end])) continue;
+            if (end < bytes.size() && read_alike(bytes.substr(at + 2, end - at - 2), bytes[end])) continue;
         }
         return "ESC" + std::string(bytes.substr(at + 1, std::min(end, bytes.size() - 1) - at));
     }
@@ -105,32 +94,43 @@ std::string unshared_sequence(std::string_view bytes)
 }
 
 // Reports where a screen, as the door sends it (a home after each clear, its wraps at
-// column 80 settled), leaves an xterm otherwise than a DOS terminal, or holds a
-// sequence the two take otherwise. Tried from the top of a cleared screen and from
-// mid-screen, where the game shows some pictures.
-void check_both_families(const std::string& name, std::string_view bytes, Report& report)
+// column 80 settled), leaves a terminal of one family otherwise than one of the first,
+// or holds a sequence the families take otherwise. Tried from the top of a cleared
+// screen and from mid-screen, where the game shows some pictures.
+void check_every_family(const std::string& name, std::string_view bytes, Report& report)
 {
     if (std::string sequence = unshared_sequence(bytes); !sequence.empty()) {
-        report.error(name, sequence + " means one thing to DOS ANSI terminals and another to VT100/xterm ones");
+        std::string others;
+        for (const FamilyReading& family : std::span(TERMINAL_FAMILIES).subspan(1))
+            others += (others.empty() ? "" : " or ") + std::string(family.name);
+        report.error(name, sequence + " means one thing to " + std::string(TERMINAL_FAMILIES[0].name) +
+                               " terminals and another to " + others + " ones");
         return;
     }
     for (const char* start : {"\x1b[2J\x1b[H", "\x1b[2J\x1b[H\x1b[12;40H"}) {
-        ScreenModel kit, dos, xterm(TerminalFamily::Xterm);
-        for (ScreenModel* s : {&kit, &dos, &xterm}) s->feed(start);
+        ScreenModel kit;
+        std::vector<ScreenModel> terminals;
+        for (const FamilyReading& family : TERMINAL_FAMILIES) terminals.emplace_back(family.family);
+        kit.feed(start);
+        for (ScreenModel& terminal : terminals) terminal.feed(start);
         std::size_t line_start = 0;
         for (int line = 1; line_start < bytes.size(); ++line) {
             std::size_t end = std::min(bytes.find('\n', line_start), bytes.size() - 1) + 1;
             std::string sent = kit.feed_alike(bytes.substr(line_start, end - line_start));
             line_start = end;
-            dos.feed(sent);
-            xterm.feed(sent);
-            ScreenModel dos_now = dos, xterm_now = xterm;
             std::string settled = ScreenModel(kit).settle_wrap();
-            dos_now.feed(settled);
-            xterm_now.feed(settled);
-            if (dos_now.same_state(xterm_now)) continue;
-            report.error(name, "line " + std::to_string(line) + ": an xterm shows it otherwise than a DOS terminal");
-            return;
+            std::vector<ScreenModel> now;
+            for (ScreenModel& terminal : terminals) {
+                terminal.feed(sent);
+                now.push_back(terminal);
+                now.back().feed(settled);
+            }
+            for (std::size_t i = 1; i < now.size(); ++i) {
+                if (now[0].same_state(now[i])) continue;
+                report.error(name, "line " + std::to_string(line) + ": " + std::string(TERMINAL_FAMILIES[i].name) +
+                                       " terminals show it otherwise than " + std::string(TERMINAL_FAMILIES[0].name) + " ones");
+                return;
+            }
         }
     }
 }
@@ -159,8 +159,8 @@ void validate_screens(const fs::path& dir, Report& report)
         auto bytes = read_bytes(entry.path());
         if (!bytes) continue;
         std::string text(bytes->begin(), bytes->end());
-        check_both_families(entry.path().filename().string(), text.substr(0, text.find('\x1a')), report);
+        check_every_family(entry.path().filename().string(), text.substr(0, text.find('\x1a')), report);
     }
     for (const auto& [name, text] : ansi_archive)
-        check_both_families(std::string("THRNANS.ART: ") + name, text, report);
+        check_every_family(std::string("THRNANS.ART: ") + name, text, report);
 }
