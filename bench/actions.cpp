@@ -13,6 +13,7 @@
 
 #include "igm_sdk/action_queue.h"
 #include "igm_sdk/node_actions.h"
+#include "igm_sdk/paths.h"
 
 namespace {
 

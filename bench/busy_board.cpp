@@ -28,6 +28,7 @@
 #include "common/pty_child.h"
 #include "igm_sdk/action_queue.h"
 #include "igm_sdk/node_actions.h"
+#include "igm_sdk/paths.h"
 
 namespace {
 

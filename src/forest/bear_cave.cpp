@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "forest/place.h"
+#include "forest/place_registry.h"
 #include "igm_sdk/combat.h"
 #include "igm_sdk/death.h"
 #include "igm_sdk/dice.h"
@@ -74,7 +75,7 @@ void grab_nightshade()
     else
         get_caught();
     WritePlayerInfo(player, lord.account, SOURCE_PLAYERS);
-    pause();
+    pause_prompt();
 }
 
 }  // namespace
@@ -109,7 +110,7 @@ void AttackBear(int16_t surprise)
 void BlackBear()
 {
     for (;;) {
-        place_enter("THRN0010");
+        place_enter(place_of(BlackBear).screen);
         print_cave();
         switch (GetMenu()) {
         case 'A':

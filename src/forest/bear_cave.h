@@ -5,7 +5,7 @@
 
 #include "igm_sdk/igm_sdk.h"
 
-void BlackBear();  // map 6
+void BlackBear();  // its map and picture: place_registry.cpp
 
 // Builds the bear in monster and fights it; the bear strikes first when g_rand(surprise) = 1.
 void AttackBear(int16_t surprise);

@@ -6,6 +6,7 @@
 #include "forest/blacksmith.h"
 #include "forest/errands.h"
 #include "forest/place.h"
+#include "forest/place_registry.h"
 #include "forest/spell_lessons.h"
 #include "igm_sdk/igm_sdk.h"
 #include "igm_sdk/prompts.h"
@@ -54,7 +55,7 @@ void print_chamber()
 void Castle()
 {
     for (;;) {
-        place_enter("THRN0012");
+        place_enter(place_of(Castle).screen);
         print_hall();
         switch (GetMenu()) {
         case 'W': Enchantress(); break;

@@ -3,6 +3,7 @@
 
 #include "forest/cave_walk.h"
 #include "forest/place.h"
+#include "forest/place_registry.h"
 #include "igm_sdk/igm_sdk.h"
 #include "igm_sdk/prompts.h"
 
@@ -29,7 +30,7 @@ void print_entrance()
 void FairyCave()
 {
     for (;;) {
-        place_enter("THRN0015");
+        place_enter(place_of(FairyCave).screen);
         print_entrance();
         switch (GetMenu()) {
         case 'E': CaveWandering(); break;

@@ -46,7 +46,7 @@ void find_reagent(int16_t cell)
     const Reagent& r = REAGENTS[g_rand(5)];
     // Without its record the reagent's uses are unknown: the reported error stands instead.
     if (!GetTreasureData(r.item)) {
-        pause();
+        pause_prompt();
         return;
     }
     box(r.line1, r.line2);

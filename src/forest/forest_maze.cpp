@@ -6,8 +6,8 @@
 
 
 #include "forest/forest_events.h"
-#include "forest/locations.h"
 #include "forest/place.h"
+#include "forest/place_registry.h"
 #include "igm_sdk/codecs.h"
 #include "igm_sdk/combat.h"
 #include "igm_sdk/death.h"
@@ -308,7 +308,7 @@ void view_a_map(const Walk& walk)
         od_printf("`Bright red`X");
         od_set_cursor(23, 1);
     }
-    pause();
+    pause_prompt();
 }
 
 void other_key(Walk& walk, int key)
@@ -358,15 +358,10 @@ void meet_the_forest(Walk& walk)
         SpecialForestEvent(walk.current);
 }
 
+// Where no place stands, the caller just turns back.
 void enter_location()
 {
-    switch (map_number) {
-    case 9: FairyCave(); break;
-    case 7: Castle(); break;
-    case 5: TrainingGrounds(); break;
-    case 6: BlackBear(); break;
-    default: break;  // no place stands here: the caller just turns back
-    }
+    if (const PlaceEntry* place = place_on_map(map_number)) place->enter();
 }
 
 }  // namespace

@@ -17,13 +17,6 @@
 
 namespace {
 
-constexpr ChantDestination DESTINATIONS[] = {
-    {'B', 100, 6},  // bear cave
-    {'C', 500, 7},  // castle
-    {'F', 200, 9},  // fairy cave
-    {'T', 100, 5},  // training grounds
-};
-
 // The shop's goods in the order of its keys B, D, E, F, G, I, N, Q, W.
 constexpr char REAGENT_KEYS[] = "BDEFGINQW";
 constexpr int16_t FIRST_REAGENT = -17;
@@ -34,7 +27,7 @@ void purchase(int16_t number, const char* question, const char* keys)
 {
     // Without the record there is no name or price to sell by.
     if (!GetTreasureData(number)) {
-        pause();
+        pause_prompt();
         return;
     }
     char line[160];
@@ -108,10 +101,9 @@ void print_chants()
     od_printf("`red`\"I learned many teleport chants from the enchantress while I was  \n\r");
     od_printf("`red`learning my craft.  If you take my help, then you will end up at\n\r");
     od_printf("`red`your destination.  Where would you like to go?\" \n\r\n\r");
-    od_printf("`bright green`B`Dark green`)ear cave \n\r");
-    od_printf("`bright green`C`Dark green`)astle \n\r");
-    od_printf("`bright green`F`Dark green`)airy cave \n\r");
-    od_printf("`bright green`T`Dark green`)raining grounds \n\r\n\r");
+    for (const PlaceEntry& place : forest_places())
+        od_printf("`bright green`%c`Dark green`)%s \n\r", place.chant, place.name + 1);
+    od_printf("\n\r");
     od_printf("`bright green`N`Dark green`)o where \n\r");
 }
 
@@ -133,7 +125,7 @@ void sparkle()
 }
 
 // 1 after the chant was paid for, 0 when declined, -1 when he cannot pay.
-int offer_chant(const ChantDestination& destination)
+int offer_chant(const PlaceEntry& destination)
 {
     int32_t price = chant_price(destination, player.level);
     g_clr_scr();
@@ -162,16 +154,14 @@ int offer_chant(const ChantDestination& destination)
 
 }  // namespace
 
-const ChantDestination* chant_destination(char key)
+const PlaceEntry* chant_destination(char key)
 {
-    for (const ChantDestination& d : DESTINATIONS)
-        if (d.key == key) return &d;
-    return nullptr;
+    return place_chanted(key);
 }
 
-int32_t chant_price(const ChantDestination& destination, int16_t level)
+int32_t chant_price(const PlaceEntry& destination, int16_t level)
 {
-    return destination.price_per_level * level;
+    return destination.chant_price * level;
 }
 
 int16_t HermitsHut()
@@ -238,7 +228,7 @@ int16_t ForestTeleport()
         }
         if (key == '\r') return 0;
         if (key <= 0 || key > 255) continue;
-        const ChantDestination* destination = chant_destination(static_cast<char>(key));
+        const PlaceEntry* destination = chant_destination(static_cast<char>(key));
         if (!destination) continue;
         int paid = offer_chant(*destination);
         if (paid >= 0) return static_cast<int16_t>(paid);

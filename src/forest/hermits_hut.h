@@ -3,17 +3,13 @@
 
 #include <cstdint>
 
+#include "forest/place_registry.h"
+
 int16_t HermitsHut();  // beside the path; 1 after a teleport chant
 void BuyReagents();
 int16_t AskHermit();       // 1 after a paid teleport chant
 int16_t ForestTeleport();  // 1 after a paid teleport chant
 
-// Where a chant leads: the menu key, the price per level and the map it sets.
-struct ChantDestination {
-    char key;
-    int32_t price_per_level;
-    int16_t map;
-};
-// The destination of a chant menu key (B, C, F, T), or nullptr.
-const ChantDestination* chant_destination(char key);
-int32_t chant_price(const ChantDestination& destination, int16_t level);
+// The place a chant menu key leads to, or nullptr; the chant sets its map.
+const PlaceEntry* chant_destination(char key);
+int32_t chant_price(const PlaceEntry& destination, int16_t level);

@@ -71,7 +71,7 @@ void Information()
 {
     g_clr_scr();
     od_printf("`bright green`");
-    if (caller_has_graphics())
+    if (kit_caller_has_ansi())
         window_form();
     else
         plain_form();

@@ -140,7 +140,7 @@ bool run_command(char command, int& field)
     case 'L': {
         SavedScreen form;
         ListOnLine();
-        pause();
+        pause_prompt();
         form.restore();
         break;
     }
@@ -295,7 +295,7 @@ void color_help_lines()
         print_help_text(t);
         od_printf("\n\r");
     }
-    pause();
+    pause_prompt();
 }
 
 }  // namespace

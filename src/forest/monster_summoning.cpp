@@ -11,6 +11,7 @@
 #include "forest/monster_editor.h"
 #include "igm_sdk/codecs.h"
 #include "igm_sdk/event_log.h"
+#include "igm_sdk/player_record.h"
 #include "igm_sdk/prompts.h"
 #include "igm_sdk/shared_open.h"
 
@@ -132,6 +133,9 @@ void SummonMonster()
     }
     int32_t amount = GetAmount("`red`\"How much gold are you willing to spend?  (Level 1 : 1000 gold, ",
                                "`red`Level 2 : 2000 gold, etc...)\"  `bright red`", 1);
+    if (amount <= 0) return;
+    player.gold -= amount;
+    WritePlayerInfo(player, lord.account, SOURCE_PLAYERS);
     if (amount < SUMMON_GOLD_PER_LEVEL) return;  // what was paid stays paid
     summoned_statistics(amount, monster);
     monster.monster_sex = 0;
@@ -145,7 +149,7 @@ void SummonMonster()
         char line[200];
         std::snprintf(line, sizeof line, "ERROR Opening: %s", path);
         od_log_write(line);
-        pause();
+        pause_prompt();
         return;
     }
     log_event("summons %s, level %d, into USERMADE.MO%d for %ld gold", monster.monster_name.c_str(),

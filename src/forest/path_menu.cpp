@@ -64,11 +64,11 @@ void Title()
         case 'P': Courier(); break;
         case 'L':
             ListOnLine();
-            pause();
+            pause_prompt();
             break;
         case 'V':
             Information();
-            pause();
+            pause_prompt();
             break;
         case 'Y': PlayersInfo(player); break;
         case 'T': SendTelegram(); break;

@@ -21,6 +21,7 @@
 #include "igm_sdk/igm_sdk.h"
 #include "igm_sdk/node_actions.h"
 #include "igm_sdk/npcs.h"
+#include "igm_sdk/paths.h"
 #include "igm_sdk/player_record.h"
 #include "igm_sdk/presence.h"
 #include "igm_sdk/prompts.h"
@@ -276,8 +277,15 @@ void BeforeExitFunction()
     release_presence();
 }
 
+void bind_key_wait_checks()
+{
+    menu_action_check = [] { ProcessIGMAction(0); };
+    menu_death_check = Alive;
+}
+
 int thrnwds_main(int argc, char** argv)
 {
+    bind_key_wait_checks();
     od_control.od_prog_name = PROGRAM_NAME;
     od_control.user_location = "The Thornwild IGM";
     read_lord = 0;

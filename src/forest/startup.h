@@ -7,6 +7,10 @@
 // ends by throwing DoorExit out of here.
 int thrnwds_main(int argc, char** argv);
 
+// The menu wait's checks, the module's own: the node's action queue and death. Bound
+// first thing at the start, before any wait.
+void bind_key_wait_checks();
+
 void InitLord(int first);
 void BeforeExitFunction();
 void RemoveTempFiles();

@@ -57,7 +57,7 @@ void show_floor()
 {
     g_clr_scr();
     g_send_file("THRN0001");
-    if (caller_has_graphics()) od_set_cursor(23, 1);
+    if (kit_caller_has_ansi()) od_set_cursor(23, 1);
     od_printf("`green`The floor is arranged as shown above (18x10 grid).");
 }
 
@@ -120,7 +120,7 @@ void Get_Talisman_Coord(uint8_t guess[2], int number)
 
 void Display_Talisman_Num(uint8_t top, uint8_t side, int distance)
 {
-    if (!caller_has_graphics()) return;
+    if (!kit_caller_has_ansi()) return;
     od_set_cursor(3 + 2 * (side - 1), 4 + 4 * (top - 1));
     od_printf("`red`%3d", distance);
 }
@@ -130,7 +130,7 @@ void TalismanInstructions()
     Dialog rules("Talisman Challenge Instructions", DialogFrame{5, 7, 75, 15}, PlainForm::Cleared);
     if (!rules.windowed()) {
         for (int n = 0; n < RULE_LINES; ++n) od_printf(n + 1 < RULE_LINES ? "%s\n\r" : "%s\n\r\n\r", RULES[n]);
-        pause();
+        pause_prompt();
         return;
     }
     od_printf("`red`");

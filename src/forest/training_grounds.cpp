@@ -6,6 +6,7 @@
 
 #include "forest/battle_simulation.h"
 #include "forest/place.h"
+#include "forest/place_registry.h"
 #include "igm_sdk/combat.h"
 #include "igm_sdk/death.h"
 #include "igm_sdk/dice.h"
@@ -156,7 +157,7 @@ void ChallengeInstructions()
     g_clr_scr();
     g_send_file("THRN0004");
     draw_sorceress_sign();
-    pause();
+    pause_prompt();
 }
 
 void MasterChallenge()
@@ -200,7 +201,7 @@ void VisitMaster()
 void TrainingGrounds()
 {
     for (;;) {
-        place_enter("THRN0021");
+        place_enter(place_of(TrainingGrounds).screen);
         print_clearing();
         switch (GetMenu()) {
         case 'A': AttackTrainee(); break;

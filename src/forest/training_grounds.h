@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-void TrainingGrounds();  // map 5
+void TrainingGrounds();  // its map and picture: place_registry.cpp
 void AttackTrainee();
 void VisitMaster();
 void ChallengeInstructions();

@@ -13,7 +13,15 @@ namespace {
 constexpr int REOPEN_ATTEMPTS = 81;
 constexpr const char* LOST = "A message for the other nodes";
 
+// The own queue could not be opened, and the caller was told: once a visit.
+bool queue_error_told = false;
+
 }  // namespace
+
+void reset_action_queue_state()
+{
+    queue_error_told = false;
+}
 
 bool append_action(const std::string& queue_path, const ActionRecord& record)
 {
@@ -54,9 +62,8 @@ std::vector<ActionRecord> take_action_queue(const std::string& queue_path, const
     if (!f) {
         // Anything but a sender's hold may keep what the other nodes sent from the
         // caller until the queue changes again: he hears of it, once a visit.
-        static bool told = false;
-        if (error != EACCES && error != ENOENT && !told) {
-            told = true;
+        if (error != EACCES && error != ENOENT && !queue_error_told) {
+            queue_error_told = true;
             report_open_error(queue_path);
         }
         return records;

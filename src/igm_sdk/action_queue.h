@@ -14,3 +14,5 @@ bool append_action(const std::string& queue_path, const ActionRecord& record);
 std::vector<ActionRecord> take_action_queue(const std::string& queue_path, const std::string& work_path,
                                             bool& taken);
 void apply_action(PlayerRecord& p, const ActionRecord& record);
+// The visit's state as a new one has it: the caller not yet told of an unreadable queue.
+void reset_action_queue_state();

@@ -80,7 +80,7 @@ void caller_strikes(const Foe& foe)
 int16_t fallen(const Foe& foe)
 {
     if (foe.kill_text) od_printf("`bright red`   %s\n\r", foe.kill_text);
-    pause();
+    pause_prompt();
     Alive();
     return FIGHT_DIED;
 }
@@ -149,7 +149,7 @@ int16_t victory(const Foe& foe)
     od_printf("   `green`You receive `bright green`%ld`green` gold and `bright green`%ld`green` experience!\n\r\n\r",
               static_cast<long>(gold), static_cast<long>(experience));
     take_spoils(foe);
-    pause();
+    pause_prompt();
     return FIGHT_WON;
 }
 
@@ -164,7 +164,7 @@ int16_t run_away(const Foe& foe)
         od_printf("   `bright Green`%s`green` missed you!\n\r", foe.name);
     }
     if (player.hit_points <= 0) return fallen(foe);
-    pause();
+    pause_prompt();
     return FIGHT_ESCAPED;
 }
 
@@ -174,7 +174,7 @@ bool killed_by_surprise(const Foe& foe)
     g_clr_scr();
     od_printf("\n\r\n\r   `dark green`You are surprised by `bright green`%s!!\n\r\n\r", foe.name);
     foe_strikes(foe);
-    pause();
+    pause_prompt();
     if (player.hit_points > 0) return false;
     Alive();
     return true;
@@ -187,7 +187,7 @@ int16_t attack_round(const Foe& foe)
     if (*foe.hit_points <= 0) return victory(foe);
     foe_strikes(foe);
     if (player.hit_points <= 0) return fallen(foe);
-    pause();
+    pause_prompt();
     return FIGHT_GOES_ON;
 }
 
@@ -288,5 +288,5 @@ void DescribeMonster(int16_t kind)
         od_set_attrib(3);
         od_printf("%s\n\r", monster.monster_description[i].c_str());
     }
-    pause();
+    pause_prompt();
 }

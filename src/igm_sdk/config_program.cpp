@@ -51,6 +51,22 @@ struct ConfigValues {
 ConfigValues values;
 // Where the prompt box of the page shown stands: its top row.
 int box_top = 12;
+// UserMonsters as the kit's reader met it in the file.
+std::string read_user_monsters;
+// An existing file that cannot be read: the screen shows the defaults, and says so.
+std::string unreadable_config;
+
+}  // namespace
+
+void reset_config_program_state()
+{
+    values = ConfigValues{};
+    box_top = 12;
+    read_user_monsters.clear();
+    unreadable_config.clear();
+}
+
+namespace {
 
 std::string value_of(const std::string& line)
 {
@@ -144,8 +160,6 @@ bool managed_line(const std::string& line)
     return extra_index(word) >= 0;
 }
 
-std::string read_user_monsters;
-
 void note_user_monsters(const char* keyword, const char* value)
 {
     if (dos_same_name(keyword, "UserMonsters")) read_user_monsters = value;
@@ -180,9 +194,6 @@ void load_extras(ConfigValues& v)
     v.extra[5] = od_control.od_full_repaint ? "Y" : "N";
     od_control = before;
 }
-
-// An existing file that cannot be read: the screen shows the defaults, and says so.
-std::string unreadable_config;
 
 void load_values()
 {
@@ -320,7 +331,7 @@ void draw_extras()
 
 void second_line()
 {
-    if (caller_has_graphics())
+    if (kit_caller_has_ansi())
         od_set_cursor(box_top + 3, 7);
     else
         od_printf("\n\r");
@@ -349,7 +360,7 @@ std::string ask_number(const char* question, int max_len, long low, long high, c
 // The prompt box over the lower menu lines, blank inside, the cursor on its first line.
 void prompt_box()
 {
-    if (!caller_has_graphics()) {
+    if (!kit_caller_has_ansi()) {
         od_printf("\n\r");
         return;
     }
@@ -365,7 +376,7 @@ void prompt_box()
 // printed its own report into the box, which is blanked again first.
 void failure(const std::string& first, const std::string& second)
 {
-    if (caller_has_graphics()) prompt_box();
+    if (kit_caller_has_ansi()) prompt_box();
     od_printf("`bright red`%s\n\r", first.c_str());
     second_line();
     od_printf("%s\n\r", second.c_str());

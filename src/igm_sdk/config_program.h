@@ -9,6 +9,8 @@ constexpr int INACTIVITY_DEFAULT_SECONDS = 300;
 
 // Ends through the kit's exit with errorlevel 0.
 void Config();
+// The screen's values as a new process has them.
+void reset_config_program_state();
 
 // What keeps dir (ending in '/') from being LORD's directory, in words that follow "The
 // LORD directory ": it does not exist, holds no PLAYER.DAT, or cannot be written (and

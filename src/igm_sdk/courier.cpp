@@ -61,7 +61,7 @@ bool deposit()
     player.bank = money.bank;
     od_printf("\n\r`dark cyan`Cordelia`green` takes the gold, and gives you a certificate of deposit.\n\r");
     od_printf("`dark green`She then leaves to make the deposit.\n\r");
-    pause();
+    pause_prompt();
     return true;
 }
 
@@ -78,7 +78,7 @@ bool withdraw()
     od_printf("\n\r`dark cyan`Cordelia`green` gives you the advance, and you quickly sign the withdrawal\n\r");
     od_printf("`dark green`certificate for the amount of the advance plus her fee.  She takes\n\r");
     od_printf("`dark green`the paper from you and leaves abruptly.\n\r");
-    pause();
+    pause_prompt();
     return true;
 }
 

@@ -109,7 +109,7 @@ void fairy_rescue()
     log_event("is saved by the fairy");
     lord.fairy = 0;
     WritePlayerInfo(player, lord.account, SOURCE_PLAYERS);
-    pause();
+    pause_prompt();
 }
 
 // Minerva's fee and the caller's life come back in one commit. When it could not be
@@ -131,7 +131,7 @@ void revive(int32_t gold, int16_t gems, const PlayerRecord& unpaid, const std::s
     od_printf("`Dark green`You awaken to the old woman chanting above your body.  As you notice her\n\r");
     od_printf("`Dark green`bulging pockets, you begin to realize that hiring protection may not be such a\n\r");
     od_printf("`Dark green`bad idea.\n\r\n\r");
-    pause();
+    pause_prompt();
 }
 
 char minerva_question()
@@ -235,6 +235,12 @@ bool settle_death_at_exit()
         log_event("is dead for the day as the line drops, losing %ld gold", lose_gold_and_experience());
     }
     return true;
+}
+
+void reset_death_state()
+{
+    fall_announced = false;
+    harm = "unknown causes";
 }
 
 void Alive()

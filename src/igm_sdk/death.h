@@ -6,6 +6,8 @@
 #include "igm_sdk/codecs.h"
 
 void Alive();
+// The fall's state as a new visit has it: not announced, no harm named.
+void reset_death_state();
 // Names what dealt the caller's last harm, for the log's line should he fall of it.
 void harmed_by(const char* what);
 

@@ -159,3 +159,12 @@ const std::vector<int32_t>& draw_log()
 {
     return ranges;
 }
+
+void reset_dice_state()
+{
+    seed_random(1);
+    clear_forced_draws();
+    ranges.clear();
+    logging = false;
+    fault_handler = abort_on_fault;
+}

@@ -39,3 +39,7 @@ void on_forced_draw_fault(ForcedDrawFault handler);
 void start_draw_log();
 void stop_draw_log();
 const std::vector<int32_t>& draw_log();
+
+// For tests: the dice as a new process has them (seed 1, nothing forced or logged,
+// the default fault handler).
+void reset_dice_state();

@@ -12,6 +12,7 @@
 #include "igm_sdk/codecs.h"
 #include "igm_sdk/commits.h"
 #include "igm_sdk/file_errors.h"
+#include "igm_sdk/paths.h"
 #include "igm_sdk/player_record.h"
 #include "igm_sdk/presence.h"
 #include "igm_sdk/prompts.h"
@@ -205,11 +206,6 @@ void check_player_file()
 }
 
 }  // namespace
-
-std::string lord_dir()
-{
-    return od_control.info_path.str();
-}
 
 [[noreturn]] void startup_fail(const std::string& why)
 {

@@ -5,9 +5,6 @@
 
 #include "igm_sdk/igm_sdk.h"
 
-// The LORD directory as the kit holds it (command line first, BBSDir once the kit runs).
-std::string lord_dir();
-
 // Reads INFO.<node> and NODE<node>.DAT into `lord` and the kit, loads the caller's
 // record and writes this node's presence file. Ends the start with errorlevel 1 when
 // any of them cannot be used.

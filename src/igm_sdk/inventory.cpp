@@ -7,6 +7,7 @@
 #include "igm_sdk/dice.h"
 #include "igm_sdk/field_math.h"
 #include "igm_sdk/node_actions.h"
+#include "igm_sdk/player_record.h"
 #include "igm_sdk/prompts.h"
 #include "igm_sdk/screens.h"
 #include "igm_sdk/spells.h"
@@ -114,7 +115,7 @@ void ViewObject(int16_t number)
         od_set_attrib(3);
         od_printf("%s\n\r", current_treasure.item_text[i].c_str());
     }
-    pause();
+    pause_prompt();
 }
 
 int16_t UseSpecialObject(int16_t number)
@@ -177,13 +178,18 @@ void draw_pack(int16_t at_cell)
     od_printf("\n\r");
 }
 
-// The amount leaves the caller in GetAmount and enters the cell at once, under one
-// open of the cell; if the cell cannot be written the caller gets it back.
+// The amount leaves the caller and enters the cell at once, under one open of the
+// cell; if the cell cannot be written the caller gets it back.
 bool drop_amount(int16_t cell, bool gold)
 {
     int32_t amount = gold ? GetAmount("`green`How much gold do you want to drop here?", "`bright green`", 1)
                           : GetAmount("`green`How many gems do you want to drop here?", "`bright green`", 0);
     if (amount <= 0) return false;
+    if (gold)
+        player.gold -= amount;
+    else
+        player.gems = static_cast<int16_t>(player.gems - amount);
+    WritePlayerInfo(player, lord.account, SOURCE_PLAYERS);
     bool stored = with_treasure_cell(cell, [&](TreasureRecord& r) {
         if (gold)
             r.gold = add32(r.gold, amount);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "igm_sdk/action_queue.h"
+#include "igm_sdk/paths.h"
 #include "igm_sdk/player_record.h"
 #include "igm_sdk/presence.h"
 #include "igm_sdk/prompts.h"
@@ -43,21 +44,6 @@ void copy_line(char* dst, const char* src)
 }
 
 }  // namespace
-
-std::string node_file(const char* base, int n)
-{
-    return std::string(doorpath) + base + "." + std::to_string(n);
-}
-
-std::string own_node_file(const char* base)
-{
-    return std::string(doorpath) + base + "." + node;
-}
-
-int own_node_number()
-{
-    return std::atoi(node);
-}
 
 bool node_online(int n)
 {
@@ -180,7 +166,7 @@ void show_action()
         od_printf("%s%s", text.c_str(), ended ? "\n\r" : "");
     }
     od_clear_type_ahead();
-    pause();
+    pause_prompt();
 }
 
 }  // namespace

@@ -20,11 +20,6 @@ void IGMAction(const char* line1, const char* line2, const char* line3, const Ac
                int target, int include_own_node);
 void ProcessIGMAction(int form);
 
-// Per-node file names: doorpath + base + "." + the node in decimal, or as typed for
-// the own node.
-std::string node_file(const char* base, int n);
-std::string own_node_file(const char* base);
-int own_node_number();
 
 // Presence: a node is on-line when its QOR_IGMS file exists and its door holds it (a
 // leftover of a killed door is cleared instead). The readers return false when the

@@ -2,6 +2,7 @@
 #include "igm_sdk/online_list.h"
 
 #include "igm_sdk/node_actions.h"
+#include "igm_sdk/paths.h"
 #include "igm_sdk/player_directory.h"
 #include "igm_sdk/player_record.h"
 #include "igm_sdk/prompts.h"
@@ -21,7 +22,7 @@ void separator()
 
 void next_page(const char* heading)
 {
-    pause();
+    pause_prompt();
     g_clr_scr();
     od_printf("%s", heading);
     separator();

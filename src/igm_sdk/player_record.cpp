@@ -10,7 +10,7 @@
 #include "igm_sdk/codecs.h"
 #include "igm_sdk/commits.h"
 #include "igm_sdk/file_errors.h"
-#include "igm_sdk/host_bridge.h"
+#include "igm_sdk/paths.h"
 #include "igm_sdk/shared_open.h"
 
 namespace {

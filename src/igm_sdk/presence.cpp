@@ -16,7 +16,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "igm_sdk/node_actions.h"
+#include "igm_sdk/paths.h"
 
 namespace {
 
@@ -158,6 +158,15 @@ bool release_presence()
     std::fclose(held);
     held = nullptr;
     return gone;
+}
+
+void reset_presence_state()
+{
+    if (held) std::fclose(held);
+    held = nullptr;
+    held_path.clear();
+    drop_claim();
+    claim_path.clear();
 }
 
 bool node_present(int n)

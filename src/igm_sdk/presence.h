@@ -27,6 +27,9 @@ bool hold_presence(const PresenceRecord& r, int* error = nullptr);
 // try, both logged), or the claimed one, and lets it go. True when the file is gone or
 // nothing was held. The exit calls it last, once the hand-back is committed.
 bool release_presence();
+// For tests: lets a held or claimed presence file go without removing it, as a new
+// process holds none.
+void reset_presence_state();
 
 // Whether node n has a caller: its presence file exists and a running door holds it.
 // A leftover is cleared on the way, with its action queue, and logged.

@@ -7,10 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "igm_sdk/death.h"
 #include "igm_sdk/igm_sdk.h"
-#include "igm_sdk/node_actions.h"
-#include "igm_sdk/player_record.h"
 #include "igm_sdk/screens.h"
 
 namespace {
@@ -34,15 +31,13 @@ int upper(int key)
     return key > 0 && key < 256 ? toupper(key) : key;
 }
 
-void check_own_queue()
-{
-    ProcessIGMAction(0);
-}
+void nothing_to_check() {}
 
 }  // namespace
 
-void (*menu_action_check)() = check_own_queue;
-void (*menu_death_check)() = Alive;
+void (*menu_action_check)() = nothing_to_check;
+void (*menu_death_check)() = nothing_to_check;
+
 
 namespace {
 
@@ -97,16 +92,11 @@ std::string text_of(const char* format, ...)
     return text;
 }
 
-bool caller_has_graphics()
-{
-    return od_control.user_ansi || od_control.user_rip;
-}
-
 void SavedScreen::save() { od_save_screen(cells_.data()); }
 
 void SavedScreen::restore() { od_restore_screen(cells_.data()); }
 
-Dialog::Dialog(const char* title, const DialogFrame& frame, PlainForm plain) : windowed_(caller_has_graphics())
+Dialog::Dialog(const char* title, const DialogFrame& frame, PlainForm plain) : windowed_(kit_caller_has_ansi())
 {
     if (windowed_) {
         if (frame.cleared_below) g_clr_scr();
@@ -220,15 +210,10 @@ int32_t GetAmount(const char* line1, const char* line2, int kind)
                   "Press any key to continue", "ANY", 0);
         return 0;
     }
-    if (kind == 1)
-        player.gold -= amount;
-    else
-        player.gems = static_cast<int16_t>(player.gems - amount);
-    WritePlayerInfo(player, lord.account, SOURCE_PLAYERS);
     return amount;
 }
 
-void pause()
+void pause_prompt()
 {
     od_printf("%25s`dark green`< `bright green`Press any key to continue`dark green` >", "");
     od_get_key(true);

@@ -10,17 +10,8 @@
 
 #include "platform/platform.h"
 
-// POSIX has its own int pause(void) in <unistd.h>; ours keeps its name in the code
-// and links as pause_prompt. A file that needs <unistd.h> as well includes it first.
-#define pause pause_prompt
-
 // time_op, the multitasker the menu wait gives its time slice back to.
 constexpr int TIME_OP_NONE = 0, TIME_OP_DESQVIEW = 5, TIME_OP_WINDOWS = 6, TIME_OP_OS2 = 7;
-
-// The caller's terminal shows the kit's windows (ANSI or RIP graphics): every dialogue
-// takes its window form then, its plain form otherwise. Nothing sets AVATAR alone, and
-// the kit could draw no window for it.
-bool caller_has_graphics();
 
 // The whole screen as the caller holds it, taken when made and given back on request.
 class SavedScreen {
@@ -105,5 +96,8 @@ int PromptBox(const char* line1, const char* line2, const char* keys, int positi
 // PromptBox taking any key and returning it as typed, in both forms.
 int PromptBoxAsTyped(const char* line1, const char* line2, int position);
 void PromptString(const char* line, char* buffer, int max_len, unsigned char low, unsigned char high, int position);
-int32_t GetAmount(const char* line1, const char* line2, int kind);  // 0 gems, 1 gold, 3 no check
-void pause();
+// An amount typed (0 gems, 1 gold, 3 no check): for gems and gold, at most what the
+// caller has on hand and not 0, or 0 after a refusal. The caller takes it.
+int32_t GetAmount(const char* line1, const char* line2, int kind);
+// "Press any key to continue" and its key; not pause(), which <unistd.h> owns.
+void pause_prompt();

@@ -108,6 +108,13 @@ PatientOpens::PatientOpens() { ++g_patience; }
 
 PatientOpens::~PatientOpens() { --g_patience; }
 
+void reset_shared_open_state()
+{
+    g_patience = 0;
+    g_first_refusal_ms = 0;
+    g_told = false;
+}
+
 FILE* gopen(const char* name, int access, int kind)
 {
     Share share = share_of_kind(kind);

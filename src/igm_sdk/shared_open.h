@@ -42,6 +42,8 @@ public:
 // For tests: called after every failed attempt of gopen and myopen with the count of
 // failures so far, before any wait.
 extern void (*open_retry_hook)(const char* name, int failures);
+// For tests: no patient opens alive and no busy file met, as a new process starts.
+void reset_shared_open_state();
 
 // name without LORD colour codes; the result lives in a static buffer the next call overwrites.
 const char* strip(const char* name);

@@ -138,7 +138,7 @@ void SendTelegram()
     SavedScreen back;
     bool listed = false;
     for (;;) {
-        if (listed && !caller_has_graphics()) back.save();
+        if (listed && !kit_caller_has_ansi()) back.save();
         char answer[22] = {};
         PromptString("`Dark Green`Send a Telegram to which node (`bright green`#`dark green`), (`bright "
                      "green`L`dark green`)ist or (`bright green`Q`dark green`)uit?",
@@ -155,7 +155,7 @@ void SendTelegram()
         SavedScreen below;
         if (CheckInput(answer, 1, 0) != 0) {
             od_printf("\n\r");
-            pause();
+            pause_prompt();
             od_printf("\n\r");
             below.restore();
             continue;

@@ -275,6 +275,12 @@ int fail(int* error, int value)
 
 uint64_t dos_directory_reads() { return g_directory_reads; }
 
+void dos_reset_listings()
+{
+    listings().clear();
+    g_directory_reads = 0;
+}
+
 std::string dos_path(std::string_view path)
 {
     bool exists = false;

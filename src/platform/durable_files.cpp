@@ -281,6 +281,14 @@ int create_exclusive(const std::string& target, const void* data, std::size_t si
 
 void dos_set_durable(bool on) { g_durable = on; }
 
+void dos_reset_faults()
+{
+    g_faults.clear();
+    g_calls.clear();
+    g_fault_read_env = false;
+    g_durable = std::getenv("THRNWDS_NOSYNC") == nullptr;
+}
+
 bool dos_sync(FILE* f, int* error)
 {
     if (!f) return set_error(error, EBADF);

@@ -62,6 +62,10 @@ struct DoorControl {
 
 extern DoorControl od_control;
 
+// The one answer to "does the caller's terminal read ANSI?" (RIP implies it): cursor
+// positioning, windows and colours need it, and every dialogue takes its window form by it.
+bool kit_caller_has_ansi();
+
 // ---------------------------------------------------------------------------
 // Start and exit
 // ---------------------------------------------------------------------------
@@ -336,6 +340,8 @@ bool dos_same_name(std::string_view a, std::string_view b);  // equal without re
 // How many times a directory was read to match a name, for tests: a directory that has
 // not changed since it was last read is not read again.
 uint64_t dos_directory_reads();
+// For tests: no directory listing kept, none counted, as a new process starts.
+void dos_reset_listings();
 bool dos_exists(std::string_view path);
 bool dos_remove(std::string_view path);
 bool dos_rename(std::string_view from, std::string_view to);
@@ -432,6 +438,9 @@ DosRecovery dos_recover(std::string_view journal, std::vector<std::string>* note
 void dos_set_fault(std::string_view setting);
 // How many CALLs the hook has seen since the counts last started.
 long dos_fault_calls(std::string_view call);
+// For tests: no fault set, no call counted, THRNWDS_FAULT and THRNWDS_NOSYNC read again,
+// as a new process starts.
+void dos_reset_faults();
 // For the file code of the kit: the error the hook makes the next CALL fail with (0:
 // none), and after the call, the kill it may ask for.
 int dos_fault_before(const char* call);

@@ -170,7 +170,7 @@ TEST(ChantPrices, LevelTimesTheDestinationsRate)
                  {'B', 12, 1200, 6}, {'C', 12, 6000, 7}, {'F', 7, 1400, 9}, {'T', 9, 900, 5},
                  {'C', 70, 35000, 7}};  // a level past LORD's never wraps the price negative
     for (const Case& c : cases) {
-        const ChantDestination* d = chant_destination(c.key);
+        const PlaceEntry* d = chant_destination(c.key);
         ASSERT_NE(d, nullptr) << c.key;
         EXPECT_EQ(chant_price(*d, c.level), c.price) << c.key << c.level;
         EXPECT_EQ(d->map, c.map) << c.key;

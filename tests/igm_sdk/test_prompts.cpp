@@ -240,35 +240,34 @@ TEST_F(Prompts, BoxFrameStandsFromColumn5To75OnItsFourRows)
     }
 }
 
-TEST_F(Prompts, AmountsAreCheckedAndTakenFromTheCaller)
+// The amount is checked against what the caller has on hand; taking it is the caller's.
+TEST_F(Prompts, AmountsAreCheckedAgainstWhatIsOnHand)
 {
     struct Case {
         const char* typed;
         int kind;
         int32_t returned;
-        int32_t gold_after, gems_after;
     } cases[] = {
-        {"500\r", 1, 500, 0, 4},  // all the gold there is
-        {"501\r", 1, 0, 500, 4},
-        {"\r", 1, 0, 500, 4},
-        {"0\r", 0, 0, 500, 4},
-        {"4\r", 0, 4, 500, 0},
-        {"5\r", 0, 0, 500, 4},
-        {"\r", 3, 0, 500, 4},
-        {"999999999\r", 3, 999999999, 500, 4},  // no check, nothing taken
+        {"500\r", 1, 500},  // all the gold there is
+        {"501\r", 1, 0},
+        {"\r", 1, 0},
+        {"0\r", 0, 0},
+        {"4\r", 0, 4},
+        {"5\r", 0, 0},
+        {"\r", 3, 0},
+        {"999999999\r", 3, 999999999},  // no check
     };
+    const PlayerRecord on_disk = b.record(0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         enter(c.typed);
         kit_push_keys("k");  // for the refusal's box
         EXPECT_EQ(GetAmount("How much?", "Amount:", c.kind), c.returned);
-        EXPECT_EQ(player.gold, c.gold_after);
-        EXPECT_EQ(player.gems, c.gems_after);
+        EXPECT_EQ(player.gold, 500);
+        EXPECT_EQ(player.gems, 4);
         bool refused = (c.kind != 3) && c.returned == 0;
         EXPECT_EQ(kit_output().find("can not be zero") != std::string::npos, refused);
-        if (c.returned && c.kind != 3) {
-            EXPECT_EQ(b.record(0).gold, c.gold_after);
-        }
+        EXPECT_EQ(b.record(0).gold, on_disk.gold);
     }
 }
 
@@ -338,7 +337,7 @@ TEST_F(Prompts, RefusedAmountsSayWhatWasShort)
 TEST_F(Prompts, PauseWaitsForOneKey)
 {
     enter("ab");
-    pause();
+    pause_prompt();
     EXPECT_NE(kit_screen_text().find("< Press any key to continue >"), std::string::npos);
     EXPECT_EQ(od_get_key(true), 'b');  // the second key is still there
 }

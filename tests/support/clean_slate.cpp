@@ -8,11 +8,18 @@
 
 #include "forest/battle_simulation.h"
 #include "forest/errands.h"
+#include "forest/monster_summoning.h"
+#include "forest/startup.h"
 #include "forest/training_grounds.h"
+#include "igm_sdk/action_queue.h"
+#include "igm_sdk/config_program.h"
+#include "igm_sdk/death.h"
 #include "igm_sdk/dice.h"
 #include "igm_sdk/igm_sdk.h"
+#include "igm_sdk/presence.h"
 #include "igm_sdk/prompts.h"
 #include "igm_sdk/shared_open.h"
+#include "platform/change_notices.h"
 #include "platform/kit.h"
 #include "platform/kit_line.h"
 #include "platform/screen_model.h"
@@ -65,7 +72,7 @@ std::vector<std::function<void()>> keep_globals()
         keep(item_position),    keep(comp),              keep(play),
         keep(compinitstring),   keep(playerinitstring),  keep(challenge_battle),
         keep(menu_action_check), keep(menu_death_check), keep(open_retry_hook),
-        keep(od_control),
+        keep(od_control),       keep(user_monsters),
     };
 }
 
@@ -73,6 +80,7 @@ class CleanSlate : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override
     {
         if (first_) {
+            bind_key_wait_checks();  // as the program does before anything else
             restore_ = keep_globals();  // before any test ran: as the program starts
             first_ = false;
         }
@@ -82,9 +90,16 @@ class CleanSlate : public ::testing::EmptyTestEventListener {
         kit_clear_signal_flags();
         kit_screen().reset();
         kit_close_windows();
-        clear_forced_draws();
-        stop_draw_log();
-        seed_random(1);
+        dir_watch_stop();
+        dos_reset_listings();
+        dos_reset_faults();
+        // Each module's own state, kept in file statics, as a new process has it.
+        reset_dice_state();
+        reset_action_queue_state();
+        reset_death_state();
+        reset_presence_state();
+        reset_config_program_state();
+        reset_shared_open_state();
     }
     bool first_ = true;
     std::vector<std::function<void()>> restore_;

@@ -7,6 +7,7 @@
 
 #include "cp437.h"
 #include "data_files.h"
+#include "forest/place_registry.h"
 
 namespace {
 
@@ -17,8 +18,27 @@ struct Map {
     Cells cells{};
 };
 
-const int kLocationMaps[] = {5, 6, 7, 9};
 const int kRoadMaps[] = {8, 4, 6};  // where the path's north, south and west roads lead
+
+// The maps that hold a place, from the forest's own table, in words: "5, 6, 7 and 9".
+std::set<int> location_maps()
+{
+    std::set<int> maps;
+    for (const PlaceEntry& place : forest_places()) maps.insert(place.map);
+    return maps;
+}
+
+std::string listed(const std::set<int>& numbers, const char* last_joint)
+{
+    std::string text;
+    std::size_t i = 0;
+    for (int n : numbers) {
+        if (i > 0) text += i + 1 == numbers.size() ? last_joint : ", ";
+        text += std::to_string(n);
+        ++i;
+    }
+    return text;
+}
 
 std::string cell_where(const Map& map, int i)
 {
@@ -140,10 +160,11 @@ int count_kind(const Map& map, CellKind kind)
 void check_links(int number, const Map& map, const std::map<int, Map>& maps, Report& report)
 {
     if (count_kind(map, CellKind::Exit) == 0) report.error(map.file, "has no exit cell");
-    bool wants_location = std::find(std::begin(kLocationMaps), std::end(kLocationMaps), number) != std::end(kLocationMaps);
+    bool wants_location = location_maps().count(number) > 0;
     int locations = count_kind(map, CellKind::Location);
     if (wants_location && locations == 0) report.error(map.file, "has no location cell; the game keeps a place on this map");
-    if (!wants_location && locations > 0) report.error(map.file, "has a location cell, but only maps 5, 6, 7 and 9 hold places");
+    if (!wants_location && locations > 0)
+        report.error(map.file, "has a location cell, but only maps " + listed(location_maps(), " and ") + " hold places");
     for (auto [kind, other, back] : {std::tuple{CellKind::PassageUp, number + 1, CellKind::PassageDown},
                                      std::tuple{CellKind::PassageDown, number - 1, CellKind::PassageUp}}) {
         if (count_kind(map, kind) == 0) continue;
@@ -162,8 +183,9 @@ void check_links(int number, const Map& map, const std::map<int, Map>& maps, Rep
 void check_maps_reached(const std::map<int, Map>& maps, Report& report)
 {
     std::set<int> seen;
-    std::vector<int> todo(std::begin(kRoadMaps), std::end(kRoadMaps));
-    todo.insert(todo.end(), std::begin(kLocationMaps), std::end(kLocationMaps));
+    std::set<int> starts = location_maps();
+    starts.insert(std::begin(kRoadMaps), std::end(kRoadMaps));
+    std::vector<int> todo(starts.begin(), starts.end());
     while (!todo.empty()) {
         int n = todo.back();
         todo.pop_back();
@@ -175,7 +197,7 @@ void check_maps_reached(const std::map<int, Map>& maps, Report& report)
     for (const auto& [number, map] : maps)
         if (!seen.count(number))
             report.error(map.file, "cannot be reached: no chain of passages leads here from the maps the path "
-                                   "and the hermit's chants lead to (4, 5, 6, 7, 8, 9)");
+                                   "and the hermit's chants lead to (" + listed(starts, ", ") + ")");
 }
 
 std::map<int, Map> load_maps(const fs::path& dir, Report& report)
@@ -201,7 +223,7 @@ std::map<int, Map> load_maps(const fs::path& dir, Report& report)
 void validate_maps(const fs::path& dir, Report& report)
 {
     std::map<int, Map> maps = load_maps(dir, report);
-    for (int n : kLocationMaps)
+    for (int n : location_maps())
         if (!maps.count(n)) report.error(dir.string(), "map " + std::to_string(n) + " is missing; it holds a place");
     for (int n : kRoadMaps)
         if (!maps.count(n)) report.error(dir.string(), "map " + std::to_string(n) + " is missing; a road from the path leads there");
