@@ -51,7 +51,8 @@ void foe_hits(const Foe& foe, const Blow& b, const char* end)
     od_printf("   `red`** `Bright green`%s`dark green` hits with its `bright green`%s`Dark Green` for "
               "`bright green`%d`dark green` damage! `red`**\n\r%s",
               foe.name, foe.weapon, b.damage, end);
-    harmed_by(foe.name);
+    // A monster is named alone: the bear's record keeps the band of the last monster met.
+    harmed_by(foe.name, foe.monster ? 0 : opponent.level);
 }
 
 void foe_strikes(const Foe& foe)

@@ -105,7 +105,7 @@ bool read_text(const std::string& path, std::string& text, int& error)
     char chunk[4096];
     long got = 0;
     for (int64_t at = 0; (got = dos_read_at(f, chunk, sizeof chunk, at)) > 0; at += got) text.append(chunk, size_t(got));
-    error = got < 0 ? errno : 0;
+    if (got < 0) error = errno;
     std::fclose(f);
     return got == 0;
 }

@@ -25,18 +25,24 @@ constexpr uint8_t UNLIMITED = 255;
 // Whether the other nodes have heard of the fall the caller is in now.
 bool fall_announced = false;
 
-// What dealt the last harm, for the log's line of a fall.
-std::string harm = "unknown causes";
+// What dealt the last harm, for the log's line of a fall; empty when nothing of this
+// visit did: he came with no hit points, as LORD's record left him.
+std::string harm;
 
 void log_fall()
 {
-    log_event("is killed by %s (level %d)", harm.c_str(), player.level);
-    harm = "unknown causes";  // the next fall names its own
+    if (!harm.empty())
+        log_event("is killed by %s", harm.c_str());
+    else if (player.dead == LORD_YES)
+        log_event("comes dead from before this visit");
+    else
+        log_event("comes with no hit points left from before this visit");
+    harm.clear();  // the next fall names its own
 }
 
 void announce(const char* keyword)
 {
-    ChatAction(player.plain_name.c_str(), keyword, ALL_NODES, 0, 0);
+    ChatAction(player.plain_name.c_str(), keyword, ALL_NODES, 0, 1);
     if (std::strcmp(keyword, "DEAD!USER") == 0) fall_announced = true;
     if (std::strcmp(keyword, "FAIRYALIVE") == 0 || std::strcmp(keyword, "REVIVEUSER") == 0) fall_announced = false;
 }
@@ -55,10 +61,11 @@ long lose_gold_and_experience()
     return 0;
 }
 
-[[noreturn]] void final_death()
+// why: what left him without a rescue, for the log.
+[[noreturn]] void final_death(const std::string& why)
 {
     od_set_departure("dead for the day");
-    log_event("is dead for the day, losing %ld gold", lose_gold_and_experience());
+    log_event("is dead for the day: %s, losing %ld gold", why.c_str(), lose_gold_and_experience());
     od_printf("\n\r`Dark green`Press any key to enter the after life...\n\r");
     od_get_key(true);
     od_exit(0);
@@ -147,13 +154,22 @@ char minerva_question()
     return od_get_answer("YNG");
 }
 
+// Why Minerva would not raise him, with the figures she went by.
+std::string minerva_refusal(char answer, int32_t price)
+{
+    if (answer == 'G')
+        return text_of("Minerva takes gems only from 3 and he has %d", player.gems);
+    return text_of("Minerva's price is %ld gold (20 x level %d x %d hit points) and his bank holds %ld",
+                   static_cast<long>(price), player.level, player.hit_max, static_cast<long>(player.bank));
+}
+
 void minerva()
 {
     char answer = minerva_question();
     if (answer == 'N') {
         od_printf("`Bright Blue`Very well, I will just take what is in your pouch and let you die!\" `dark green` - "
                   "Minerva\n\r");
-        final_death();
+        final_death("he refused Minerva");
     }
     ++player.resurrections;
     int32_t price = minerva_price(player.level, player.hit_max);
@@ -183,15 +199,17 @@ void minerva()
         od_printf("`Bright Blue`\"You do not have enough gold for me in your bank account!\n\r");
         od_printf("`Bright Blue`I will just take what is in your pouch and let you die!\" `dark green` - "
                   "Minerva\n\r\n\r");
-        final_death();
+        final_death(minerva_refusal(answer, price));
     }
 }
 
 }  // namespace
 
-void harmed_by(const char* what)
+void harmed_by(const char* what, int level)
 {
-    if (what && *what) harm = what;
+    if (!what || !*what) return;
+    harm = what;
+    if (level > 0) harm += " (level " + std::to_string(level) + ")";
 }
 
 int32_t minerva_price(int16_t level, int16_t hit_max)
@@ -240,13 +258,14 @@ bool settle_death_at_exit()
 void reset_death_state()
 {
     fall_announced = false;
-    harm = "unknown causes";
+    harm.clear();
 }
 
 void Alive()
 {
     if (player.hit_points > 0) {
         fall_announced = false;
+        harm.clear();  // it did not kill him: a later fall names its own cause
         if (wear_off_spells(player, spell, od_control.user_timelimit))
             PromptBox("One or more of your spells wore off.", "Press a key to continue", "ANY", 0);
         return;

@@ -8,8 +8,9 @@
 void Alive();
 // The fall's state as a new visit has it: not announced, no harm named.
 void reset_death_state();
-// Names what dealt the caller's last harm, for the log's line should he fall of it.
-void harmed_by(const char* what);
+// Names what dealt the caller's last harm, for the log's line should he fall of it;
+// a character's level goes with his name.
+void harmed_by(const char* what, int level = 0);
 
 // A visit that ends while the caller is dying (no hit points, not yet dead) ends in
 // the fall's outcome without its dialogue: the fairy saves him when the fall would

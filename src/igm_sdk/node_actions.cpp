@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "igm_sdk/action_queue.h"
+#include "igm_sdk/death.h"
 #include "igm_sdk/paths.h"
 #include "igm_sdk/player_record.h"
 #include "igm_sdk/presence.h"
@@ -200,7 +201,10 @@ void apply_and_show(const std::vector<ActionRecord>& batch)
 {
     if (batch.empty()) return;
     if (hit_points_low(player)) low_hit_points_warning();
-    for (const ActionRecord& r : batch) apply_action(player, r);
+    for (const ActionRecord& r : batch) {
+        apply_action(player, r);
+        if (r.d_hit_points < 0) harmed_by("an action from another node");
+    }
     WritePlayerInfo(player, lord.account, SOURCE_PLAYERS);
     for (const ActionRecord& r : batch) {
         copy_line(act1, r.action_line1);

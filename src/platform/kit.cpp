@@ -74,7 +74,7 @@ void leave_screen(KitState& state)
     KitState& state = kit_state();
     if (state.exit_failed && errorlevel == 0) errorlevel = 1;
     // A signal or a write that failed while the module ended the visit itself.
-    if (state.line_lost && state.departure.empty()) state.departure = "dropped the line";
+    if (state.line_lost && state.departure.empty()) state.departure = kit_signal_departure();
     std::string how = state.departure.empty() ? std::string("leaves") : "leaves: " + state.departure;
     od_log_write((how + ", errorlevel " + std::to_string(errorlevel)).c_str());
     bool headless = state.backend && state.backend->is_headless();

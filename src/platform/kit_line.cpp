@@ -28,9 +28,9 @@ volatile sig_atomic_t g_signalled = 0;
 // that lands just before a wait starts still ends the wait, with no mask juggling.
 int g_signal_pipe[2] = {-1, -1};
 
-extern "C" void on_ending_signal(int)
+extern "C" void on_ending_signal(int sig)
 {
-    g_signalled = 1;
+    g_signalled = sig;
     int saved = errno;
     // A full pipe already wakes every wait: the result does not matter.
     [[maybe_unused]] ssize_t n = g_signal_pipe[1] >= 0 ? ::write(g_signal_pipe[1], "!", 1) : 0;
@@ -108,6 +108,14 @@ void warn_of_the_end(KitState& state, uint64_t now)
 
 bool kit_signal_pending() { return g_signalled != 0; }
 
+const char* kit_signal_departure()
+{
+    // A hang-up is the line dropping, whether the read or the signal tells it first.
+    if (g_signalled == SIGTERM) return "stopped by SIGTERM";
+    if (g_signalled == SIGINT) return "stopped by SIGINT";
+    return "dropped the line";
+}
+
 void kit_clear_signal_flags()
 {
     g_signalled = 0;
@@ -180,7 +188,7 @@ void kit_check_line()
     if (!state.started || state.exiting || state.closing) return;
     if (kit_signal_pending()) {
         kit_mark_line_lost();
-        end_visit("a signal ended the visit", nullptr);
+        end_visit(kit_signal_departure(), nullptr);
     }
     if (state.line_lost) end_visit("dropped the line", nullptr);
     uint64_t now = kit_now_ms();

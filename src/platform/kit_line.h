@@ -6,6 +6,8 @@ void kit_mark_line_lost();
 
 // Signal flags set by the handlers; read by the line checks.
 bool kit_signal_pending();
+// How the pending signal ended the visit, for the log: a hang-up (SIGHUP) is a dropped line.
+const char* kit_signal_departure();
 void kit_install_signal_handlers();
 void kit_clear_signal_flags();
 

@@ -394,6 +394,30 @@ TEST_F(Fight, ABlowThatKillsEndsAsADeathNotAnEscape)
     }
 }
 
+// The log's fall names the foe, and a character's level with him: a monster's record
+// holds no level of its own to tell.
+TEST_F(Fight, TheLogNamesTheFoeAndACharactersLevel)
+{
+    struct Case {
+        int16_t kind;
+        const char* logged;
+    } cases[] = {{FOE_MONSTER, "] is killed by Bog Troll\n"}, {FOE_CHARACTER, "] is killed by Wren (level 7)\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.logged);
+        SetUp();
+        std::filesystem::remove(board.path("THRN001.LOG"));
+        lord.fairy = 1;
+        player.hit_points = 8;
+        player.level = 3;
+        opponent = node_board::make_player("Wren", "Wren Hale");
+        opponent.account = ACCOUNT_MADE_ON_THE_SPOT;
+        opponent.level = 7;
+        opponent.strength = 15;
+        EXPECT_EQ(fight("R    ", {0, 0, 1, 6, 0}, c.kind), FIGHT_DIED);
+        EXPECT_NE(board.log().find(c.logged), std::string::npos) << board.log();
+    }
+}
+
 TEST_F(Fight, DefeatedCharacterPaysATenthAndIsRecordedOnlyWhenReadFromAFile)
 {
     for (int16_t account : {int16_t(1), int16_t(0), ACCOUNT_MADE_ON_THE_SPOT}) {

@@ -190,6 +190,8 @@ TEST(ConfigProgram, EmptyOrOutOfRangeInputKeepsTheOldValue)
         {"965536\r", "PollTime 50"},
         {"965535\r", "PollTime 65535"},
         {"90\r", "PollTime 0"},
+        {"7", "ShowUninstalled FALSE"},
+        {"77", "ShowUninstalled TRUE"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -388,4 +390,15 @@ TEST(ConfigProgram, FailedSavesLeaveTheOldFileWhole)
         EXPECT_NE(fixture::read_file(path), before);
         EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0640));
     }
+}
+
+// A file that is there but cannot be read is not taken for a missing one in silence.
+TEST(ConfigProgram, AnUnreadableFileIsToldBeforeItsDefaultsAreShown)
+{
+    fixture::Board b(1);
+    std::filesystem::remove(b.door() + "BRISGAL.CFG");
+    std::filesystem::create_directories(b.door() + "BRISGAL.CFG");
+    run_config(b, "");
+    EXPECT_EQ(box_line(14), "BRISGAL.CFG cannot be read: Is a directory.");
+    EXPECT_EQ(box_line(15), "Shown are the defaults; saving puts them in its place.  Hit a key");
 }

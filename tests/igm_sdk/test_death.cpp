@@ -194,32 +194,66 @@ TEST_F(Dying, MinervaTakesExactlyTheBankAndRevives)
     EXPECT_EQ(stored.bank, 0);
 }
 
-// One line each: the fall and what dealt it, then who raised him and for what.
+// One line each: the fall and what dealt it, then who raised him and for what, or why
+// nobody did.
 TEST_F(Dying, TheLogTellsTheFallItsCauseAndTheRescue)
 {
     struct Case {
         const char* keys;
         const char* harm;
         bool fairy;
+        int32_t bank;
+        int16_t gems;
+        const char* fall;
         const char* rescue;
     } cases[] = {
-        {" yx", "Old Man", false, "is raised by Minerva for 20000 gold from the bank and 700 on hand\n"},
-        {" nx", "Bear", false, "is dead for the day, losing 700 gold\n"},
-        {" x", "", true, "is saved by the fairy\n"},
+        {" yx", "Old Man", false, 20000, 0, "is killed by Old Man\n",
+         "is raised by Minerva for 20000 gold from the bank and 700 on hand\n"},
+        {" nx", "Bear", false, 20000, 0, "is killed by Bear\n", "is dead for the day: he refused Minerva, losing 700 gold\n"},
+        {" yx", "Bear", false, 19999, 0, "is killed by Bear\n",
+         "is dead for the day: Minerva's price is 20000 gold (20 x level 5 x 200 hit points) and his bank holds 19999, "
+         "losing 700 gold\n"},
+        {" gx", "Bear", false, 20000, 2, "is killed by Bear\n",
+         "is dead for the day: Minerva takes gems only from 3 and he has 2, losing 700 gold\n"},
+        {" x", "", true, 20000, 0, "comes with no hit points left from before this visit\n",
+         "is saved by the fairy\n"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.keys);
+        SCOPED_TRACE(c.rescue);
         SetUp();
+        player.bank = c.bank;
+        player.gems = c.gems;
+        board.players({player});
         std::filesystem::remove(board.path("THRN001.LOG"));
         lord.fairy = c.fairy ? 1 : 0;
         if (*c.harm) harmed_by(c.harm);
         alive(c.keys);
-        std::string fall = std::string("is killed by ") + (*c.harm ? c.harm : "unknown causes") + " (level 5)\n";
         std::string log = board.log();
-        std::size_t at = log.find(fall);
+        std::size_t at = log.find(std::string("] ") + c.fall);
         EXPECT_NE(at, std::string::npos) << log;
-        EXPECT_NE(log.find(c.rescue, at), std::string::npos) << log;
+        EXPECT_NE(log.find(std::string("] ") + c.rescue, at), std::string::npos) << log;
     }
+}
+
+// A caller whose record is dead from before the visit meets the fall as any other, but
+// the log does not say that something killed him.
+TEST_F(Dying, DeadBeforeTheVisitIsLoggedSo)
+{
+    player.hit_points = 1;
+    harmed_by("a harm he lived through");
+    board.start("", true);
+    Alive();
+    player.hit_points = 0;
+    player.dead = LORD_YES;
+    player.resurrections = 3;
+    EXPECT_TRUE(alive(" x"));
+    std::string log = board.log();
+    std::size_t at = log.find("] comes dead from before this visit\n");
+    EXPECT_NE(at, std::string::npos) << log;
+    at = log.find("] is dead for the day: no resurrection left today, losing 700 gold\n", at);
+    EXPECT_NE(at, std::string::npos) << log;
+    EXPECT_NE(log.find("] leaves: dead for the day, errorlevel 0\n", at), std::string::npos) << log;
+    EXPECT_EQ(log.find("is killed"), std::string::npos) << log;
 }
 
 // A purse another node holds the whole time takes nothing: a death for the day and
@@ -230,7 +264,7 @@ TEST_F(Dying, APurseThatCannotBeWrittenTakesNothing)
         const char* keys;
         const char* logged;
     } cases[] = {
-        {" nx", "is dead for the day, losing 0 gold\n"},
+        {" nx", "is dead for the day: he refused Minerva, losing 0 gold\n"},
         {" yx", "is raised by Minerva, whose fee could not be paid into the purse\n"},
     };
     for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/kit.h"
 #include "platform/platform.h"
 
 namespace {
@@ -23,6 +24,7 @@ struct Ending {
     std::function<void()> visit;
     int errorlevel;
     bool carrier_lost;
+    const char* departure;  // as the log's last line tells it
 };
 
 void poll_forever()
@@ -60,13 +62,15 @@ protected:
 TEST_F(ExitPath, EveryEndingRunsTheHookOnce)
 {
     const Ending endings[] = {
-        {"normal", [] { od_exit(2); }, 2, false},
-        {"script dry", [] { od_get_key(true); }, 0, true},
-        {"script dry in a line input", [] { char b[9]; od_input_str(b, 8, 32, 127); }, 0, true},
-        {"time limit", [] { od_control.user_timelimit = 2; poll_forever(); }, 0, false},
-        {"inactivity", [] { od_control.od_inactivity = 30; poll_forever(); }, 0, false},
-        {"SIGTERM", [] { std::raise(SIGTERM); od_kernel(); }, 0, true},
-        {"SIGHUP in a wait", [] { std::raise(SIGHUP); mswait(30000); }, 0, true},
+        {"normal", [] { od_exit(2); }, 2, false, ""},
+        {"script dry", [] { od_get_key(true); }, 0, true, "dropped the line"},
+        {"script dry in a line input", [] { char b[9]; od_input_str(b, 8, 32, 127); }, 0, true, "dropped the line"},
+        {"time limit", [] { od_control.user_timelimit = 2; poll_forever(); }, 0, false, "time limit expired"},
+        {"inactivity", [] { od_control.od_inactivity = 30; poll_forever(); }, 0, false, "inactivity time-out"},
+        {"SIGTERM", [] { std::raise(SIGTERM); od_kernel(); }, 0, true, "stopped by SIGTERM"},
+        {"SIGINT", [] { std::raise(SIGINT); od_kernel(); }, 0, true, "stopped by SIGINT"},
+        // A hang-up is the same dropped line whether the signal or the read tells it.
+        {"SIGHUP in a wait", [] { std::raise(SIGHUP); mswait(30000); }, 0, true, "dropped the line"},
     };
     for (const Ending& ending : endings) {
         start("");
@@ -75,6 +79,7 @@ TEST_F(ExitPath, EveryEndingRunsTheHookOnce)
         EXPECT_TRUE(kit_exit_hook_ran()) << ending.name;
         EXPECT_EQ(od_carrier(), !ending.carrier_lost) << ending.name;
         EXPECT_EQ(od_control.od_error == ERR_NOREMOTE, ending.carrier_lost) << ending.name;
+        EXPECT_EQ(kit_state().departure, ending.departure) << ending.name;
     }
 }
 
