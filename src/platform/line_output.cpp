@@ -24,11 +24,10 @@ bool model_followed(const LineOutput& out, const ScreenModel& model)
 
 // The caller's screen is the model's as it stood at the last flush, so only the
 // cells the new screen changes need to go: when the kit knows every cell the caller
-// holds, a clear screen made the new one, and the model followed all of it.
+// holds and the model followed all of it.
 bool may_repaint(const LineOutput& out, const ScreenModel& model)
 {
-    return !od_control.od_full_repaint && out.caller_known && model.clears() != out.clears_seen &&
-           model_followed(out, model);
+    return !od_control.od_full_repaint && out.caller_known && model_followed(out, model);
 }
 
 // The changed cells when they are shorter than the stream and bring the caller's

@@ -19,7 +19,8 @@ struct TerminalAttr {
 // follows the caller's terminal.
 std::string line_stream(const std::vector<OutputPiece>& pieces, int model_attr, TerminalAttr& term);
 
-// The bytes that turn a terminal showing from into one showing to: the changed cells,
+// The bytes that turn a terminal showing from into one showing to: the changed cells (or a
+// clear and the cells that differ from its blanks, when that is shorter),
 // the cursor moves between them, the colour changes, then the saved cursor, cursor,
 // attribute and wrap mode of to. term follows the caller's terminal.
 std::string repaint(const ScreenModel& from, const ScreenModel& to, TerminalAttr& term);
