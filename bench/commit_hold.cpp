@@ -41,7 +41,7 @@ double door_hold(const fs::path& root, const std::string& info)
     writes.add_record((root / "door" / "PLAYERS.INV").string(), int64_t(ACCOUNT) * INVENTORY_RECORD_SIZE,
                       std::vector<uint8_t>(INVENTORY_RECORD_SIZE, uint8_t(t0.time_since_epoch().count())));
     writes.add_whole((root / "lord" / "INFO.1").string(), std::vector<uint8_t>(info.begin(), info.end()));
-    if (!writes.commit()) std::printf("the commit failed\n");
+    if (writes.commit() == Commit::NotMade) std::printf("the commit failed\n");
     return ms_since(t0);
 }
 

@@ -77,8 +77,11 @@ int main()
     for (int round = 0; round < ROUNDS; ++round) {
         for (int synced = 0; synced < 2; ++synced) {
             dos_set_durable(synced == 1);
+            // Each exit changes all three: a write that changes nothing is left out.
+            int exit = 2 * round + synced;
             player.gold += 1;
-            od_control.user_timelimit = 60 - round % 30;
+            player.inv_data[0] = static_cast<int16_t>(exit);
+            od_control.user_timelimit = 60 - exit % 30;
             door[synced].push_back(ms_of([] {
                 try {
                     WriteLordInfo();

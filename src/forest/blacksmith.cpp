@@ -9,6 +9,7 @@
 #include "igm_sdk/event_log.h"
 #include "igm_sdk/field_math.h"
 #include "igm_sdk/igm_sdk.h"
+#include "igm_sdk/player_record.h"
 #include "igm_sdk/prompts.h"
 
 namespace {
@@ -133,10 +134,12 @@ void offer_upgrade()
                 bonus, player.gems);
     const char* question = "Pay for the upgrade (`bright cyan`Y`cyan`/`bright cyan`n`cyan`)?";
     if (PromptBox(offer.c_str(), question, "NY\r\n", 0) == 'N') return;
-    log_event("pays the blacksmith %d gems for %d strength more", player.gems, bonus);
+    PlayerRecord unpaid = player;
     player.strength = clamp16(player.strength + bonus);
     player.weapon_name = upgraded_name(player.weapon_name.c_str(), bonus);
     player.gems = 0;
+    if (!commit_player_change(unpaid)) return;
+    log_event("pays the blacksmith %d gems for %d strength more", unpaid.gems, bonus);
 }
 
 // The smith's offer for the weapon in hand.
@@ -225,11 +228,13 @@ void BuyWeapon()
     }
     if (PromptBox(message.c_str(), "Buy the weapon (`bright cyan`Y`cyan`/`bright cyan`n`cyan`)?", "NY\r\n", 0) == 'N')
         return;
+    PlayerRecord unpaid = player;
     player.gold -= price;
-    log_event("buys the %s from the blacksmith for %ld gold", w.name, static_cast<long>(price));
     player.weapon_number = w.number;
     player.strength = clamp16(player.strength + w.strength);
     player.weapon_name = w.name;
+    if (!commit_player_change(unpaid)) return;
+    log_event("buys the %s from the blacksmith for %ld gold", w.name, static_cast<long>(price));
     offer_upgrade();
 }
 
@@ -243,11 +248,13 @@ void SellWeapon()
     auto [offer, message] = sale_offer();
     if (PromptBox(message.c_str(), "Sell the weapon (`bright cyan`Y`cyan`/`bright cyan`n`cyan`)?", "NY\r\n", 0) == 'N')
         return;
+    PlayerRecord unsold = player;
     player.gold = add32(player.gold, offer);
-    log_event("sells the %s to the blacksmith for %ld gold", player.weapon_name.c_str(), static_cast<long>(offer));
     player.weapon_number = 0;
     player.strength = clamp16(player.strength - strength);
     player.weapon_name = "Fists";
+    if (!commit_player_change(unsold)) return;
+    log_event("sells the %s to the blacksmith for %ld gold", unsold.weapon_name.c_str(), static_cast<long>(offer));
 }
 
 void BlackSmith()

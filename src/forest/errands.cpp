@@ -3,9 +3,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <vector>
 
 #include "forest/place.h"
 #include "igm_sdk/codecs.h"
+#include "igm_sdk/commits.h"
 #include "igm_sdk/file_errors.h"
 #include "igm_sdk/field_math.h"
 #include "igm_sdk/igm_sdk.h"
@@ -153,18 +155,34 @@ bool empty_file(FILE* f)
 
 enum class Claim { Recorded, AlreadyDone, Unrecorded };
 
-// Checks and records the completion under one exclusive open, so that one errand
-// is paid once even when a second copy of the item is offered.
-Claim claim_errand(int16_t level)
+// Checks the errand and records it with its pay in one commit, under one exclusive open
+// of ERRANDS.DAT: one errand is paid once even when a second copy of the item is
+// offered, and it is never marked done without the pay nor paid without the mark.
+Claim claim_errand(const Errand& e)
 {
-    FILE* f = open_errands(DOS_RDWR, GOPEN_DENY_ALL);
+    // Before ERRANDS.DAT is held: a journal left waiting is completed first.
+    CommitWrites writes("Your errand");
+    FILE* f = player.account < 0 ? nullptr : open_errands(DOS_RDWR, GOPEN_DENY_ALL);
     if (!f) return Claim::Unrecorded;
     int16_t done = 0;
     read_entry(f, done);
-    Claim claim = Claim::AlreadyDone;
-    if (done != level) claim = write_entry(f, level) ? Claim::Recorded : Claim::Unrecorded;
-    std::fclose(f);
-    return claim;
+    if (done == player.level) {
+        std::fclose(f);
+        return Claim::AlreadyDone;
+    }
+    std::vector<uint8_t> entry(ERRAND_ENTRY_SIZE);
+    encode_errand_entry(player.level, std::span<uint8_t, ERRAND_ENTRY_SIZE>(entry.data(), entry.size()));
+    PlayerRecord unpaid = player;
+    player.inv_item[item_position] = 0;
+    player.inv_data[item_position] = 0;
+    player.gold = add32(player.gold, e.reward);
+    bool added = add_player_writes(writes, player, player.account, SOURCE_PLAYERS);
+    writes.add_held(place_file_path(ERRANDS_FILE), f, int64_t(errand_entry_offset(player.account)), std::move(entry));
+    bool saved = added && writes.commit() != Commit::NotMade;
+    if (player.account == lord.account) od_exit_failed(!saved);
+    if (saved) return Claim::Recorded;
+    player = unpaid;
+    return Claim::Unrecorded;
 }
 
 // ---------------------------------------------------------------------------
@@ -191,7 +209,8 @@ void print_errand(const Errand* e)
     od_printf("`bright green`T`Dark green`)ake your leave\n\r");
 }
 
-// True once the errand is settled on this screen: paid, or found done meanwhile.
+// True once the errand is settled on this screen: paid, found done meanwhile, or not
+// to be recorded now.
 bool offer_errand(const Errand& e)
 {
     item_position = CheckInventoryItem(e.item_number);
@@ -205,15 +224,8 @@ bool offer_errand(const Errand& e)
              long(e.reward));
     if (PromptBox("\"I see you have found what I desire, will you give it to me for", price, "YN\r\n", 1) == 'N')
         return false;
-    if (claim_errand(player.level) == Claim::AlreadyDone) {
-        already_done();
-        return true;
-    }
-    player.inv_item[item_position] = 0;
-    player.inv_data[item_position] = 0;
-    player.gold = add32(player.gold, e.reward);
-    // The errand is already marked done in ERRANDS.DAT: the pay must be stored as surely.
-    WritePlayerInfo(player, player.account, SOURCE_PLAYERS);
+    // Not recorded, it is not paid either (the caller was told why).
+    if (claim_errand(e) == Claim::AlreadyDone) already_done();
     return true;
 }
 

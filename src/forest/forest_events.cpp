@@ -12,6 +12,7 @@
 #include "igm_sdk/igm_sdk.h"
 #include "igm_sdk/inventory.h"
 #include "igm_sdk/npcs.h"
+#include "igm_sdk/player_record.h"
 #include "igm_sdk/prompts.h"
 #include "igm_sdk/screens.h"
 #include "igm_sdk/treasure.h"
@@ -50,7 +51,8 @@ void find_reagent(int16_t cell)
         return;
     }
     box(r.line1, r.line2);
-    AddInventory(1, cell, r.item, current_treasure.item_uses);
+    // Kept at once: a find is in the pack whatever ends the visit.
+    if (AddInventory(1, cell, r.item, current_treasure.item_uses)) WritePlayerInfo(player, lord.account, SOURCE_PLAYERS);
 }
 
 const char* pronoun(int8_t sex)

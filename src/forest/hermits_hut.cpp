@@ -11,6 +11,7 @@
 #include "igm_sdk/event_log.h"
 #include "igm_sdk/igm_sdk.h"
 #include "igm_sdk/inventory.h"
+#include "igm_sdk/player_record.h"
 #include "igm_sdk/prompts.h"
 #include "igm_sdk/screens.h"
 #include "igm_sdk/treasure.h"
@@ -39,8 +40,10 @@ void purchase(int16_t number, const char* question, const char* keys)
                   "ANY", 0);
         return;
     }
+    PlayerRecord unpaid = player;
     if (AddInventory(0, 0, number, current_treasure.item_uses) == 1) {
         player.gold -= current_treasure.item_price;
+        if (!commit_player_change(unpaid)) return;
         log_event("buys %s from the hermit for %ld gold", current_treasure.item_name.c_str(),
                   static_cast<long>(current_treasure.item_price));
         return;
@@ -145,8 +148,10 @@ int offer_chant(const PlaceEntry& destination)
         PromptBox("`red`\"Come back when you can pay me for my services.\"", "Press any key to continue", "ANY", 0);
         return -1;
     }
-    if (od_control.user_ansi) sparkle();
+    PlayerRecord unpaid = player;
     player.gold -= price;
+    if (!commit_player_change(unpaid)) return 0;
+    if (od_control.user_ansi) sparkle();
     log_event("pays the hermit %ld gold for a chant to map %d", static_cast<long>(price), destination.map);
     map_number = destination.map;
     return 1;

@@ -40,3 +40,9 @@ void tell_write_error(const std::string& path, int error, const char* lost)
     tell_the_caller(std::string("`bright red`") + lost + " could not be saved: " + dos_failure_words(error, path) +
                     ".\n\r");
 }
+
+void tell_write_waiting(const std::string& path, int error, const char* lost)
+{
+    tell_the_caller(std::string("`bright red`") + lost + " could not be written in full: " +
+                    dos_failure_words(error, path) + ". It will be completed when this node starts again.\n\r");
+}

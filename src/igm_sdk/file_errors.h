@@ -17,3 +17,6 @@ void report_open_error(const std::string& path, const char* colour = "`bright re
 void report_write_error(const std::string& path, int error, const char* lost);
 // The caller's half of it, for a failure logged already.
 void tell_write_error(const std::string& path, int error, const char* lost);
+// A save that could be neither made nor undone now and is completed at the next start:
+// the caller reads that lost waits for it, and why.
+void tell_write_waiting(const std::string& path, int error, const char* lost);

@@ -3,9 +3,9 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
-
 
 #include "igm_sdk/commits.h"
 #include "igm_sdk/player_record.h"
@@ -35,6 +35,9 @@ GypsyPurse gypsy_deposit(GypsyPurse purse, int32_t gold, int16_t gems)
 bool UpdateGypsy(int32_t gold, int16_t gems, const PlayerRecord* paid_by)
 {
     std::string path = std::string(doorpath) + "GYPSY.DAT";
+    // Before GYPSY.DAT is held: a journal left waiting that names it is completed first.
+    std::optional<CommitWrites> writes;
+    if (paid_by) writes.emplace("Your progress in the forest");
     // Read and rewrite under one exclusive open: two nodes paying in at once both count.
     FILE* f = gopen(path.c_str(), DOS_RDWR, GOPEN_DENY_ALL);
     if (!f) {
@@ -57,10 +60,11 @@ bool UpdateGypsy(int32_t gold, int16_t gems, const PlayerRecord* paid_by)
         if (!ok) report_write_error(path, errno, "The gypsy's purse");
         return std::fclose(f) == 0 && ok;
     }
-    // The payer's record goes with the purse, synced: gold is never in both, nor in neither.
-    CommitWrites writes("Your progress in the forest");
-    writes.add_held(path, f, 0, std::vector<uint8_t>(bytes, bytes + sizeof bytes));
-    bool saved = add_player_writes(writes, *paid_by, lord.account, SOURCE_PLAYERS) && writes.commit();
+    // The payer's record goes with the purse, synced: gold is never in both, nor in
+    // neither. The purse first: another node may pay in after a kill (see dos_commit).
+    writes->add_held(path, f, 0, std::vector<uint8_t>(bytes, bytes + sizeof bytes));
+    bool saved = add_player_writes(*writes, *paid_by, lord.account, SOURCE_PLAYERS) &&
+                 writes->commit() != Commit::NotMade;
     od_exit_failed(!saved);
     return saved;
 }

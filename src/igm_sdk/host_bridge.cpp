@@ -303,10 +303,12 @@ void WriteLordInfo()
 {
     std::string path = lord_dir() + "INFO." + node;
     CommitWrites writes("Your progress in the forest");
+    // INFO first: LORD writes it again for the next visit, and the record and pack
+    // found made after it prove it made (see dos_commit).
+    std::string text = lord_info_text();
+    writes.add_whole(path, std::vector<uint8_t>(text.begin(), text.end()));
     if (add_player_writes(writes, player, lord.account, SOURCE_PLAYERS)) {
-        std::string text = lord_info_text();
-        writes.add_whole(path, std::vector<uint8_t>(text.begin(), text.end()));
-        if (writes.commit()) {
+        if (writes.commit() != Commit::NotMade) {
             od_exit_failed(false);  // whatever an earlier save lost, the record went back whole
             return;
         }

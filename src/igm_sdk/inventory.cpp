@@ -144,11 +144,16 @@ void UseObject(int16_t slot)
                     "Save it for when you are hurt.  Press any key to continue");
         return;
     }
+    PlayerRecord unused = player;
     apply_item_bonus(player, current_treasure, +1);
     --player.inv_data[slot];
     if (player.inv_data[slot] <= 0) {
         player.inv_item[slot] = 0;
         player.inv_data[slot] = 0;
+    }
+    // What it gave and the use it took are kept together, or neither.
+    if (!commit_player_change(unused)) return;
+    if (player.inv_item[slot] == 0) {
         any_key_box(current_treasure.item_text[7].c_str(), "Press any key to continue");
         return;
     }

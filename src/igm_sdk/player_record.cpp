@@ -193,17 +193,25 @@ bool add_player_writes(CommitWrites& writes, const PlayerRecord& record, int acc
     encode_inventory_record(record, std::span<uint8_t, INVENTORY_RECORD_SIZE>(side.data(), side.size()));
     std::vector<uint8_t> host(HOST_RECORD_SIZE);
     encode_host_record(record, std::span<uint8_t, HOST_RECORD_SIZE>(host.data(), host.size()));
-    // The side record first and LORD's record last: LORD reads only the latter.
-    return writes.add_record(inventory_file(source), static_cast<int64_t>(account) * INVENTORY_RECORD_SIZE,
-                             std::move(side)) &&
-           writes.add_record(path, offset, std::move(host));
+    // LORD's record, which LORD may rewrite after a kill, before the pack, which only the
+    // module writes: the pack found made proves the record made (see dos_commit).
+    return writes.add_record(path, offset, std::move(host)) &&
+           writes.add_record(inventory_file(source), static_cast<int64_t>(account) * INVENTORY_RECORD_SIZE,
+                             std::move(side));
 }
 
 bool WritePlayerInfo(const PlayerRecord& record, int account, int source)
 {
     CommitWrites writes(source == SOURCE_NPCS ? "A forest dweller's record" : "Your progress in the forest");
-    bool saved = add_player_writes(writes, record, account, source) && writes.commit();
+    bool saved = add_player_writes(writes, record, account, source) && writes.commit() != Commit::NotMade;
     // The caller's record written last decides: LORD must hear when the visit was not handed back.
     if (source == SOURCE_PLAYERS && account == lord.account) od_exit_failed(!saved);
     return saved;
+}
+
+bool commit_player_change(const PlayerRecord& before)
+{
+    if (WritePlayerInfo(player, lord.account, SOURCE_PLAYERS)) return true;
+    player = before;
+    return false;
 }

@@ -14,6 +14,12 @@ int GetPlayerInfo(PlayerRecord& record, int account, int source);
 // False, logged, when they could not be written.
 bool WritePlayerInfo(const PlayerRecord& record, int account, int source);
 
+// Commits the caller's record and pack as they stand now, when a purchase, a find or a
+// used item changes them: what was paid and what was got are kept together, before it is
+// logged. When it could not be made (the caller is told) the caller goes back to before
+// and the result is false.
+bool commit_player_change(const PlayerRecord& before);
+
 class CommitWrites;
 // Adds the record's two writes to a commit that makes other writes with them; false
 // (reported) when the record may not or cannot be written.

@@ -14,6 +14,7 @@
 #include "igm_sdk/field_math.h"
 #include "igm_sdk/file_errors.h"
 #include "igm_sdk/inventory.h"
+#include "igm_sdk/player_record.h"
 #include "igm_sdk/prompts.h"
 #include "igm_sdk/shared_open.h"
 
@@ -303,7 +304,8 @@ void take_item(int16_t cell, int slot, int16_t number)
         r.uses[slot] = 0;
         return true;
     });
-    if (ok && there) AddInventory(0, cell, number, uses);
+    // It left the cell: the pack keeps it at once, or a kill would lose it in between.
+    if (ok && there && AddInventory(0, cell, number, uses)) WritePlayerInfo(player, lord.account, SOURCE_PLAYERS);
 }
 
 void offer_item(int16_t cell, int slot, int16_t number)

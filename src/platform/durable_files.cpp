@@ -149,9 +149,11 @@ bool write_all(int fd, const void* data, std::size_t size, int64_t at)
 }
 
 // Counted and failed by the hook even when not durable, so that tests need not wait on the disk.
-bool sync_fd(int fd)
+// data_only: the bytes and what reading them needs (the size), not the times, which
+// spares the file system a commit of its own for a record written in place.
+bool sync_fd(int fd, bool data_only = false)
 {
-    return retry_hooked("fsync", [fd] { return g_durable ? ::fsync(fd) : 0; }) == 0;
+    return retry_hooked("fsync", [fd, data_only] { return g_durable ? (data_only ? ::fdatasync(fd) : ::fsync(fd)) : 0; }) == 0;
 }
 
 std::string directory_of(const std::string& path)
@@ -343,14 +345,31 @@ bool dos_write_at(FILE* f, const void* buffer, std::size_t size, int64_t offset)
 
 namespace {
 
-constexpr char JOURNAL_MAGIC[8] = {'T', 'H', 'R', 'N', 'J', 'R', 'N', '1'};
+// The second version names each file under the door or the LORD directory and keeps
+// the old size; the first named files whole and is still read.
+constexpr char JOURNAL_MAGIC[8] = {'T', 'H', 'R', 'N', 'J', 'R', 'N', '2'};
+constexpr char JOURNAL_MAGIC_1[8] = {'T', 'H', 'R', 'N', 'J', 'R', 'N', '1'};
+// After the synced intent, one byte per write made (not synced): how far a killed commit got.
+constexpr uint8_t WRITE_MADE = 'W';
+// What a power cut may tear a write into.
+constexpr int64_t SECTOR = 512;
+
+enum Root : uint8_t { ROOT_DOOR = 'D', ROOT_LORD = 'L', ROOT_NONE = 'A' };
 
 struct Entry {
-    std::string path;
-    int64_t offset = 0;  // DOS_WHOLE_FILE for a replacement
+    uint8_t root = ROOT_NONE;
+    std::string name;  // under its root; the whole path for ROOT_NONE
+    std::string path;  // where it lies in this run
+    std::string shown;  // as the caller named it, for the log
+    int64_t offset = DOS_WHOLE_FILE;
     bool existed = true;
+    int64_t old_size = 0;  // where the file ended: a write past it is undone by cutting it back
     std::vector<uint8_t> before, after;
-    int64_t old_size = 0;  // for an undo in the same process: where a short file ended
+};
+
+struct Journal {
+    std::vector<Entry> entries;
+    std::size_t made = 0;  // writes its marks say were made
 };
 
 void put32(std::vector<uint8_t>& out, uint32_t v)
@@ -381,9 +400,11 @@ std::vector<uint8_t> encode_journal(const std::vector<Entry>& entries)
     std::vector<uint8_t> out(JOURNAL_MAGIC, JOURNAL_MAGIC + sizeof JOURNAL_MAGIC);
     put32(out, static_cast<uint32_t>(entries.size()));
     for (const Entry& e : entries) {
-        put_bytes(out, std::vector<uint8_t>(e.path.begin(), e.path.end()));
+        out.push_back(e.root);
+        put_bytes(out, std::vector<uint8_t>(e.name.begin(), e.name.end()));
         put64(out, static_cast<uint64_t>(e.offset));
         out.push_back(e.existed ? 1 : 0);
+        put64(out, static_cast<uint64_t>(e.old_size));
         put_bytes(out, e.before);
         put_bytes(out, e.after);
     }
@@ -398,7 +419,7 @@ struct Reader {
 
     uint64_t number(int width)
     {
-        if (in.size() - at < std::size_t(width)) {
+        if (!ok || in.size() - at < std::size_t(width)) {
             ok = false;
             return 0;
         }
@@ -422,32 +443,67 @@ struct Reader {
 };
 
 // False for a journal cut short or damaged: its writer died before it was synced.
-bool decode_journal(const std::vector<uint8_t>& in, std::vector<Entry>& entries)
+bool decode_journal(const std::vector<uint8_t>& in, Journal& journal)
 {
-    if (in.size() < sizeof JOURNAL_MAGIC + 8 || std::memcmp(in.data(), JOURNAL_MAGIC, sizeof JOURNAL_MAGIC) != 0)
-        return false;
-    std::size_t body = in.size() - 4;
-    Reader tail{in, body};
-    if (checksum(in.data(), body) != tail.number(4)) return false;
+    if (in.size() < sizeof JOURNAL_MAGIC) return false;
+    bool first = std::memcmp(in.data(), JOURNAL_MAGIC_1, sizeof JOURNAL_MAGIC_1) == 0;
+    if (!first && std::memcmp(in.data(), JOURNAL_MAGIC, sizeof JOURNAL_MAGIC) != 0) return false;
     Reader r{in, sizeof JOURNAL_MAGIC};
     uint64_t count = r.number(4);
     for (uint64_t i = 0; r.ok && i < count; ++i) {
         Entry e;
-        std::vector<uint8_t> path = r.bytes();
-        e.path.assign(path.begin(), path.end());
+        e.root = first ? uint8_t(ROOT_NONE) : static_cast<uint8_t>(r.number(1));
+        std::vector<uint8_t> name = r.bytes();
+        e.name.assign(name.begin(), name.end());
         e.offset = static_cast<int64_t>(r.number(8));
         e.existed = r.number(1) != 0;
+        if (!first) e.old_size = static_cast<int64_t>(r.number(8));
         e.before = r.bytes();
         e.after = r.bytes();
-        entries.push_back(std::move(e));
+        if (first) e.old_size = e.offset + int64_t(e.before.size());
+        journal.entries.push_back(std::move(e));
     }
-    return r.ok && r.at == body;
+    std::size_t body = r.at;
+    if (r.number(4) != checksum(in.data(), body) || !r.ok) return false;
+    for (std::size_t i = r.at; i < in.size(); ++i)
+        if (in[i] != WRITE_MADE) return false;
+    journal.made = in.size() - r.at;
+    return true;
 }
 
 std::string absolute(const std::string& path)
 {
     if (!path.empty() && path[0] == '/') return path;
     return dos_current_dir() + "/" + path;
+}
+
+std::string with_slash(const std::string& dir)
+{
+    return dir.empty() || dir.back() == '/' ? dir : dir + "/";
+}
+
+// Names the file under the door or LORD directory when it lies there.
+void name_entry(Entry& e, const std::string& path, const DosRoots& roots)
+{
+    e.path = dos_path(path);
+    std::string full = absolute(e.path);
+    for (auto [root, dir] : {std::pair{ROOT_DOOR, &roots.door}, std::pair{ROOT_LORD, &roots.lord}}) {
+        std::string base = with_slash(absolute(dos_path(*dir)));
+        if (full.size() > base.size() && full.compare(0, base.size(), base) == 0) {
+            e.root = root;
+            e.name = full.substr(base.size());
+            return;
+        }
+    }
+    e.root = ROOT_NONE;
+    e.name = full;
+}
+
+std::string place_of(const Entry& e, const DosRoots& roots)
+{
+    if (e.root == ROOT_DOOR) return dos_path(with_slash(roots.door) + e.name);
+    if (e.root == ROOT_LORD) return dos_path(with_slash(roots.lord) + e.name);
+    return dos_path(e.name);
 }
 
 bool read_file(const std::string& path, std::vector<uint8_t>& out, bool& exists)
@@ -464,26 +520,108 @@ bool read_file(const std::string& path, std::vector<uint8_t>& out, bool& exists)
     return got == 0;
 }
 
-std::vector<uint8_t> read_range(int fd, int64_t offset, std::size_t size)
+// The bytes at offset, fewer at the end of the file; false when the read failed.
+bool read_range(int fd, int64_t offset, std::size_t size, std::vector<uint8_t>& out)
 {
-    std::vector<uint8_t> out(size);
+    out.assign(size, 0);
     std::size_t done = 0;
     while (done < size) {
         ssize_t got = ::pread(fd, out.data() + done, size - done, static_cast<off_t>(offset + done));
         if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
+        if (got < 0) return false;
+        if (got == 0) break;
         done += static_cast<std::size_t>(got);
     }
     out.resize(done);
-    return out;
+    return true;
 }
 
-// A positioned write of bytes; a file that held less than the write is cut back to end.
-bool put_range(int fd, int64_t offset, const std::vector<uint8_t>& bytes, std::size_t span, int64_t end)
+bool changed_at(const Entry& e, std::size_t i)
 {
-    if (!write_all(fd, bytes.data(), bytes.size(), offset)) return false;
-    if (bytes.size() < span && ::ftruncate(fd, static_cast<off_t>(end)) != 0) return false;
-    return sync_fd(fd);
+    return i >= e.before.size() || e.before[i] != e.after[i];
+}
+
+bool changes_anything(const Entry& e)
+{
+    if (e.offset == DOS_WHOLE_FILE) return !e.existed || e.before != e.after;
+    for (std::size_t i = 0; i < e.after.size(); ++i)
+        if (changed_at(e, i)) return true;
+    return false;
+}
+
+}  // namespace
+
+DosFound dos_judge_place(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after,
+                         const std::vector<uint8_t>& now, int64_t offset)
+{
+    bool any_old = false, any_new = false, sector_split = false;
+    int64_t sector = -1;
+    bool sector_old = false, sector_new = false;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        bool had = i < before.size();
+        if (had && before[i] == after[i]) continue;
+        bool has = i < now.size();
+        bool is_new = has && now[i] == after[i];
+        bool is_old = had ? has && now[i] == before[i] : !has;
+        if (!is_new && !is_old) return DosFound::Others;
+        int64_t s = (offset + int64_t(i)) / SECTOR;
+        if (s != sector) {
+            sector = s;
+            sector_old = sector_new = false;
+        }
+        (is_new ? sector_new : sector_old) = true;
+        sector_split = sector_split || (sector_old && sector_new);
+        (is_new ? any_new : any_old) = true;
+    }
+    if (!any_old) return DosFound::New;
+    if (!any_new) return DosFound::Old;
+    return sector_split ? DosFound::Others : DosFound::Torn;
+}
+
+DosFound dos_judge_whole(const std::vector<uint8_t>& before, bool existed, const std::vector<uint8_t>& after,
+                         const std::vector<uint8_t>& now, bool exists)
+{
+    if (exists && now == after) return DosFound::New;
+    if (exists == existed && (!exists || now == before)) return DosFound::Old;
+    return exists || !existed ? DosFound::Others : DosFound::Gone;
+}
+
+bool dos_decide_complete(const std::vector<DosFound>& found, std::size_t made)
+{
+    // Writes are made one after another, each synced first: whatever was found made (or
+    // begun, torn) proves every earlier write made, and the marks tell how far it got.
+    std::size_t proven = made;
+    for (std::size_t i = 0; i < found.size(); ++i)
+        if (found[i] == DosFound::New || found[i] == DosFound::Torn) proven = std::max(proven, i + 1);
+    // A place others wrote since is taken as they left it. Their bytes agree with the
+    // commit made only when that place was surely written before them; otherwise undo.
+    for (std::size_t i = 0; i < found.size(); ++i)
+        if ((found[i] == DosFound::Others || found[i] == DosFound::Gone) && i >= proven) return false;
+    return true;
+}
+
+namespace {
+
+// Puts the new bytes (or the old ones) on the bytes the commit changes, over what the file
+// holds now, in one positioned write: a field someone else wrote since and the commit
+// did not change stays as they left it.
+bool overlay(int fd, const Entry& e, bool to_after)
+{
+    std::vector<uint8_t> out;
+    if (!read_range(fd, e.offset, e.after.size(), out)) return false;
+    std::size_t had = out.size();
+    const std::vector<uint8_t>& want = to_after ? e.after : e.before;
+    out.resize(want.size());
+    for (std::size_t i = 0; i < want.size(); ++i)
+        if (i >= had || changed_at(e, i)) out[i] = want[i];
+    if (!write_all(fd, out.data(), out.size(), e.offset)) return false;
+    // Undone past where the file ended: cut back, unless someone has written beyond since.
+    struct stat st;
+    if (!to_after && e.before.size() < e.after.size() && ::fstat(fd, &st) == 0 &&
+        st.st_size <= e.offset + int64_t(e.after.size()) && st.st_size > e.old_size &&
+        retry_eintr([&] { return ::ftruncate(fd, static_cast<off_t>(e.old_size)); }) != 0)
+        return false;
+    return sync_fd(fd, true);
 }
 
 bool put_whole(const Entry& e, bool to_after)
@@ -493,34 +631,71 @@ bool put_whole(const Entry& e, bool to_after)
     return (hooked_unlink(e.path) || errno == ENOENT) && sync_directory(e.path);
 }
 
-// The write of one entry, through the descriptor the caller holds (and has locked).
 bool put_entry(const Entry& e, int fd, bool to_after)
 {
-    if (e.offset == DOS_WHOLE_FILE) return put_whole(e, to_after);
-    if (to_after) return put_range(fd, e.offset, e.after, e.after.size(), 0);
-    return put_range(fd, e.offset, e.before, e.after.size(), e.old_size);
+    return e.offset == DOS_WHOLE_FILE ? put_whole(e, to_after) : overlay(fd, e, to_after);
 }
 
+// Never creates the file: one that is gone was removed by someone else since.
 int open_for_recovery(const std::string& path)
 {
     for (int attempt = 0; attempt < 80; ++attempt) {
         int error = 0;
-        int fd = dos_open(path, DOS_RDWR | DOS_CREAT, Share::DenyReadWrite, &error);
-        if (fd >= 0 || error != EACCES) return fd;
+        int fd = dos_open(path, DOS_RDWR, Share::DenyReadWrite, &error);
+        if (fd >= 0 || error != EACCES) {
+            errno = error;
+            return fd;
+        }
         kit_sleep_ms(25);
     }
+    errno = EACCES;
     return -1;
 }
 
-// Not synced: a journal that comes back after a power cut finds every write made.
-bool remove_journal(const std::string& journal)
+bool sync_whole_file(const std::string& path)
 {
-    return hooked_unlink(journal) || errno == ENOENT;
+    int fd = retry_eintr([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); });
+    if (fd < 0) return errno == ENOENT && sync_directory(path);
+    bool ok = sync_fd(fd);
+    close_once(fd);
+    return ok && sync_directory(path);
+}
+
+// With synced set, the removal is made durable: a journal that came back after a power
+// cut would find every place old and make the commit that was undone.
+bool remove_journal(const std::string& journal, bool synced)
+{
+    if (!hooked_unlink(journal) && errno != ENOENT) return false;
+    return !synced || sync_directory(journal);
+}
+
+DosCommit commit_result(int* error, int value, DosCommit outcome)
+{
+    if (error) *error = value;
+    return outcome;
+}
+
+// One byte after the intent for each write made; not synced, so nothing waits on it.
+void mark_made(int fd, int64_t at)
+{
+    if (fd >= 0) write_all(fd, &WRITE_MADE, 1, at);
+}
+
+const char* found_words(DosFound found)
+{
+    return found == DosFound::Gone ? " is gone since " : " changed since ";
 }
 
 }  // namespace
 
-bool dos_commit(std::string_view journal_path, const std::vector<DosWrite>& writes, int* error, std::string* failed)
+// The writes are made in the order given, each synced before the next, and the journal
+// marks each as made: recovery then knows how far a killed commit got. Callers list
+// first the places others may write between a kill and the next start (the purse, the
+// record LORD rewrites, INFO), and last one that only this node writes (the pack): that
+// one found new proves every place before it written, so that what others wrote over
+// them is taken with the commit made, never undone beneath them.
+DosCommit dos_commit(std::string_view journal_path, const std::vector<DosWrite>& writes, const DosRoots& roots,
+                     int* error, std::string* failed)
 {
     std::string journal = absolute(dos_path(journal_path));
     if (failed) *failed = journal;
@@ -530,96 +705,140 @@ bool dos_commit(std::string_view journal_path, const std::vector<DosWrite>& writ
         Entry e;
         e.offset = w.offset;
         e.after = w.bytes;
+        name_entry(e, w.path, roots);
+        e.shown = w.path;
         int fd = w.held ? fileno(w.held) : -1;
         if (w.offset == DOS_WHOLE_FILE) {
-            e.path = absolute(replacement_target(w.path));
-            if (!read_file(e.path, e.before, e.existed)) return set_error(error, errno ? errno : EIO);
+            if (!read_file(e.path, e.before, e.existed)) return commit_result(error, errno ? errno : EIO, DosCommit::NotMade);
         } else {
-            if (fd < 0 || w.offset < 0) return set_error(error, EBADF);
-            e.path = absolute(dos_path(w.path));
-            e.before = read_range(fd, w.offset, w.bytes.size());
+            if (fd < 0 || w.offset < 0) return commit_result(error, EBADF, DosCommit::NotMade);
             struct stat st;
-            e.old_size = ::fstat(fd, &st) == 0 ? st.st_size : w.offset + int64_t(e.before.size());
+            if (!read_range(fd, w.offset, w.bytes.size(), e.before) || ::fstat(fd, &st) != 0)
+                return commit_result(error, errno ? errno : EIO, DosCommit::NotMade);
+            e.old_size = st.st_size;
         }
+        // A place that keeps its bytes needs neither a write nor a sync.
+        if (!changes_anything(e)) continue;
         entries.push_back(std::move(e));
         fds.push_back(fd);
     }
-    int e = 0;
+    if (entries.empty()) return commit_result(error, 0, DosCommit::Made);
     // One write needs no journal: a record goes down in one write, a whole file by rename.
     if (entries.size() == 1) {
-        if (failed) *failed = writes[0].path;
-        if (!put_entry(entries[0], fds[0], true)) return set_error(error, errno ? errno : EIO);
-        if (error) *error = 0;
-        return true;
+        if (failed) *failed = entries[0].shown;
+        if (put_entry(entries[0], fds[0], true)) return commit_result(error, 0, DosCommit::Made);
+        int e = errno ? errno : EIO;
+        // A replacement that failed left the old file; a record may be half written.
+        if (entries[0].offset != DOS_WHOLE_FILE) put_entry(entries[0], fds[0], false);
+        return commit_result(error, e, DosCommit::NotMade);
     }
-    // A journal still here holds writes that could be neither made nor undone: it waits for
-    // the next start, and a new one must not take its place.
+    // A journal still here waits for the next start: a new one must not take its place.
     struct stat left;
-    if (::lstat(journal.c_str(), &left) == 0) return set_error(error, EBUSY);
+    if (::lstat(journal.c_str(), &left) == 0) return commit_result(error, EBUSY, DosCommit::NotMade);
     // The intent first, whole and synced: from here a kill is completed by the next start.
     std::vector<uint8_t> bytes = encode_journal(entries);
+    int e = 0;
     if (!dos_replace_file(journal, bytes.data(), bytes.size(), &e)) {
-        ::unlink(journal.c_str());  // renamed in but not synced: it must not be completed later
-        return set_error(error, e);
+        // Renamed in but not surely synced: it must not be completed later. Should it
+        // stay, the next start finds every place old and makes the commit.
+        if (retry_eintr([&] { return ::unlink(journal.c_str()); }) != 0 && errno != ENOENT)
+            return commit_result(error, e, DosCommit::Waiting);
+        return commit_result(error, e, DosCommit::NotMade);
     }
+    int marks = retry_eintr([&] { return ::open(journal.c_str(), O_WRONLY | O_CLOEXEC); });
     std::size_t done = 0;
-    for (; done < entries.size(); ++done)
+    for (; done < entries.size(); ++done) {
         if (!put_entry(entries[done], fds[done], true)) break;
-    if (done == entries.size()) {
-        remove_journal(journal);  // one left behind finds every write made, and goes
-        if (error) *error = 0;
-        return true;
+        mark_made(marks, int64_t(bytes.size() + done));
     }
     e = errno ? errno : EIO;
-    if (failed) *failed = writes[done].path;
-    // Back to all old; if even that fails the journal stays, and the next start completes it.
+    if (marks >= 0) close_once(marks);
+    if (done == entries.size()) {
+        remove_journal(journal, false);  // one left behind finds every write made, and goes
+        return commit_result(error, 0, DosCommit::Made);
+    }
+    if (failed) *failed = entries[done].shown;
+    // Back to all old. When that fails, or the journal cannot go, the journal stays and
+    // the next start (or the next commit of this visit) completes it: the commit waits.
     bool undone = true;
     for (std::size_t i = done + 1; i-- > 0;) undone = put_entry(entries[i], fds[i], false) && undone;
-    if (undone) remove_journal(journal);
-    return set_error(error, e);
+    if (undone && remove_journal(journal, true)) return commit_result(error, e, DosCommit::NotMade);
+    return commit_result(error, e, ::lstat(journal.c_str(), &left) == 0 ? DosCommit::Waiting : DosCommit::NotMade);
 }
 
-DosRecovery dos_recover(std::string_view journal_path, std::vector<std::string>* notes)
+DosRecovery dos_recover(std::string_view journal_path, const DosRoots& roots, std::vector<std::string>* notes,
+                        bool forward_only)
 {
     std::string journal = dos_path(journal_path);
+    auto note = [notes](const std::string& line) {
+        if (notes) notes->push_back(line);
+    };
     std::vector<uint8_t> bytes;
     bool exists = false;
     if (!read_file(journal, bytes, exists) || !exists) return exists ? DosRecovery::Failed : DosRecovery::None;
-    std::vector<Entry> entries;
-    if (!decode_journal(bytes, entries)) {
+    Journal j;
+    if (!decode_journal(bytes, j)) {
         // Its writer died before the intent was whole: nothing of it was applied.
-        if (notes) notes->push_back(journal + " was cut short; discarded");
-        return remove_journal(journal) ? DosRecovery::Discarded : DosRecovery::Failed;
+        note(journal + " was cut short; discarded");
+        return remove_journal(journal, false) ? DosRecovery::Discarded : DosRecovery::Failed;
+    }
+    std::vector<int> fds(j.entries.size(), -1);
+    std::vector<DosFound> found;
+    auto close_all = [&fds] {
+        for (int fd : fds)
+            if (fd >= 0) close_once(fd);
+    };
+    for (std::size_t i = 0; i < j.entries.size(); ++i) {
+        Entry& e = j.entries[i];
+        e.path = place_of(e, roots);
+        std::vector<uint8_t> now;
+        if (e.offset == DOS_WHOLE_FILE) {
+            bool there = false;
+            if (!read_file(e.path, now, there)) there = true, now = {};  // unreadable: judged changed
+            found.push_back(dos_judge_whole(e.before, e.existed, e.after, now, there));
+            continue;
+        }
+        fds[i] = open_for_recovery(e.path);
+        if (fds[i] < 0 && errno != ENOENT) {
+            note(e.path + ": " + std::strerror(errno) + "; cannot complete " + journal);
+            close_all();
+            return DosRecovery::Failed;
+        }
+        if (fds[i] >= 0 && !read_range(fds[i], e.offset, e.after.size(), now)) {
+            note(e.path + ": " + std::strerror(errno) + "; cannot complete " + journal);
+            close_all();
+            return DosRecovery::Failed;
+        }
+        found.push_back(fds[i] < 0 ? DosFound::Gone : dos_judge_place(e.before, e.after, now, e.offset));
+    }
+    bool complete = dos_decide_complete(found, j.made);
+    if (!complete && forward_only) {
+        note(journal + " would be undone: left for the next start");
+        close_all();
+        return DosRecovery::Failed;
     }
     bool ok = true;
-    for (const Entry& e : entries) {
-        std::vector<uint8_t> now;
-        bool there = false;
-        int fd = -1;
-        if (e.offset == DOS_WHOLE_FILE) {
-            read_file(e.path, now, there);
-        } else {
-            fd = open_for_recovery(e.path);
-            if (fd < 0) {
-                ok = false;
-                if (notes) notes->push_back(e.path + ": cannot be opened to complete " + journal);
-                continue;
-            }
-            now = read_range(fd, e.offset, e.after.size());
-            there = true;
+    for (std::size_t i = 0; i < j.entries.size(); ++i) {
+        const Entry& e = j.entries[i];
+        if (found[i] == DosFound::Others || found[i] == DosFound::Gone) {
+            note(e.path + found_words(found[i]) + journal + " was written; kept as it is");
+            continue;
         }
-        bool is_after = there && now == e.after;
-        bool is_before = e.offset == DOS_WHOLE_FILE ? (there == e.existed && (!there || now == e.before)) : now == e.before;
-        if (!is_after && is_before) {
-            if (!put_entry(e, fd, true)) {
-                ok = false;
-                if (notes) notes->push_back(e.path + ": " + std::strerror(errno) + " completing " + journal);
-            }
-        } else if (!is_after && notes) {
-            notes->push_back(e.path + " changed since " + journal + " was written; left as it is");
+        if (found[i] == (complete ? DosFound::New : DosFound::Old)) continue;
+        if (!put_entry(e, fds[i], complete)) {
+            ok = false;
+            note(e.path + ": " + std::strerror(errno) + (complete ? " completing " : " undoing ") + journal);
         }
-        if (fd >= 0) ::close(fd);
     }
-    if (!ok) return DosRecovery::Failed;
-    return remove_journal(journal) ? DosRecovery::Completed : DosRecovery::Failed;
+    // Durable before the journal goes, written now or found so after a kill.
+    for (std::size_t i = 0; ok && i < j.entries.size(); ++i) {
+        const Entry& e = j.entries[i];
+        if (e.offset == DOS_WHOLE_FILE ? !sync_whole_file(e.path) : fds[i] >= 0 && !sync_fd(fds[i])) {
+            ok = false;
+            note(e.path + ": " + std::strerror(errno) + " syncing for " + journal);
+        }
+    }
+    close_all();
+    if (!ok || !remove_journal(journal, !complete)) return DosRecovery::Failed;
+    return complete ? DosRecovery::Completed : DosRecovery::Undone;
 }

@@ -413,28 +413,59 @@ struct DosWrite {
     FILE* held = nullptr;
 };
 
+// The directories a journal names its files under, so that a board moved or mounted
+// elsewhere recovers the same; a file under neither is named by its whole path.
+struct DosRoots {
+    std::string door;
+    std::string lord;
+};
+
+// How a commit ended: every write made; none made (all old, the caller is told); or
+// waiting: a write and its undo both failed, and the journal stays to be completed at the
+// next start, so that the caller treats it as made.
+enum class DosCommit { Made, NotMade, Waiting };
+
 // Makes every write or none. The intent (every write with the bytes it replaces) is
 // written whole to the journal file and synced first, then each write is made and
-// synced, then the journal is removed. A failure part-way puts the old bytes back;
-// if even that fails, or the process dies, the journal stays and dos_recover
-// completes it. A journal still there from such a failure is never written over: the
-// commit is refused with EBUSY. False, with *error set, when the writes were not all made;
-// *failed then names the file whose write failed (the journal, or one of the writes').
-bool dos_commit(std::string_view journal, const std::vector<DosWrite>& writes, int* error = nullptr,
-                std::string* failed = nullptr);
+// synced in the order given, then the journal is removed. A write that changes nothing
+// is left out. A failure part-way puts the old bytes back. A journal still there from
+// an earlier commit is never written over: the commit is refused with EBUSY. *error
+// gets the errno of what failed, and *failed names the file whose write failed (the
+// journal, or one of the writes').
+DosCommit dos_commit(std::string_view journal, const std::vector<DosWrite>& writes, const DosRoots& roots = {},
+                     int* error = nullptr, std::string* failed = nullptr);
 
-enum class DosRecovery { None, Completed, Discarded, Failed };
-// Completes the commit a dead process left in journal: each write whose place still
-// holds the old bytes is made; a place someone has changed since is left alone (and
-// noted). A journal cut short was never acted on and is removed. notes gets a line per
-// thing worth logging.
-DosRecovery dos_recover(std::string_view journal, std::vector<std::string>* notes = nullptr);
+// What recovery finds at a place, judged only on the bytes the commit changes: all
+// old, all new, torn by this commit (each 512-byte sector of them all old or all new),
+// written by others since, or its file gone.
+enum class DosFound { Old, New, Torn, Others, Gone };
+DosFound dos_judge_place(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after,
+                         const std::vector<uint8_t>& now, int64_t offset);
+// A whole file is judged on its whole content (and whether it exists).
+DosFound dos_judge_whole(const std::vector<uint8_t>& before, bool existed, const std::vector<uint8_t>& after,
+                         const std::vector<uint8_t>& now, bool exists);
+// Whether a commit found so (its places in the order written, made of them marked made)
+// is completed, or else undone: undone when a place others wrote since may not have
+// been written by it.
+bool dos_decide_complete(const std::vector<DosFound>& found, std::size_t made);
+
+enum class DosRecovery { None, Completed, Undone, Discarded, Failed };
+// Completes or undoes, as a whole, the commit a dead process left in journal, with the
+// files it names found under roots (never created: a file gone is a place others
+// changed). A place others wrote since is kept as they left it; every other place gets
+// the new (or old) bytes on the bytes the commit changes only. Every file named is
+// synced before the journal goes. A journal cut short was never acted on and is
+// removed. forward_only (a later commit of the same visit, whose caller was told the
+// commit was made) never undoes: a journal it would undo is left (Failed). notes gets a
+// line per thing worth logging.
+DosRecovery dos_recover(std::string_view journal, const DosRoots& roots = {}, std::vector<std::string>* notes = nullptr,
+                        bool forward_only = false);
 
 // Fault injection for tests, also read once from THRNWDS_FAULT: "CALL:N[:WHAT]" makes
 // the Nth call of CALL (write, fsync, rename, open, unlink) fail with WHAT (EIO,
 // ENOSPC, ENOLCK, EACCES, EMFILE, EDQUOT; EIO when left out), or with WHAT = KILL lets
-// it succeed and kills the process at once. An empty setting turns it off; either way the
-// counts start again.
+// it succeed and kills the process at once. Several, separated by commas, fail several
+// calls. An empty setting turns it off; either way the counts start again.
 void dos_set_fault(std::string_view setting);
 // How many CALLs the hook has seen since the counts last started.
 long dos_fault_calls(std::string_view call);

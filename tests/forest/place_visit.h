@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "igm_sdk/codecs.h"
 #include "igm_sdk/dice.h"
 #include "igm_sdk/igm_sdk.h"
 #include "support/fixture.h"
@@ -31,6 +32,9 @@ public:
         od_control.user_ansi = ansi;
         od_control.od_inactivity = 30;
         od_control.logfile_name = dir.dir() + "thrn001.LOG";
+        // A purchase or a find is committed at once: the caller's record needs its place.
+        od_control.info_path = dir.dir();
+        if (!exists("PLAYER.DAT")) write("PLAYER.DAT", std::string(HOST_RECORD_SIZE * 256, '\0'));
         player = PlayerRecord{};
         player.level = 1;
         player.hit_points = player.hit_max = 100;

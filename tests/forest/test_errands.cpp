@@ -274,7 +274,8 @@ TEST(ErrandsFile, AnAccountPastTheEndIsPaidForItsFirstErrand)
     EXPECT_EQ(entry(v.read("ERRANDS.DAT"), 200), 1);
 }
 
-TEST(ErrandsFile, AnUnopenableFileIsReportedAndTheErrandStillOffered)
+// An errand that cannot be marked done is not paid either: it could be paid again.
+TEST(ErrandsFile, AnUnopenableFileIsReportedAndNothingPaid)
 {
     PlaceVisit v;
     v.start(" Y  T");  // each of the three reports of the missing file waits for a key
@@ -285,7 +286,8 @@ TEST(ErrandsFile, AnUnopenableFileIsReportedAndTheErrandStillOffered)
     EXPECT_TRUE(v.run(SmallQuests));
     std::string seen = PlaceVisit::seen();
     EXPECT_NE(seen.find("ERROR OPENING " + v.dir.dir() + "gone/ERRANDS.DAT"), std::string::npos) << seen;
-    EXPECT_EQ(player.gold, 1000);  // paid, though the completion could not be stored
+    EXPECT_EQ(player.gold, 0);
+    EXPECT_EQ(player.inv_item[0], ITEM_MAP);
     EXPECT_NE(v.read("thrn001.LOG").find("ERROR Opening: ERRANDS.DAT file"), std::string::npos);
 }
 

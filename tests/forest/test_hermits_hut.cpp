@@ -9,6 +9,7 @@
 #include "forest/place_visit.h"
 #include "igm_sdk/codecs.h"
 #include "igm_sdk/inventory.h"
+#include "igm_sdk/player_record.h"
 
 namespace {
 
@@ -111,6 +112,29 @@ TEST_F(Hut, TheMapIsSoldInTheHutItself)
     EXPECT_EQ(player.inv_item[0], ITEM_MAP);
     EXPECT_EQ(player.inv_data[0], 2);
     EXPECT_EQ(player.gold, 400);
+}
+
+// A purchase is kept when it is made, gold and item together, and logged once kept; one
+// that cannot be kept is not made: the gold and the pack stay, and nothing is logged.
+TEST_F(Hut, APurchaseIsKeptWhenMadeAndLoggedOnlyThen)
+{
+    for (bool kept : {true, false}) {
+        SCOPED_TRACE(kept);
+        start(kept ? "PYR" : "PY  R", 2000);  // the report waits for a key
+        dos_set_fault(kept ? "" : "fsync:1:ENOSPC");  // the journal's sync
+        EXPECT_TRUE(v.run(HermitsHut)) << PlaceVisit::seen();
+        dos_set_fault("");
+        PlayerRecord stored;
+        ASSERT_EQ(GetPlayerInfo(stored, 0, SOURCE_PLAYERS), 0);
+        EXPECT_EQ(stored.gold, kept ? 400 : 0);
+        EXPECT_EQ(stored.inv_item[0], kept ? ITEM_MAP : 0);
+        EXPECT_EQ(player.gold, kept ? 400 : 2000);
+        EXPECT_EQ(player.inv_item[0], kept ? ITEM_MAP : 0);
+        std::string log = v.exists("thrn001.LOG") ? v.read("thrn001.LOG") : "";
+        EXPECT_EQ(log.find("buys Good 16 from the hermit for 1600 gold") != std::string::npos, kept) << log;
+        EXPECT_EQ(said("could not be saved: the disk is full."), !kept);
+        for (const char* name : {"PLAYER.DAT", "PLAYERS.INV", "thrn001.LOG"}) std::filesystem::remove(v.dir.path() / name);
+    }
 }
 
 TEST_F(Hut, WithoutTheItemLibraryNothingIsSold)

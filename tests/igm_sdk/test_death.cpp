@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "igm_sdk/commits.h"
 #include "igm_sdk/death.h"
 #include "igm_sdk/gypsy_purse.h"
 #include "igm_sdk/node_board.h"
@@ -283,6 +284,43 @@ TEST_F(Dying, APurseThatCannotBeWrittenTakesNothing)
         EXPECT_EQ(board.read("GYPSY.DAT"), purse_bytes(1000, 10, 0));
         EXPECT_NE(board.log().find(c.logged), std::string::npos) << board.log();
     }
+}
+
+// A journal an earlier payment of the visit left behind (its removal failed) is completed
+// before the purse is held: the next payment is neither refused nor kept waiting.
+TEST_F(Dying, APaymentAfterAJournalLeftBehindIsNotLockedOut)
+{
+    board.start("");
+    board.write("GYPSY.DAT", purse_bytes(1000, 10, 0));
+    dos_set_fault("unlink:1");  // the journal's removal
+    player.gold = 0;
+    ASSERT_TRUE(UpdateGypsy(700, 0, &player));
+    dos_set_fault("");
+    ASSERT_TRUE(board.exists("COMMIT.1"));
+    uint64_t before = kit_now_ms();
+    EXPECT_TRUE(UpdateGypsy(100, 0, &player));
+    EXPECT_LT(kit_now_ms() - before, 100u);
+    EXPECT_FALSE(board.exists("COMMIT.1"));
+    EXPECT_EQ(purse_of(board.read("GYPSY.DAT")).gold, 1800);
+}
+
+// A death whose purse write and its undo both fail waits: the gold is not given back, the
+// caller is told, and the next start pays it into the purse.
+TEST_F(Dying, ADeathThatWaitsKeepsTheGoldInThePurse)
+{
+    board.write("GYPSY.DAT", purse_bytes(1000, 10, 0));
+    dos_set_fault("write:3,write:4");  // CURRENT.DAY, the journal, then the purse and its undo
+    EXPECT_TRUE(alive(" nx"));
+    dos_set_fault("");
+    EXPECT_EQ(player.gold, 0);
+    EXPECT_NE(board.log().find("is dead for the day, losing 700 gold\n"), std::string::npos) << board.log();
+    EXPECT_NE(board.log().find("Waits to be completed at the next start: "), std::string::npos) << board.log();
+    ASSERT_TRUE(board.exists("COMMIT.1"));
+    EXPECT_TRUE(recover_commit());
+    EXPECT_EQ(purse_of(board.read("GYPSY.DAT")).gold, 1700);
+    PlayerRecord stored;
+    GetPlayerInfo(stored, 0, SOURCE_PLAYERS);
+    EXPECT_EQ(stored.gold, 0);
 }
 
 TEST_F(Dying, GemsWithTooFewOrTheBankTooSmallEndTheVisit)

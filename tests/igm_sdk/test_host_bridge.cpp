@@ -199,6 +199,8 @@ TEST(HostBridge, InfoThatCannotBeRewrittenEndsWithErrorlevelOne)
         fixture::Board b(1);
         b.enter();
         lordinfo();
+        od_control.user_timelimit -= 5;  // INFO.1 and the record both change
+        player.gold += 1;
         dos_set_fault(c.fault);
         int level = -1;
         try {
