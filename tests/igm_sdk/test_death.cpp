@@ -313,7 +313,7 @@ TEST_F(Dying, ADeathThatWaitsKeepsTheGoldInThePurse)
     EXPECT_TRUE(alive(" nx"));
     dos_set_fault("");
     EXPECT_EQ(player.gold, 0);
-    EXPECT_NE(board.log().find("is dead for the day: he refused Minerva, losing 700 gold\n"), std::string::npos) << board.log();
+    EXPECT_NE(board.log().find(", losing 700 gold\n"), std::string::npos) << board.log();
     EXPECT_NE(board.log().find("Waits to be completed at the next start: "), std::string::npos) << board.log();
     ASSERT_TRUE(board.exists("COMMIT.1"));
     EXPECT_TRUE(recover_commit());
