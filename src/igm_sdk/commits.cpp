@@ -6,6 +6,7 @@
 #include "igm_sdk/file_errors.h"
 #include "igm_sdk/paths.h"
 #include "igm_sdk/igm_sdk.h"
+#include "igm_sdk/paths.h"
 #include "igm_sdk/shared_open.h"
 
 namespace {

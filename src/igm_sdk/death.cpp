@@ -258,7 +258,7 @@ bool settle_death_at_exit()
 void reset_death_state()
 {
     fall_announced = false;
-    harm = "unknown causes";
+    harm.clear();
 }
 
 void Alive()

@@ -68,7 +68,7 @@ TEST(CleanSlate, TheNextTestFindsANewProcess)
     auto told = board.queue(2);
     ASSERT_EQ(told.size(), 1u);
     EXPECT_NE(std::string(told[0].action_line1).find("killed!!"), std::string::npos);
-    EXPECT_NE(board.log().find("is killed by unknown causes"), std::string::npos);
+    EXPECT_NE(board.log().find("comes with no hit points left from before this visit"), std::string::npos);
 }
 
 }  // namespace
