@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "igm_sdk/file_errors.h"
-#include "igm_sdk/paths.h"
 #include "igm_sdk/igm_sdk.h"
 #include "igm_sdk/paths.h"
 #include "igm_sdk/shared_open.h"
