@@ -76,8 +76,9 @@ protected:
         polltime = 0;  // a menu wait blocks, so a dry script ends the walk at once
         clear_forced_draws();
         seed_random(7);
+        // Copies: the game opens them exclusively, and tests running at once would share the built ones.
         for (const char* name : {"SPECIAL.DAT", "TREASURE.DAT"})
-            std::filesystem::create_symlink(std::string(THRNWDS_BUILD_DIR) + "/door/" + name, board.door() + name);
+            std::filesystem::copy_file(std::string(THRNWDS_BUILD_DIR) + "/door/" + name, board.door() + name);
     }
 
     void TearDown() override

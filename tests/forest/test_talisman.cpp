@@ -22,7 +22,7 @@ protected:
 
     void SetUp() override
     {
-        std::filesystem::create_symlink(THRNWDS_BUILD_DIR "/door/SPECIAL.DAT", visit.dir.path() / "SPECIAL.DAT");
+        std::filesystem::copy_file(THRNWDS_BUILD_DIR "/door/SPECIAL.DAT", visit.dir.path() / "SPECIAL.DAT");
         talisman_plays = 0;
     }
     void TearDown() override

@@ -166,7 +166,8 @@ TEST_F(Fight, RoundsOfBlowsUntilTheTrollFalls)
 
 TEST_F(Fight, SeededFightWithAForestMonsterThatCannotHurtTheCaller)
 {
-    std::filesystem::create_symlink(THRNWDS_BUILD_DIR "/door/FOREST.MON", board.path("FOREST.MON"));
+    // A copy: the fight opens it exclusively, and other tests running at once use the built one.
+    std::filesystem::copy_file(THRNWDS_BUILD_DIR "/door/FOREST.MON", board.path("FOREST.MON"));
     for (uint32_t seed : {1u, 2u, 3u}) {
         SetUp();
         board.start("");
@@ -464,7 +465,7 @@ TEST_F(Fight, DefeatedCharacterPaysATenthAndIsRecordedOnlyWhenReadFromAFile)
 
 TEST_F(Fight, PotionIsOfferedAndUsedWithoutAnAnswer)
 {
-    std::filesystem::create_symlink(THRNWDS_BUILD_DIR "/door/SPECIAL.DAT", board.path("SPECIAL.DAT"));
+    std::filesystem::copy_file(THRNWDS_BUILD_DIR "/door/SPECIAL.DAT", board.path("SPECIAL.DAT"));
     struct Case {
         std::vector<std::pair<int, int16_t>> pack;  // slot, item
         std::vector<int32_t> draws;                 // picture, surprise, the potion's dice, the run
